@@ -1,0 +1,165 @@
+// TDataSet: the host's cursor model over a table of records, with TField values of typed columns.
+//
+// States: dsInactive (closed), dsBrowse (positioned on a record, or Eof on an empty set),
+// dsEdit (the current record is being changed) and dsInsert (a new record, not yet stored).
+// Field setters work only in dsEdit/dsInsert; Post stores the change, Cancel drops it.
+// A descendant supplies the storage (see sqlite_table.h): it loads the records and writes each
+// Post and Delete through, so a change is stored when the call returns.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "component.h"
+#include "datetime.h"
+#include "strings.h"
+#include "variant.h"
+
+enum class TFieldType { ftString, ftInteger, ftBoolean, ftFloat, ftDate, ftTime, ftDateTime };
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+using enum TFieldType;
+using enum TDataSetState;
+
+class TDataSet;
+
+// One column of a data set; reads and writes the data set's current record.
+class TField {
+ public:
+  TField(TDataSet& DataSet, std::string FieldName, TFieldType DataType, int Index);
+
+  const std::string& FieldName() const { return FFieldName; }
+  TFieldType DataType() const { return FDataType; }
+  int Index() const { return FIndex; }
+  TDataSet& DataSet() const { return *FDataSet; }
+
+  bool IsNull() const;
+  // Text form: integers in decimal, booleans "True"/"False", dates "YYYY-MM-DD", times
+  // "HH:MM:SS", date-times "YYYY-MM-DD HH:MM:SS"; empty for null.
+  std::string AsString() const;
+  std::int64_t AsInteger() const;  // EConvertError when the value has no integer form
+  bool AsBoolean() const;
+  double AsFloat() const;
+  TDateTime AsDateTime() const;
+  Variant Value() const;
+
+  // Setters convert to the field's type (EConvertError when they cannot) and raise
+  // EDatabaseError unless the data set is in edit or insert state. A boolean or integer field
+  // takes "true"/"false" (any case) as true/false.
+  void SetAsString(const std::string& Value);
+  void SetAsInteger(std::int64_t Value);
+  void SetAsBoolean(bool Value);
+  void SetAsFloat(double Value);
+  // A date field keeps only the date, a time field only the time of day.
+  void SetAsDateTime(TDateTime Value);
+  void SetValue(const Variant& Value);
+  void Clear();
+
+ private:
+  TDataSet* FDataSet;
+  std::string FFieldName;
+  TFieldType FDataType;
+  int FIndex;
+};
+
+struct TLocateOptions {
+  bool CaseInsensitive = false;
+};
+
+class TDataSet : public TComponent {
+  KEL_CLASS
+ public:
+  explicit TDataSet(TComponent* AOwner);
+  ~TDataSet() override;
+
+  void Open();
+  void Close();
+  bool Active() const { return FState != dsInactive; }
+  void SetActive(bool Value);
+  TDataSetState State() const { return FState; }
+
+  // First sees every change committed since the data set last read its records, by this or any
+  // other connection; over unchanged data it costs no query.
+  void First();
+  void Next();
+  void Prior();
+  void Last();
+  bool Eof() const;
+  bool Bof() const;
+  bool IsEmpty() const { return RecordCount() == 0; }
+  int RecordCount() const;
+  int RecNo() const { return FCurrent; }  // 0-based; -1 when empty
+  void SetRecNo(int Value);
+
+  int FieldCount() const { return static_cast<int>(FFields.size()); }
+  TField* Fields(int Index) const;
+  TField* FindField(const std::string& FieldName) const;  // case-insensitive; null when absent
+  TField* FieldByName(const std::string& FieldName) const;  // EDatabaseError "Field 'X' not found"
+  // The field names in field order, replacing List's contents.
+  void GetFieldNames(TStringList& List) const;
+
+  void Append();
+  void Edit();
+  void Post();
+  void Cancel();
+  // Deletes the current record (an edit in progress is dropped first).
+  void Delete();
+
+  // Moves to the first record, in record order, whose KeyFields ("a;b") equal KeyValues (one
+  // value, or an array with one value per field). Answers false and stays put when none does.
+  // Served from an index, so a lookup does not grow with the table.
+  bool Locate(const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options = {});
+  // The record numbers, in record order, whose field text (AsString) equals Text exactly.
+  const std::vector<int>& RecordsWithValue(const std::string& FieldName, const std::string& Text);
+
+ protected:
+  struct TRecord {
+    std::int64_t RowId = 0;
+    std::vector<Variant> Values;  // one per field, already in the field's type
+  };
+
+  // Storage hooks of a descendant.
+  virtual void DoOpen(std::vector<std::unique_ptr<TField>>& Fields, std::vector<TRecord>& Records) = 0;
+  virtual void DoClose() {}
+  // Answers true when the stored records may have changed since the last load.
+  virtual bool DoIsStale() = 0;
+  virtual void DoReload(std::vector<TRecord>& Records) = 0;
+  // Stores the record (insert when RowId is 0) and answers it as stored (rowid, defaults).
+  virtual TRecord DoPost(const TRecord& Record, bool Inserting) = 0;
+  virtual void DoDelete(const TRecord& Record) = 0;
+  void CheckInactive() const;
+
+ private:
+  friend class TField;
+  void CheckActive() const;
+  void CheckEditing() const;
+  const Variant& CurrentValue(int FieldIndex) const;
+  void SetCurrentValue(int FieldIndex, Variant Value);
+  void InvalidateIndexes() { FIndexes.clear(); }
+
+  TDataSetState FState = dsInactive;
+  std::vector<std::unique_ptr<TField>> FFields;
+  std::vector<TRecord> FRecords;
+  int FCurrent = -1;      // record number, -1 when empty
+  bool FEof = true;
+  bool FBof = true;
+  TRecord FBuffer;        // the record being edited or inserted
+  int FInsertAt = -1;
+  // field index -> text value -> record numbers in record order; rebuilt after any change
+  std::unordered_map<int, std::unordered_map<std::string, std::vector<int>>> FIndexes;
+};
+
+// TDataSource: what data-aware controls and bindings point at; a plain reference to a data set,
+// cleared when that data set goes.
+class TDataSource : public TComponent {
+  KEL_CLASS
+ public:
+  explicit TDataSource(TComponent* AOwner);
+  TDataSet* DataSet() const { return FDataSet; }
+  void SetDataSet(TDataSet* Value);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  TDataSet* FDataSet = nullptr;
+};

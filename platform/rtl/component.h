@@ -1,0 +1,95 @@
+// TComponent: the owner tree. A component owns the components created with it as owner and
+// destroys them with itself. Destruction runs in one order:
+//   1. opRemove notification about the going component, to its owner's other components and to
+//      every component that asked with FreeNotification;
+//   2. the owned components are destroyed, last created first;
+//   3. the component leaves its owner's list.
+// Receivers of an opRemove notification compare the pointer only: the sender may be part-way
+// through destruction.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "persistent.h"
+#include "set.h"
+
+enum class TOperation { opInsert, opRemove };
+using enum TOperation;
+
+enum class TComponentStateItem { csLoading, csReading, csDesigning, csDestroying };
+using enum TComponentStateItem;
+using TComponentState = TSet<TComponentStateItem>;
+
+class TComponent : public TPersistent {
+  KEL_CLASS
+ public:
+  explicit TComponent(TComponent* AOwner);
+  ~TComponent() override;
+  TComponent(const TComponent&) = delete;
+  TComponent& operator=(const TComponent&) = delete;
+
+  TComponent* Owner() const { return FOwner; }
+  TPersistent* GetOwner() const override { return FOwner; }
+
+  const std::string& Name() const { return FName; }
+  // Raises EComponentError for a name that is no identifier or that a sibling already has.
+  void SetName(const std::string& Value);
+  std::int64_t Tag() const { return FTag; }
+  void SetTag(std::int64_t Value) { FTag = Value; }
+
+  int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+  TComponent* Components(int Index) const;
+  int ComponentIndex() const;
+  // The owned component of that name (case-insensitive), or null.
+  TComponent* FindComponent(const std::string& AName) const;
+
+  // Takes AComponent into this owner's list (it leaves its former owner's).
+  void InsertComponent(TComponent* AComponent);
+  void RemoveComponent(TComponent* AComponent);
+
+  // Asks to be told (opRemove) before AComponent goes, whoever owns it.
+  void FreeNotification(TComponent* AComponent);
+  void RemoveFreeNotification(TComponent* AComponent);
+
+  const TComponentState& ComponentState() const { return FState; }
+  bool InState(TComponentStateItem Item) const { return FState.Contains(Item); }
+  void SetDesigning(bool Value);
+
+  // Streaming hooks: loading state, the visual parent of nested objects, and the children
+  // written under this object.
+  virtual void Loaded();
+  void BeginLoading() { FState.Include(csLoading); }
+  void EndLoading() { FState.Exclude(csLoading); }
+  virtual void SetParentComponent(TComponent* /*Parent*/) {}
+  virtual TComponent* GetParentComponent() const { return nullptr; }
+  virtual void GetChildren(const std::function<void(TComponent*)>& Proc, const TComponent* Root) const;
+
+  // Names of the methods that event properties are bound to, kept for writing.
+  void SetHandlerName(const std::string& Event, const std::string& Method);
+  std::string HandlerName(const std::string& Event) const;
+
+  // Told of components inserted into or removed from this one's owner, and of subscriptions.
+  virtual void Notification(TComponent* AComponent, TOperation Operation);
+
+ private:
+  void NotifySiblings(TComponent* AComponent, TOperation Operation);
+
+  TComponent* FOwner = nullptr;
+  std::vector<TComponent*> FComponents;  // owned, in creation order
+  std::vector<TComponent*> FFreeNotifies;  // both directions: who tells us and whom we tell
+  std::string FName;
+  std::int64_t FTag = 0;
+  TComponentState FState;
+  std::map<std::string, std::string> FHandlerNames;
+};
+
+// Creates a component owned by Owner and hands back the raw pointer; the owner destroys it.
+template <class T, class... Args>
+T* Make(TComponent* Owner, Args&&... args) {
+  return new T(Owner, std::forward<Args>(args)...);
+}

@@ -1,0 +1,41 @@
+// Exception kinds of the run-time library. Every error the platform or the package raises carries a
+// message text that can be shown to a user as it stands.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const std::string& Message) : std::runtime_error(Message) {}
+  std::string Message() const { return what(); }
+};
+
+// A type-tested conversion failed.
+class EInvalidCast : public Exception {
+ public:
+  EInvalidCast() : Exception("Invalid class typecast") {}
+};
+
+class EConvertError : public Exception {
+  using Exception::Exception;
+};
+
+// Malformed or inconsistent stream text; the message names the line.
+class EStreamError : public Exception {
+  using Exception::Exception;
+};
+
+class EDatabaseError : public Exception {
+  using Exception::Exception;
+};
+
+// Misuse of a component (duplicate name, bad name).
+class EComponentError : public Exception {
+  using Exception::Exception;
+};
+
+// An index outside a list.
+class EListError : public Exception {
+  using Exception::Exception;
+};

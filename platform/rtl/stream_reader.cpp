@@ -1,0 +1,267 @@
+#include <memory>
+#include <vector>
+
+#include "collection.h"
+#include "component.h"
+#include "graphics.h"
+#include "resources.h"
+#include "stream.h"
+#include "stream_format.h"
+#include "strings.h"
+#include "typinfo.h"
+
+namespace {
+
+[[noreturn]] void Fail(int line, const std::string& what) {
+  throw EStreamError("Line " + std::to_string(line) + ": " + what);
+}
+
+std::string KindName(TStreamValue::Kind k) {
+  switch (k) {
+    case TStreamValue::Kind::Integer: return "an integer";
+    case TStreamValue::Kind::Float: return "a number";
+    case TStreamValue::Kind::String: return "a string";
+    case TStreamValue::Kind::Ident: return "an identifier";
+    case TStreamValue::Kind::Set: return "a set";
+    case TStreamValue::Kind::List: return "a list";
+    case TStreamValue::Kind::Collection: return "a collection";
+  }
+  return "a value";
+}
+
+int IndexOfName(const std::vector<std::string>& names, const std::string& name) {
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (SameText(names[i], name)) return static_cast<int>(i);
+  return -1;
+}
+
+// One reading: the objects made so far, and the references to resolve at the end.
+class Reader {
+ public:
+  explicit Reader(TComponent& root) : FRoot(root) {}
+
+  void Read(const TStreamObject& tree) {
+    if (!SameText(tree.ClassName, FRoot.ClassName()))
+      Fail(tree.Line, "Class " + tree.ClassName + " does not match " + FRoot.ClassName());
+    FRoot.BeginLoading();
+    try {
+      if (!tree.Name.empty()) FRoot.SetName(tree.Name);
+      CreateChildren(tree, FRoot);
+      ApplyAll(tree, FRoot);
+      ResolveReferences();
+      BindFields(tree.Line);
+      for (TComponent* c : FCreated) c->Loaded();
+      FRoot.Loaded();
+    } catch (...) {
+      Undo();
+      throw;
+    }
+  }
+
+ private:
+  struct PendingRef {
+    TObject* Instance;
+    const TPropInfo* Prop;
+    std::string Name;
+    int Line;
+  };
+
+  void CreateChildren(const TStreamObject& node, TComponent& parent) {
+    for (const TStreamObject& child : node.Children) {
+      const TClassInfo* cls = FindClassInfo(child.ClassName);
+      if (cls == nullptr) Fail(child.Line, "Class " + child.ClassName + " not found");
+      if (!cls->CreateComponent) Fail(child.Line, "Class " + child.ClassName + " cannot be created");
+      TComponent* made = cls->CreateComponent(&FRoot);
+      FCreated.push_back(made);
+      made->BeginLoading();
+      try {
+        made->SetName(child.Name);
+        made->SetParentComponent(&parent);
+      } catch (const Exception& e) {
+        Fail(child.Line, e.Message());
+      }
+      FNodes.push_back(&child);
+      CreateChildren(child, *made);
+    }
+  }
+
+  // Properties of the root, then of each created object in creation order.
+  void ApplyAll(const TStreamObject& tree, TComponent& root) {
+    Apply(tree.Props, root, &root);
+    for (std::size_t i = 0; i < FCreated.size(); ++i) Apply(FNodes[i]->Props, *FCreated[i], FCreated[i]);
+  }
+
+  void Apply(const std::vector<TStreamProp>& props, TObject& target, TComponent* component) {
+    for (const TStreamProp& p : props) {
+      try {
+        ApplyOne(p, target, component);
+      } catch (const EStreamError&) {
+        throw;
+      } catch (const Exception& e) {
+        Fail(p.Line, "Invalid value for property " + p.Path + ": " + e.Message());
+      }
+    }
+  }
+
+  void ApplyOne(const TStreamProp& p, TObject& target, TComponent* component) {
+    // Walk nested objects: Font.Size, UserBindary.DataSource.
+    TObject* object = &target;
+    std::string rest = p.Path;
+    for (std::size_t dot; (dot = rest.find('.')) != std::string::npos;) {
+      std::string head = rest.substr(0, dot);
+      const TPropInfo* sub = GetPropInfo(*object, head);
+      if (sub == nullptr) Fail(p.Line, "Property " + p.Path + " does not exist");
+      if (sub->Kind == TTypeKind::tkStrings && SameText(rest.substr(dot + 1), "Strings")) {
+        rest = head;  // Items.Strings = (...) names the list itself
+        break;
+      }
+      if (sub->Kind != TTypeKind::tkClass && sub->Kind != TTypeKind::tkCollection)
+        Fail(p.Line, "Property " + head + " has no nested properties");
+      object = sub->GetObject(*object);
+      if (object == nullptr) Fail(p.Line, "Property " + head + " is not set");
+      component = dynamic_cast<TComponent*>(object);
+      rest = rest.substr(dot + 1);
+    }
+    const TPropInfo* prop = GetPropInfo(*object, rest);
+    if (prop == nullptr) Fail(p.Line, "Property " + p.Path + " does not exist");
+    SetValue(*prop, p, *object, component);
+  }
+
+  void SetValue(const TPropInfo& prop, const TStreamProp& p, TObject& object, TComponent* component) {
+    const TStreamValue& v = p.Value;
+    using K = TStreamValue::Kind;
+    auto expect = [&](bool ok, const char* what) {
+      if (!ok) Fail(p.Line, "Invalid value for property " + p.Path + ": " + what + " expected, found " + KindName(v.ValueKind));
+    };
+    switch (prop.Kind) {
+      case TTypeKind::tkInteger:
+        expect(v.ValueKind == K::Integer, "an integer");
+        return prop.SetValue(object, v.Int);
+      case TTypeKind::tkFloat:
+        expect(v.ValueKind == K::Integer || v.ValueKind == K::Float, "a number");
+        return prop.SetValue(object, v.ValueKind == K::Integer ? static_cast<double>(v.Int) : v.Float);
+      case TTypeKind::tkBoolean:
+        expect(v.ValueKind == K::Ident && (SameText(v.Text, "True") || SameText(v.Text, "False")), "True or False");
+        return prop.SetValue(object, SameText(v.Text, "True"));
+      case TTypeKind::tkString:
+        expect(v.ValueKind == K::String, "a string");
+        return prop.SetValue(object, v.Text);
+      case TTypeKind::tkEnumeration: {
+        expect(v.ValueKind == K::Ident, "an identifier");
+        int ordinal = IndexOfName(*prop.EnumNames, v.Text);
+        if (ordinal < 0) Fail(p.Line, "Invalid value for property " + p.Path + ": " + v.Text);
+        return prop.SetValue(object, std::int64_t{ordinal});
+      }
+      case TTypeKind::tkSet: {
+        expect(v.ValueKind == K::Set, "a set");
+        std::int64_t bits = 0;
+        for (const std::string& member : v.Names) {
+          int ordinal = IndexOfName(*prop.EnumNames, member);
+          if (ordinal < 0) Fail(p.Line, "Invalid set member for property " + p.Path + ": " + member);
+          bits |= std::int64_t{1} << ordinal;
+        }
+        return prop.SetValue(object, bits);
+      }
+      case TTypeKind::tkColor: {
+        if (v.ValueKind == K::Integer) return prop.SetValue(object, v.Int);
+        expect(v.ValueKind == K::Ident, "a colour");
+        auto color = IdentToColor(v.Text);
+        if (!color) Fail(p.Line, "Invalid colour for property " + p.Path + ": " + v.Text);
+        return prop.SetValue(object, static_cast<std::int64_t>(*color));
+      }
+      case TTypeKind::tkStrings: {
+        expect(v.ValueKind == K::List, "a list");
+        auto* list = static_cast<TStringList*>(prop.GetObject(object));
+        list->Clear();
+        for (const std::string& s : v.Names) list->Add(s);
+        return;
+      }
+      case TTypeKind::tkCollection: {
+        expect(v.ValueKind == K::Collection, "a collection");
+        auto* collection = static_cast<TCollection*>(prop.GetObject(object));
+        collection->Clear();
+        for (const auto& itemProps : v.Items) Apply(itemProps, *collection->Add(), nullptr);
+        return;
+      }
+      case TTypeKind::tkClass:
+        Fail(p.Line, "Property " + p.Path + " is an object; set its properties instead");
+      case TTypeKind::tkComponent:
+        expect(v.ValueKind == K::Ident, "a component name");
+        FRefs.push_back({&object, &prop, v.Text, p.Line});
+        return;
+      case TTypeKind::tkMethod: {
+        expect(v.ValueKind == K::Ident, "a method name");
+        const TMethodInfo* method = FRoot.ClassInfo().FindMethod(v.Text);
+        if (method == nullptr) Fail(p.Line, "Method " + v.Text + " not found in " + FRoot.ClassName());
+        try {
+          prop.SetHandler(object, method->Bind(FRoot));
+        } catch (const EInvalidCast&) {
+          Fail(p.Line, "Method " + v.Text + " does not fit event " + p.Path);
+        }
+        if (component != nullptr) component->SetHandlerName(prop.Name, method->Name);
+        return;
+      }
+    }
+  }
+
+  TComponent* Lookup(const std::string& name) const {
+    if (SameText(name, FRoot.Name())) return &FRoot;
+    return FRoot.FindComponent(name);
+  }
+
+  void ResolveReferences() {
+    for (const PendingRef& r : FRefs) {
+      TComponent* target = Lookup(r.Name);
+      if (target == nullptr) Fail(r.Line, "Unresolved reference to " + r.Name);
+      if (!target->InheritsFrom(*r.Prop->RefClass))
+        Fail(r.Line, "Property " + r.Prop->Name + " needs a " + r.Prop->RefClass->Name + ", " + r.Name + " is a " +
+                         target->ClassName());
+      r.Prop->SetComponent(*r.Instance, target);
+    }
+  }
+
+  void BindFields(int line) {
+    for (const TFieldInfo& field : FRoot.ClassInfo().Fields) {
+      TComponent* c = FRoot.FindComponent(field.Name);
+      if (c == nullptr) Fail(line, "Field " + field.Name + " of " + FRoot.ClassName() + " has no component");
+      if (!c->InheritsFrom(*field.FieldClass))
+        Fail(line, "Field " + field.Name + " needs a " + field.FieldClass->Name + ", found " + c->ClassName());
+      field.Set(FRoot, c);
+    }
+  }
+
+  void Undo() {
+    for (const TFieldInfo& field : FRoot.ClassInfo().Fields) field.Set(FRoot, nullptr);
+    for (auto it = FCreated.rbegin(); it != FCreated.rend(); ++it) delete *it;
+    FRoot.EndLoading();
+  }
+
+  TComponent& FRoot;
+  std::vector<TComponent*> FCreated;
+  std::vector<const TStreamObject*> FNodes;  // parallel to FCreated
+  std::vector<PendingRef> FRefs;
+};
+
+}  // namespace
+
+void ReadComponentText(const std::string& Text, TComponent& Root) {
+  TStreamObject tree = ParseStream(Text);
+  Reader(Root).Read(tree);
+}
+
+void ReadComponentResource(TComponent& Root) {
+  auto text = FindResource(Root.ClassName());
+  if (!text) throw EStreamError("Resource " + Root.ClassName() + " not found");
+  ReadComponentText(std::string(*text), Root);
+}
+
+TComponent* CreateComponentFromText(const std::string& Text, TComponent* Owner) {
+  TStreamObject tree = ParseStream(Text);
+  const TClassInfo* cls = FindClassInfo(tree.ClassName);
+  if (cls == nullptr) Fail(tree.Line, "Class " + tree.ClassName + " not found");
+  if (!cls->CreateComponent) Fail(tree.Line, "Class " + tree.ClassName + " cannot be created");
+  std::unique_ptr<TComponent> root(cls->CreateComponent(nullptr));
+  Reader(*root).Read(tree);
+  if (Owner != nullptr) Owner->InsertComponent(root.get());
+  return root.release();
+}
