@@ -7,6 +7,7 @@
 // Post and Delete through, so a change is stored when the call returns.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -43,6 +44,8 @@ class TField {
   double AsFloat() const;
   TDateTime AsDateTime() const;
   Variant Value() const;
+  // The value of the stored record (null while inserting), whatever the edit changed.
+  Variant OldValue() const;
 
   // Setters convert to the field's type (EConvertError when they cannot) and raise
   // EDatabaseError unless the data set is in edit or insert state. A boolean or integer field
@@ -73,7 +76,7 @@ class TDataSet : public TComponent {
   explicit TDataSet(TComponent* AOwner);
   ~TDataSet() override;
 
-  void Open();
+  void Open();  // no-op when already open
   void Close();
   bool Active() const { return FState != dsInactive; }
   void SetActive(bool Value);
@@ -105,6 +108,8 @@ class TDataSet : public TComponent {
   void Cancel();
   // Deletes the current record (an edit in progress is dropped first).
   void Delete();
+  // Called by Post before the record is stored; may change field values or raise to refuse.
+  std::function<void(TDataSet*)> BeforePost;
 
   // Moves to the first record, in record order, whose KeyFields ("a;b") equal KeyValues (one
   // value, or an array with one value per field). Answers false and stays put when none does.
