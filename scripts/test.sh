@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the unit and HTTP tests, the same again under AddressSanitizer and
+# UndefinedBehaviorSanitizer (any report fails the run), then the browser tests.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+scripts/setup.sh --browser
+
+echo "== build and unit tests"
+scripts/build.sh build
+(cd build && ctest --output-on-failure -j "$(nproc)")
+
+echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+scripts/build.sh build-asan -DKELSEC_SANITIZE=ON -DKELSEC_BENCHMARKS=OFF
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 \
+   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j "$(nproc)")
+
+if [ -f tests/e2e/package.json ]; then
+  echo "== browser tests"
+  (cd tests/e2e && npm ci --no-audit --no-fund --silent && KELSEC_BIN="$root/build/bin" node --test --test-concurrency=1)
+fi
