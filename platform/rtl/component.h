@@ -25,6 +25,9 @@ enum class TComponentStateItem { csLoading, csReading, csDesigning, csDestroying
 using enum TComponentStateItem;
 using TComponentState = TSet<TComponentStateItem>;
 
+// The host's plain event: a handler taking the object that raised it.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
 class TComponent : public TPersistent {
   KEL_CLASS
  public:

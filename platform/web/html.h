@@ -1,0 +1,25 @@
+// HTML output helpers: escaping and a small writer that the controls render into.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Escapes text for element content and quoted attribute values (& < > " ').
+std::string HtmlEscape(std::string_view Text);
+
+class THtmlWriter {
+ public:
+  THtmlWriter& Raw(std::string_view Html) {
+    FOut.append(Html);
+    return *this;
+  }
+  THtmlWriter& Text(std::string_view Text);
+  // ' name="value"' with the value escaped.
+  THtmlWriter& Attr(std::string_view Name, std::string_view Value);
+  THtmlWriter& Attr(std::string_view Name, long long Value);
+  const std::string& Str() const { return FOut; }
+  std::string Take() { return std::move(FOut); }
+
+ private:
+  std::string FOut;
+};
