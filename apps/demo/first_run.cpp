@@ -1,0 +1,81 @@
+#include "first_run.h"
+
+#include "schema.h"
+#include "security_manager.h"
+#include "session_security.h"
+#include "sqlite_table.h"
+
+namespace {
+constexpr const char* kAdminPermission = "SecurityAdmin";
+
+struct SampleUser {
+  const char* Name;
+  const char* FullName;
+};
+constexpr SampleUser kUsers[] = {
+    {"alice", "Alice Liddell"}, {"bob <admin>", "Bob & Sons"}, {"carol \"cc\" o'neil", "Carol O'Neil"}};
+constexpr const char* kPermissions[] = {kAdminPermission, "ViewReports", "EditCustomers", "Export <all> & more"};
+constexpr const char* kGroups[][2] = {{"Accounting", "Books and ledgers"}, {"R&D <lab>", "Research & \"development\""}};
+constexpr const char* kUserPermissions[][2] = {{"alice", "ViewReports"}, {"bob <admin>", "Export <all> & more"}};
+constexpr const char* kGroupPermissions[][2] = {{"Accounting", "ViewReports"}, {"R&D <lab>", "EditCustomers"}};
+constexpr const char* kMembers[][2] = {{"alice", "Accounting"}, {"bob <admin>", "R&D <lab>"}, {"carol \"cc\" o'neil", "R&D <lab>"}};
+
+// A manager over the connection's tables, owned by a scratch component.
+struct Tables {
+  TComponent Owner{nullptr};
+  TkelSecurityManager* Manager;
+  explicit Tables(TSQLiteConnection& connection) : Manager(BindSecurityManager(Owner, connection)) {}
+};
+
+void AddPermission(TDataSet& permissions, const std::string& name) {
+  if (permissions.Locate("Permission", Variant(name))) return;
+  permissions.Append();
+  permissions.FieldByName("Permission")->SetAsString(name);
+  permissions.Post();
+}
+
+void AddUser(TkelSecurityManager& m, const std::string& name, const std::string& fullName, const std::string& password) {
+  TkelUserBindary& users = *m.UserBindary();
+  if (users.FindRecord(Variant(name))) return;
+  TDataSet& ds = *users.DataSource()->DataSet();
+  ds.Append();
+  ds.FieldByName(users.UserNameField())->SetAsString(name);
+  ds.FieldByName(users.FullNameField())->SetAsString(fullName);
+  if (!password.empty()) ds.FieldByName(users.PasswordField())->SetAsString(password);
+  ds.FieldByName(users.EnabledField())->SetAsBoolean(true);
+  ds.FieldByName(users.AccessCountField())->SetAsInteger(0);
+  ds.FieldByName(users.CreatedDateField())->SetAsDateTime(Date());
+  ds.FieldByName(users.CreatedTimeField())->SetAsDateTime(Time());
+  ds.Post();
+}
+}  // namespace
+
+bool PrepareDatabase(TSQLiteConnection& Connection, const std::string& AdminPassword) {
+  CreateSecuritySchema(Connection);
+  Tables t(Connection);
+  TDataSet& users = *t.Manager->UserBindary()->DataSource()->DataSet();
+  users.Open();
+  if (!users.IsEmpty()) return false;
+  AddPermission(*t.Manager->PermissionBindary()->DataSource()->DataSet(), kAdminPermission);
+  AddUser(*t.Manager, "admin", "Administrator", AdminPassword);
+  t.Manager->UserBindary()->UserPermissions()->GrantPermission("admin", kAdminPermission);
+  return true;
+}
+
+void AddSampleData(TSQLiteConnection& Connection) {
+  Tables t(Connection);
+  TkelSecurityManager& m = *t.Manager;
+  for (const char* p : kPermissions) AddPermission(*m.PermissionBindary()->DataSource()->DataSet(), p);
+  for (const SampleUser& u : kUsers) AddUser(m, u.Name, u.FullName, "");
+  TDataSet& groups = *m.GroupBindary()->DataSource()->DataSet();
+  for (const auto& [name, description] : kGroups) {
+    if (m.GroupBindary()->FindRecord(Variant(name))) continue;
+    groups.Append();
+    groups.FieldByName(m.GroupBindary()->GroupNameField())->SetAsString(name);
+    groups.FieldByName(m.GroupBindary()->GroupDescriptionField())->SetAsString(description);
+    groups.Post();
+  }
+  for (const auto& [user, permission] : kUserPermissions) m.UserBindary()->UserPermissions()->GrantPermission(user, permission);
+  for (const auto& [group, permission] : kGroupPermissions) m.GroupBindary()->GroupPermissions()->GrantPermission(group, permission);
+  for (const auto& [user, group] : kMembers) m.GroupBindary()->GroupMembershipBindary()->AddMember(user, group);
+}

@@ -1,0 +1,89 @@
+object MainForm: TMainForm
+  Title = 'Vexa Security Demo'
+  Width = 640
+  Height = 360
+  OnRender = IWAppFormRender
+  object IWRegion2: TIWRegion
+    Left = 24
+    Top = 16
+    Width = 481
+    Height = 25
+    Color = 16311509
+    BorderWidth = 1
+    object lbWelcome: TIWLabel
+      Left = 8
+      Top = 4
+      Width = 460
+      Height = 16
+      Font.Name = 'Tahoma'
+      Font.Size = 10
+      Font.Style = [fsBold]
+    end
+  end
+  object IWRegion1: TIWRegion
+    Left = 24
+    Top = 40
+    Width = 481
+    Height = 241
+    BorderWidth = 1
+    object btSecurity: TIWButton
+      Left = 16
+      Top = 16
+      Width = 160
+      Height = 25
+      Enabled = False
+      Caption = 'Security Settings'
+      Font.Size = 10
+    end
+    object btChangePassword: TIWButton
+      Left = 16
+      Top = 47
+      Width = 160
+      Height = 25
+      Enabled = False
+      Caption = 'Change Password'
+      Font.Size = 10
+    end
+    object btFormPolicy: TIWButton
+      Left = 16
+      Top = 78
+      Width = 160
+      Height = 25
+      Enabled = False
+      Caption = 'Form Policy'
+      Font.Size = 10
+    end
+    object btLogout: TIWButton
+      Left = 16
+      Top = 200
+      Width = 160
+      Height = 25
+      Caption = 'Sign out'
+      Font.Size = 10
+      OnClick = btLogoutClick
+    end
+    object lbSampleName: TIWLabel
+      Left = 216
+      Top = 16
+      Width = 100
+      Height = 16
+      Caption = 'Customer'
+      Font.Name = 'Tahoma'
+      Font.Size = 10
+    end
+    object edSampleName: TIWEdit
+      Left = 216
+      Top = 38
+      Width = 200
+      Height = 21
+    end
+    object btSampleSave: TIWButton
+      Left = 216
+      Top = 67
+      Width = 100
+      Height = 25
+      Caption = 'Save'
+      Font.Size = 10
+    end
+  end
+end

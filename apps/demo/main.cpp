@@ -1,0 +1,95 @@
+// kelsec-demo: a web application that uses the package's dialogs on an embedded SQLite database.
+#include <sodium.h>
+
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+
+#include "demo_settings.h"
+#include "first_run.h"
+#include "login_form.h"
+#include "package_loader.h"
+#include "package_units.h"
+#include "server.h"
+#include "sqlite_table.h"
+
+namespace {
+// 16 random letters and digits, for an administrator whose password nobody gave.
+std::string RandomPassword() {
+  static constexpr char kAlphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+  std::string out;
+  for (int i = 0; i < 16; ++i) out += kAlphabet[randombytes_uniform(sizeof kAlphabet - 1)];
+  return out;
+}
+
+void WaitForStopSignal() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  int received = 0;
+  sigwait(&signals, &received);
+}
+}  // namespace
+
+TDemoSettings& DemoSettings() {
+  static TDemoSettings settings;
+  return settings;
+}
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Vexa security demo: the package's administration pages on an embedded SQLite database"};
+  std::string db = "kelsec-demo.db";
+  std::uint16_t port = 8080;
+  std::string bind = "127.0.0.1";
+  std::string adminPassword;
+  bool sampleData = false;
+  cli.add_option("--db", db, "SQLite database file (created when missing)");
+  cli.add_option("--port", port, "Port to listen on (0 picks a free one)");
+  cli.add_option("--bind", bind, "Address to listen on");
+  cli.add_option("--admin-password", adminPassword,
+                 "Password of the user 'admin' on a new database (else $KELSEC_ADMIN_PASSWORD, else a random one)");
+  cli.add_flag("--sample-data", sampleData, "Add sample users, groups, permissions and memberships");
+  CLI11_PARSE(cli, argc, argv);
+
+  // Signals are taken by WaitForStopSignal only; block them before any thread starts.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  try {
+    if (sodium_init() < 0) throw Exception("The random number source is not available");
+    if (adminPassword.empty())
+      if (const char* env = std::getenv("KELSEC_ADMIN_PASSWORD")) adminPassword = env;
+    bool generated = adminPassword.empty();
+    if (generated) adminPassword = RandomPassword();
+
+    TSQLiteConnection connection(nullptr);
+    connection.SetDatabaseName(db);
+    connection.Open();
+    if (PrepareDatabase(connection, adminPassword) && generated)
+      std::cout << "Created user 'admin' with the password " << adminPassword << " (shown only this once)" << std::endl;
+    if (sampleData) AddSampleData(connection);
+    connection.Close();
+    DemoSettings().DatabasePath = db;
+
+    TPackageHandle package = LoadUnits(KelsecPackageUnits());
+    TIWAppForm::SetAsMainForm(TLoginForm::StaticClassInfo());
+    TIWServerOptions options;
+    options.Address = bind;
+    options.Port = port;
+    TIWServer server(options);
+    server.Start();
+    std::cout << "Listening on http://" << bind << ":" << server.Port() << "/" << std::endl;
+    WaitForStopSignal();
+    server.Stop();
+    UnloadUnits(package);
+  } catch (const std::exception& e) {
+    std::cerr << "kelsec-demo: " << e.what() << std::endl;
+    return 1;
+  }
+  return 0;
+}

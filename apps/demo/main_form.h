@@ -1,0 +1,30 @@
+// TMainForm: the demo's main page, reached only by signing in. It holds the package's dialog
+// components in its stored layout and a few sample controls that form policies can govern.
+#pragma once
+
+#include "button.h"
+#include "form.h"
+#include "label.h"
+
+class TkelSecurityManager;
+
+class TMainForm : public TIWAppForm {
+  KEL_CLASS
+ public:
+  explicit TMainForm(TComponent* AOwner) : TIWAppForm(AOwner) {}
+
+  TIWLabel* lbWelcome = nullptr;
+  TIWButton* btSecurity = nullptr;
+  TIWButton* btChangePassword = nullptr;
+  TIWButton* btFormPolicy = nullptr;
+  TIWButton* btLogout = nullptr;
+
+  // The signed-in session's manager; the dialogs of the page are bound to it.
+  void SetSecurityManager(TkelSecurityManager* Manager);
+
+  void IWAppFormRender(TObject* Sender);
+  void btLogoutClick(TObject* Sender);
+
+ private:
+  TkelSecurityManager* FSecurityManager = nullptr;
+};

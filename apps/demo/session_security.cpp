@@ -1,0 +1,37 @@
+#include "session_security.h"
+
+#include "schema.h"
+#include "security_manager.h"
+#include "sqlite_table.h"
+
+namespace {
+TDataSource* Table(TComponent& owner, TSQLiteConnection* connection, const char* name) {
+  auto* table = Make<TSQLiteTable>(&owner);
+  table->SetConnection(connection);
+  table->SetTableName(name);
+  auto* source = Make<TDataSource>(&owner);
+  source->SetDataSet(table);
+  return source;
+}
+}  // namespace
+
+TkelSecurityManager* BindSecurityManager(TComponent& Owner, TSQLiteConnection& Connection) {
+  auto* manager = Make<TkelSecurityManager>(&Owner);
+  TSQLiteConnection* c = &Connection;
+  manager->UserBindary()->SetDataSource(Table(Owner, c, SecurityTables::Users));
+  manager->UserBindary()->UserPermissions()->SetDataSource(Table(Owner, c, SecurityTables::UserPermissions));
+  manager->GroupBindary()->SetDataSource(Table(Owner, c, SecurityTables::Groups));
+  manager->GroupBindary()->GroupPermissions()->SetDataSource(Table(Owner, c, SecurityTables::GroupPermissions));
+  manager->GroupBindary()->GroupMembershipBindary()->SetDataSource(Table(Owner, c, SecurityTables::GroupMembers));
+  manager->PermissionBindary()->SetDataSource(Table(Owner, c, SecurityTables::Permissions));
+  return manager;
+}
+
+TkelSecurityManager* CreateSessionSecurity(TComponent& Owner, const std::string& DatabasePath) {
+  TComponent& holder = *Make<TComponent>(&Owner);
+  auto* connection = Make<TSQLiteConnection>(&holder);
+  connection->SetDatabaseName(DatabasePath);
+  connection->Open();
+  CreateSecuritySchema(*connection);
+  return BindSecurityManager(holder, *connection);
+}
