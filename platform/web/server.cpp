@@ -71,7 +71,7 @@ struct TIWServer::TImpl {
 
   explicit TImpl(TIWServerOptions options)
       : Options(std::move(options)),
-        Sessions(TSessionStoreOptions{Options.SessionTimeout, Options.MaxSessions},
+        Sessions(TSessionStoreOptions{Options.SessionTimeout, Options.MaxSessions, {}},
                  [] { return std::make_unique<TIWApplication>(); }) {}
 
   THttpResponse File(const THttpRequest& req) {
@@ -87,7 +87,7 @@ struct TIWServer::TImpl {
   }
 
   std::string Cookie(const std::string& id, bool clear = false) const {
-    return SessionCookieHeader(SessionCookie, clear ? std::string() : id, clear);
+    return SessionCookieHeader(SessionCookie, clear ? std::string() : id);
   }
 
   // Runs Work with the request's session locked; a GET may start a new session.
