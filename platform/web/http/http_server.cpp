@@ -1,0 +1,427 @@
+#include "http_server.h"
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+namespace {
+
+using TBeastRequest = http::request<http::string_body>;
+using TBeastResponse = http::response<http::string_body>;
+using TClock = std::chrono::steady_clock;
+
+// How long a connection that closes after an error reads and drops the peer's remaining input.
+// Closing with unread input resets the connection, and the peer could lose the error response.
+constexpr auto LingerTime = std::chrono::seconds(1);
+constexpr std::size_t ReadChunkBytes = 4096;
+// A connection waiting for its next request gives back a read buffer larger than this.
+constexpr std::size_t IdleBufferBytes = 64 * 1024;
+
+std::string Str(beast::string_view S) { return std::string(S.data(), S.size()); }
+
+std::string_view Trim(std::string_view S) {
+  while (!S.empty() && (S.front() == ' ' || S.front() == '\t')) S.remove_prefix(1);
+  while (!S.empty() && (S.back() == ' ' || S.back() == '\t')) S.remove_suffix(1);
+  return S;
+}
+
+bool IsServedMethod(http::verb Method) {
+  return Method == http::verb::get || Method == http::verb::head || Method == http::verb::post;
+}
+
+// Origin form only ("/path?query"). A NUL, raw or percent-encoded, would cut the text short in
+// whatever C interface it reaches later.
+bool IsServedTarget(std::string_view Target) {
+  return !Target.empty() && Target.front() == '/' && Target.find('\0') == std::string_view::npos &&
+         Target.find("%00") == std::string_view::npos;
+}
+
+std::string_view PathOf(std::string_view Target) { return Target.substr(0, Target.find('?')); }
+
+// A header name as RFC 9110 allows it (a token).
+bool IsToken(std::string_view S) {
+  constexpr std::string_view Extra = "!#$%&'*+-.^_`|~";
+  if (S.empty()) return false;
+  for (const char C : S)
+    if (!std::isalnum(static_cast<unsigned char>(C)) && Extra.find(C) == std::string_view::npos)
+      return false;
+  return true;
+}
+
+// A header value without control characters other than tab, so it cannot end the header early.
+bool IsFieldValue(std::string_view S) {
+  for (const char C : S)
+    if ((static_cast<unsigned char>(C) < 0x20 && C != '\t') || C == 0x7f) return false;
+  return true;
+}
+
+// Framing headers are the transport's: a second Content-Length would let a response smuggle
+// another one into the connection.
+bool IsTransportField(std::string_view Name) {
+  return beast::iequals(Name, "Content-Length") || beast::iequals(Name, "Transfer-Encoding") ||
+         beast::iequals(Name, "Connection");
+}
+
+// Log text is printable ASCII only, so that a request can neither split nor forge log lines.
+std::string Printable(std::string_view S) {
+  std::string Out(S);
+  for (char& C : Out)
+    if (static_cast<unsigned char>(C) <= 0x20 || static_cast<unsigned char>(C) >= 0x7f) C = '?';
+  return Out;
+}
+
+// Safe defaults for every response; a handler that sets one of them keeps its own value (a
+// cacheable image sets its own Cache-Control).
+void AddDefaultHeaders(TBeastResponse& Response) {
+  static const std::array<std::pair<const char*, const char*>, 3> Defaults{{
+      {"Cache-Control", "no-store"},
+      {"X-Content-Type-Options", "nosniff"},
+      {"X-Frame-Options", "DENY"},
+  }};
+  for (const auto& [Name, Value] : Defaults)
+    if (Response.find(Name) == Response.end()) Response.set(Name, Value);
+}
+
+// The transport's own answers carry the status text and nothing about the request.
+TBeastResponse TextResponse(http::status Status, unsigned Version, bool KeepAlive) {
+  TBeastResponse Response{Status, Version};
+  Response.set(http::field::content_type, "text/plain; charset=utf-8");
+  Response.body() = Str(http::obsolete_reason(Status)) + "\n";
+  Response.keep_alive(KeepAlive);
+  Response.prepare_payload();
+  return Response;
+}
+
+THttpRequest ToRequest(TBeastRequest& Request, const std::string& RemoteAddress) {
+  THttpRequest Result;
+  Result.Method = Str(Request.method_string());
+  Result.Target = Str(Request.target());
+  const auto Question = Result.Target.find('?');
+  Result.Path = Result.Target.substr(0, Question);
+  if (Question != std::string::npos) Result.Query = Result.Target.substr(Question + 1);
+  for (const auto& Field : Request) Result.Headers.emplace_back(Str(Field.name_string()), Str(Field.value()));
+  Result.Body = std::move(Request.body());
+  Result.RemoteAddress = RemoteAddress;
+  return Result;
+}
+
+// The handler's answer as Beast sends it, or nothing when it cannot be sent faithfully.
+std::optional<TBeastResponse> ToBeast(THttpResponse&& Answer, const TBeastRequest& Request) {
+  if (Answer.Status < 200 || Answer.Status > 599) return std::nullopt;
+  TBeastResponse Response;
+  Response.result(static_cast<unsigned>(Answer.Status));
+  Response.version(Request.version());
+  for (const auto& [Name, Value] : Answer.Headers) {
+    if (!IsToken(Name) || !IsFieldValue(Value) || IsTransportField(Name)) return std::nullopt;
+    Response.insert(Name, Value);
+  }
+  if (!Answer.ContentType.empty()) {
+    if (!IsFieldValue(Answer.ContentType)) return std::nullopt;
+    Response.set(http::field::content_type, Answer.ContentType);
+  }
+  const bool Bodiless = Response.result() == http::status::no_content ||
+                        Response.result() == http::status::not_modified;
+  if (Bodiless && !Answer.Body.empty()) return std::nullopt;
+  Response.body() = std::move(Answer.Body);
+  Response.keep_alive(Request.keep_alive());
+  Response.prepare_payload();
+  return Response;
+}
+
+void WriteToStderr(const std::string& Line) {
+  static std::mutex Mutex;
+  const std::lock_guard Lock(Mutex);
+  std::cerr << Line << '\n';
+}
+
+class TConnection;
+
+// What the connections share with the server: settings, the handler and the list of open
+// connections that Stop() closes.
+struct TServerContext {
+  TServerContext(THttpServerOptions O, THttpHandler H) : Options(std::move(O)), Handler(std::move(H)) {}
+
+  const THttpServerOptions Options;
+  const THttpHandler Handler;
+
+  std::mutex Mutex;
+  bool Stopping = false;  // set once by Stop(); no connection is registered after it
+  std::map<const TConnection*, std::weak_ptr<TConnection>> Connections;
+
+  // False once the server is stopping: the caller drops the connection.
+  bool Register(const std::shared_ptr<TConnection>& Connection);
+  void Unregister(const TConnection* Connection) {
+    const std::lock_guard Lock(Mutex);
+    Connections.erase(Connection);
+  }
+  std::vector<std::weak_ptr<TConnection>> BeginStop() {
+    const std::lock_guard Lock(Mutex);
+    Stopping = true;
+    std::vector<std::weak_ptr<TConnection>> Open;
+    for (const auto& Entry : Connections) Open.push_back(Entry.second);
+    return Open;
+  }
+
+  void Log(std::string_view Method, std::string_view Path, unsigned Status, TClock::duration Elapsed) const {
+    char Millis[32];
+    std::snprintf(Millis, sizeof Millis, "%.2fms", std::chrono::duration<double, std::milli>(Elapsed).count());
+    const std::string Line = Printable(Method) + ' ' + Printable(Path) + ' ' + std::to_string(Status) + ' ' + Millis;
+    (Options.AccessLog ? Options.AccessLog : WriteToStderr)(Line);
+  }
+};
+
+// One socket. Every step runs on the connection's strand, and the pending operation's handler
+// holds the connection alive; when no operation is pending, it is gone.
+class TConnection : public std::enable_shared_from_this<TConnection> {
+ public:
+  TConnection(tcp::socket&& Socket, TServerContext& Context) : FContext(Context), FStream(std::move(Socket)) {
+    beast::error_code Ignored;
+    FRemoteAddress = FStream.socket().remote_endpoint(Ignored).address().to_string();
+  }
+  ~TConnection() { FContext.Unregister(this); }
+
+  void Start() {
+    net::dispatch(FStream.get_executor(), beast::bind_front_handler(&TConnection::DoReadRequest, shared_from_this()));
+  }
+  // From any thread: closes the socket, which ends the pending operation.
+  void Close() {
+    net::post(FStream.get_executor(), [Self = shared_from_this()] { Self->CloseSocket(); });
+  }
+
+ private:
+  // Between keep-alive requests: waits for the next request's first bytes under the idle timeout.
+  void DoAwaitRequest() {
+    if (FBuffer.size() > 0) return DoReadRequest();  // pipelined: the next request is already here
+    if (FBuffer.capacity() > IdleBufferBytes) FBuffer.shrink_to_fit();
+    FStream.expires_after(FContext.Options.IdleTimeout);
+    FStream.async_read_some(FBuffer.prepare(ReadChunkBytes),
+                            beast::bind_front_handler(&TConnection::OnAwaitRequest, shared_from_this()));
+  }
+  void OnAwaitRequest(beast::error_code Ec, std::size_t Bytes) {
+    if (Ec) return CloseSocket();
+    FBuffer.commit(Bytes);
+    DoReadRequest();
+  }
+
+  // One request, whole, under the read timeout: its deadline is fixed here, so a peer that trickles
+  // bytes cannot stretch it.
+  void DoReadRequest() {
+    FParser.emplace();
+    FParser->header_limit(static_cast<std::uint32_t>(FContext.Options.MaxHeaderBytes));
+    FParser->body_limit(FContext.Options.MaxBodyBytes);
+    FStream.expires_after(FContext.Options.ReadTimeout);
+    http::async_read(FStream, FBuffer, *FParser,
+                     beast::bind_front_handler(&TConnection::OnReadRequest, shared_from_this()));
+  }
+  void OnReadRequest(beast::error_code Ec, std::size_t) {
+    const auto Start = TClock::now();
+    if (Ec) return OnBadRead(Ec, Start);
+    TBeastRequest Request = FParser->release();
+    FParser.reset();
+    auto Response = Serve(Request);
+    // A HEAD answer keeps the Content-Length that GET would have and sends no body.
+    if (Request.method() == http::verb::head) Response.body().clear();
+    Answer(std::move(Response), Request.method_string(), PathOf(Request.target()), Start);
+  }
+
+  // A request that could not be read: malformed or too large ones are answered, then the
+  // connection closes (its input is out of step); for timeouts and closed peers it just closes.
+  void OnBadRead(beast::error_code Ec, TClock::time_point Start) {
+    const bool HttpError = Ec.category() == http::make_error_code(http::error::end_of_stream).category();
+    if (!HttpError || Ec == http::error::end_of_stream || Ec == http::error::partial_message) return CloseSocket();
+    const http::status Status = Ec == http::error::header_limit ? http::status::request_header_fields_too_large
+                                : Ec == http::error::body_limit ? http::status::payload_too_large
+                                                                : http::status::bad_request;
+    // The request line is known when only the body was wrong.
+    const auto& Request = FParser->get();
+    const std::string_view Method = Request.method_string(), Path = PathOf(Request.target());
+    Answer(TextResponse(Status, 11, false), Method.empty() ? "-" : Method, Path.empty() ? "-" : Path, Start);
+  }
+
+  TBeastResponse Serve(TBeastRequest& Request) {
+    const unsigned Version = Request.version();
+    const bool KeepAlive = Request.keep_alive();
+    if (!IsServedMethod(Request.method())) {
+      auto Response = TextResponse(http::status::method_not_allowed, Version, KeepAlive);
+      Response.set(http::field::allow, "GET, HEAD, POST");
+      return Response;
+    }
+    if (!IsServedTarget(Request.target())) return TextResponse(http::status::bad_request, Version, KeepAlive);
+    try {
+      if (auto Response = ToBeast(FContext.Handler(ToRequest(Request, FRemoteAddress)), Request))
+        return std::move(*Response);
+    } catch (...) {
+      // Whatever the handler raised stays on the server: the browser learns only that it failed.
+    }
+    return TextResponse(http::status::internal_server_error, Version, KeepAlive);
+  }
+
+  void Answer(TBeastResponse Response, std::string_view Method, std::string_view Path, TClock::time_point Start) {
+    AddDefaultHeaders(Response);
+    FContext.Log(Method, Path, Response.result_int(), TClock::now() - Start);
+    FResponse = std::move(Response);
+    FStream.expires_after(FContext.Options.WriteTimeout);
+    http::async_write(FStream, FResponse, beast::bind_front_handler(&TConnection::OnWrite, shared_from_this()));
+  }
+  void OnWrite(beast::error_code Ec, std::size_t) {
+    if (Ec) return CloseSocket();
+    const bool Last = FResponse.need_eof();
+    FResponse = {};
+    if (Last) return DoLinger();
+    DoAwaitRequest();
+  }
+
+  // After the last response: no more output, drop input until the peer closes or LingerTime ends.
+  void DoLinger() {
+    beast::error_code Ignored;
+    FStream.socket().shutdown(tcp::socket::shutdown_send, Ignored);
+    FBuffer.clear();
+    FStream.expires_after(LingerTime);
+    ReadAndDrop();
+  }
+  void ReadAndDrop() {
+    FStream.async_read_some(FBuffer.prepare(ReadChunkBytes), [Self = shared_from_this()](beast::error_code Ec, std::size_t) {
+      if (Ec) return Self->CloseSocket();
+      Self->ReadAndDrop();
+    });
+  }
+
+  void CloseSocket() {
+    beast::error_code Ignored;
+    FStream.socket().shutdown(tcp::socket::shutdown_both, Ignored);
+    FStream.close();
+  }
+
+  TServerContext& FContext;
+  beast::tcp_stream FStream;
+  beast::flat_buffer FBuffer;  // bytes read and not yet parsed; may hold a pipelined request
+  std::optional<http::request_parser<http::string_body>> FParser;  // fresh for every request
+  TBeastResponse FResponse;  // the response being written; the write refers to it
+  std::string FRemoteAddress;
+};
+
+bool TServerContext::Register(const std::shared_ptr<TConnection>& Connection) {
+  const std::lock_guard Lock(Mutex);
+  if (Stopping) return false;
+  Connections.emplace(Connection.get(), Connection);
+  return true;
+}
+
+void ThrowIf(beast::error_code Ec, const THttpServerOptions& Options) {
+  if (Ec)
+    throw std::runtime_error("Cannot listen on " + Options.Address + ":" + std::to_string(Options.Port) + ": " +
+                             Ec.message());
+}
+
+}  // namespace
+
+std::string THttpRequest::Header(std::string_view Name) const {
+  for (const auto& [Key, Value] : Headers)
+    if (beast::iequals(Key, Name)) return Value;
+  return {};
+}
+
+std::string THttpRequest::Cookie(std::string_view Name) const {
+  for (const auto& [Key, Value] : Headers) {
+    if (!beast::iequals(Key, "Cookie")) continue;
+    std::string_view Rest = Value;
+    while (!Rest.empty()) {
+      const auto End = Rest.find(';');
+      const std::string_view Pair = Trim(Rest.substr(0, End));
+      Rest = End == std::string_view::npos ? std::string_view{} : Rest.substr(End + 1);
+      const auto Equals = Pair.find('=');
+      if (Equals == std::string_view::npos || Trim(Pair.substr(0, Equals)) != Name) continue;
+      std::string_view Found = Trim(Pair.substr(Equals + 1));
+      if (Found.size() >= 2 && Found.front() == '"' && Found.back() == '"') Found = Found.substr(1, Found.size() - 2);
+      return std::string(Found);
+    }
+  }
+  return {};
+}
+
+struct THttpServer::TImpl {
+  TImpl(THttpServerOptions Options, THttpHandler Handler)
+      : Context(std::move(Options), std::move(Handler)),
+        Ioc(std::max(1, Context.Options.Threads)),
+        Acceptor(net::make_strand(Ioc)) {}
+
+  void DoAccept() {
+    Acceptor.async_accept(net::make_strand(Ioc), [this](beast::error_code Ec, tcp::socket Socket) {
+      if (!Acceptor.is_open()) return;
+      if (!Ec) {
+        auto Connection = std::make_shared<TConnection>(std::move(Socket), Context);
+        if (Context.Register(Connection)) Connection->Start();
+      }
+      DoAccept();
+    });
+  }
+
+  // Declared first, destroyed last: handlers still queued in the io_context hold connections,
+  // which unregister from it when they go.
+  TServerContext Context;
+  net::io_context Ioc;
+  tcp::acceptor Acceptor;  // on its own strand: accepts run there, and so does Stop()'s close
+  std::vector<std::thread> Threads;
+  std::uint16_t BoundPort = 0;
+  bool Started = false;
+};
+
+THttpServer::THttpServer(THttpServerOptions Options, THttpHandler Handler)
+    : FImpl(std::make_unique<TImpl>(std::move(Options), std::move(Handler))) {}
+
+THttpServer::~THttpServer() { Stop(); }
+
+void THttpServer::Start() {
+  if (FImpl->Started) throw std::logic_error("THttpServer::Start: the server was started before");
+  FImpl->Started = true;
+  const auto& Options = FImpl->Context.Options;
+  beast::error_code Ec;
+  const auto Address = net::ip::make_address(Options.Address, Ec);
+  ThrowIf(Ec, Options);
+  const tcp::endpoint Endpoint{Address, Options.Port};
+  auto& Acceptor = FImpl->Acceptor;
+  Acceptor.open(Endpoint.protocol(), Ec);
+  ThrowIf(Ec, Options);
+  Acceptor.set_option(net::socket_base::reuse_address(true), Ec);
+  ThrowIf(Ec, Options);
+  Acceptor.bind(Endpoint, Ec);
+  ThrowIf(Ec, Options);
+  Acceptor.listen(net::socket_base::max_listen_connections, Ec);
+  ThrowIf(Ec, Options);
+  FImpl->BoundPort = Acceptor.local_endpoint().port();
+  FImpl->DoAccept();
+  for (int i = 0; i < std::max(1, Options.Threads); ++i) FImpl->Threads.emplace_back([this] { FImpl->Ioc.run(); });
+}
+
+void THttpServer::Stop() {
+  const auto Open = FImpl->Context.BeginStop();
+  net::post(FImpl->Acceptor.get_executor(), [Impl = FImpl.get()] {
+    beast::error_code Ignored;
+    Impl->Acceptor.close(Ignored);
+  });
+  for (const auto& Connection : Open)
+    if (const auto Alive = Connection.lock()) Alive->Close();
+  // With the listener and the sockets closed, every thread runs out of work and returns.
+  for (auto& Thread : FImpl->Threads) Thread.join();
+  FImpl->Threads.clear();
+}
+
+std::uint16_t THttpServer::Port() const { return FImpl->BoundPort; }

@@ -1,0 +1,85 @@
+// THttpServer: the web framework's HTTP/1.1 transport. It reads requests on keep-alive connections,
+// enforces the size limits and timeouts, rejects what it cannot serve (400, 405, 413, 431) before
+// the application sees it, and hands every other request to one handler function on a small pool
+// of threads. Boost.Beast stays behind this header.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+using THttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// A complete request whose method is GET, HEAD or POST and whose target starts with "/".
+struct THttpRequest {
+  std::string Method;
+  std::string Target;  // as sent: path and query
+  std::string Path;    // Target up to the '?', not percent-decoded
+  std::string Query;   // after the '?', not decoded; empty when there is none
+  THttpHeaders Headers;
+  std::string Body;
+  std::string RemoteAddress;
+
+  // The first header of that name (case-insensitive), or "" when there is none.
+  std::string Header(std::string_view Name) const;
+  // The first cookie of that name (case-sensitive, as browsers send it) over all Cookie headers,
+  // or "" when there is none. Surrounding double quotes are removed.
+  std::string Cookie(std::string_view Name) const;
+};
+
+struct THttpResponse {
+  int Status = 200;
+  std::string ContentType;  // no Content-Type header when empty
+  std::string Body;
+  // Added as given, so a name may repeat (Set-Cookie). Content-Length, Transfer-Encoding and
+  // Connection belong to the transport; a response that sets them is answered as a 500.
+  THttpHeaders Headers;
+};
+
+using THttpHandler = std::function<THttpResponse(const THttpRequest&)>;
+
+// Receives one access-log line per request: "GET /path 200 1.25ms". Called from pool threads,
+// possibly at the same time.
+using TAccessLog = std::function<void(const std::string& Line)>;
+
+struct THttpServerOptions {
+  std::string Address = "127.0.0.1";
+  std::uint16_t Port = 0;  // 0 picks a free port; Port() answers it after Start()
+  int Threads = 4;
+  std::size_t MaxHeaderBytes = 16 * 1024;  // request line and headers; past it 431
+  std::size_t MaxBodyBytes = 1024 * 1024;  // past it 413
+  // From a connection's accept, or a keep-alive request's first byte, to the request's last byte.
+  std::chrono::milliseconds ReadTimeout = std::chrono::seconds(30);
+  // Between the end of a response and the first byte of the next request on that connection.
+  std::chrono::milliseconds IdleTimeout = std::chrono::seconds(60);
+  std::chrono::milliseconds WriteTimeout = std::chrono::seconds(30);
+  TAccessLog AccessLog;  // stderr when empty
+};
+
+class THttpServer {
+ public:
+  THttpServer(THttpServerOptions Options, THttpHandler Handler);
+  // Stops the server.
+  ~THttpServer();
+  THttpServer(const THttpServer&) = delete;
+  THttpServer& operator=(const THttpServer&) = delete;
+
+  // Binds, listens and starts the threads; returns once connections are accepted. Once per server;
+  // raises std::system_error (Boost's) when the address cannot be bound.
+  void Start();
+  // Closes the listener and every connection, then joins the threads after the handlers that are
+  // running have returned. Must not be called from a handler.
+  void Stop();
+  // The bound port, after Start().
+  std::uint16_t Port() const;
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> FImpl;
+};
