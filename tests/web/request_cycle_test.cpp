@@ -1,0 +1,104 @@
+// The request cycle and rendering in-process, through the same dispatcher the server uses.
+#include <gtest/gtest.h>
+
+#include "containers.h"
+#include "test_pages.h"
+#include "test_session.h"
+
+namespace {
+
+class RequestCycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Page = CreateForm<TTestPage>();
+    Page->Show();
+  }
+  TIWTestSession Session;
+  TTestPage* Page = nullptr;
+};
+
+TEST_F(RequestCycleTest, OnRenderRunsBeforeEveryRendering) {
+  Session.Render();
+  Session.Render();
+  EXPECT_EQ(Page->Renders, 2);
+}
+
+TEST_F(RequestCycleTest, InvisibleControlsAreNotRenderedAndScriptsAreAttributes) {
+  std::string html = Session.Render();
+  EXPECT_EQ(html.find("id=\"btHidden\""), std::string::npos);
+  EXPECT_NE(html.find("data-kel-script=\"return confirm(&quot;Are you sure?&quot;);\""), std::string::npos);
+  EXPECT_NE(html.find("id=\"btDisabled\""), std::string::npos);
+  EXPECT_NE(html.find("disabled"), std::string::npos);
+}
+
+TEST_F(RequestCycleTest, TextIsEscapedAndAMaskedEditNeverShowsItsText) {
+  Page->lbCount->Caption = "<script>alert(1)</script>";
+  Page->OnRender = nullptr;
+  Page->edName->Text = "s3cret\"<";
+  Page->edName->PasswordPrompt = true;
+  std::string html = Session.Render();
+  EXPECT_EQ(html.find("<script>alert"), std::string::npos);
+  EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+  EXPECT_EQ(html.find("s3cret"), std::string::npos);
+}
+
+TEST_F(RequestCycleTest, ValuesReachOnlyShowingEnabledInputs) {
+  Session.Click("btCount", {{"edName", "typed"}});
+  EXPECT_EQ(Page->edName->Text, "typed");
+  Page->edName->SetEnabled(false);
+  Session.Click("btCount", {{"edName", "forged"}});
+  EXPECT_EQ(Page->edName->Text, "typed");
+  EXPECT_EQ(Page->Clicks, 2);
+}
+
+TEST_F(RequestCycleTest, HiddenOrDisabledControlsAndBadItemIndicesRunNothing) {
+  EXPECT_EQ(Session.Click("btDisabled"), TEventOutcome::Ignored);
+  EXPECT_EQ(Session.Click("btHidden"), TEventOutcome::Ignored);
+  Page->btCount->SetVisible(false);
+  EXPECT_EQ(Session.Click("btCount"), TEventOutcome::Ignored);
+  EXPECT_EQ(Session.ClickItem("tvItems", 3), TEventOutcome::Ignored);
+  EXPECT_EQ(Page->Clicks, 0);
+  EXPECT_EQ(Session.ClickItem("tvItems", 2), TEventOutcome::Ran);
+  EXPECT_EQ(Page->Selected, 2);
+}
+
+TEST_F(RequestCycleTest, HandlerErrorBecomesThePagesMessage) {
+  EXPECT_EQ(Session.Click("btFail"), TEventOutcome::Ignored);
+  EXPECT_NE(Session.Render().find("Bad &lt;b&gt;input&lt;/b&gt; &amp; more"), std::string::npos);
+}
+
+TEST_F(RequestCycleTest, ControlsInAHiddenRegionTakeNoEvents) {
+  auto* region = dynamic_cast<TIWRegion*>(Page->FindComponent("Region"));
+  region->SetVisible(false);
+  EXPECT_EQ(Session.Click("btCount"), TEventOutcome::Ignored);
+  EXPECT_EQ(Session.Render().find("id=\"btCount\""), std::string::npos);
+}
+
+TEST(TabControlTest, OnlyVisiblePagesRenderAndCanBeActivated) {
+  TIWTestSession session;
+  TComponent owner(nullptr);
+  auto* tabs = Make<TIWTabControl>(&owner);
+  tabs->SetName("tabs");
+  for (const char* name : {"Page0", "Page1", "Page2"}) {
+    auto* page = Make<TIWTabPage>(&owner);
+    page->SetName(name);
+    page->Title = std::string("Title ") + name;
+    page->SetParent(tabs);
+  }
+  tabs->Pages(1)->SetVisible(false);
+  tabs->ApplyValue("1");
+  EXPECT_EQ(tabs->ActivePage(), 0) << "a hidden page cannot be made active";
+  tabs->ApplyValue("2");
+  EXPECT_EQ(tabs->ActivePage(), 2);
+  THtmlWriter w;
+  tabs->Render(w);
+  EXPECT_NE(w.Str().find("id=\"Page0_tab\""), std::string::npos);
+  EXPECT_EQ(w.Str().find("Page1"), std::string::npos);
+  EXPECT_NE(w.Str().find("id=\"Page2_tab\""), std::string::npos);
+}
+
+TEST(CreateFormTest, NeedsACurrentSession) {
+  EXPECT_THROW(CreateForm<TTestPage>(), Exception);
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+// The web server end to end over loopback: sessions, CSRF, the server-side checks of what a page
+// allows, limits, error reporting and page stacking.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "form.h"
+#include "http_client.h"
+#include "server.h"
+#include "test_pages.h"
+
+namespace {
+
+class ServerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { TIWAppForm::SetAsMainForm(TTestPage::StaticClassInfo()); }
+
+  void SetUp() override {
+    TIWServerOptions options;
+    options.MaxSessions = 4;
+    options.AccessLog = [this](const std::string& line) {
+      std::lock_guard lock(FLogLock);
+      FLog += line + "\n";
+    };
+    FServer = std::make_unique<TIWServer>(options);
+    FServer->Start();
+  }
+
+  TTestClient Client() { return TTestClient(FServer->Port()); }
+
+  // The click count the page shows.
+  static int Clicks(TTestClient& c) {
+    TTestReply r = c.Get("/");
+    std::smatch m;
+    if (!std::regex_search(r.Body, m, std::regex("Clicks: (\\d+)"))) return -1;
+    return std::stoi(m[1]);
+  }
+
+  std::unique_ptr<TIWServer> FServer;
+  std::mutex FLogLock;
+  std::string FLog;
+};
+
+TEST_F(ServerTest, SessionCookieIsHttpOnlyStrictAndPagesCarrySecurityHeaders) {
+  TTestClient c = Client();
+  TTestReply r = c.Get("/");
+  ASSERT_EQ(r.Status, 200);
+  ASSERT_EQ(r.SetCookies.size(), 1u);
+  EXPECT_NE(r.SetCookies[0].find("HttpOnly"), std::string::npos);
+  EXPECT_NE(r.SetCookies[0].find("SameSite=Strict"), std::string::npos);
+  EXPECT_EQ(c.Cookie.size(), 32u);
+  EXPECT_EQ(r.Headers["cache-control"], "no-store");
+  EXPECT_EQ(r.Headers["x-frame-options"], "DENY");
+  EXPECT_EQ(r.Headers["x-content-type-options"], "nosniff");
+  EXPECT_TRUE(c.Get("/").SetCookies.empty()) << "a known session keeps its cookie";
+}
+
+TEST_F(ServerTest, PostWithoutOrWithWrongCsrfTokenRunsNothing) {
+  TTestClient c = Client();
+  c.Get("/");
+  std::string good = c.Csrf;
+  for (const std::string& token : {std::string(), std::string("0123456789abcdef0123456789abcdef"), good.substr(1)}) {
+    c.Csrf = token;
+    EXPECT_EQ(c.Event("btCount").Status, 403) << "token '" << token << "'";
+  }
+  c.Csrf = good;
+  EXPECT_EQ(Clicks(c), 0);
+  EXPECT_EQ(c.Event("btCount").Status, 303);
+  EXPECT_EQ(Clicks(c), 1);
+}
+
+TEST_F(ServerTest, ForgedEventsOnWhatThePageDoesNotOfferRunNothing) {
+  TTestClient c = Client();
+  c.Get("/");
+  struct Case {
+    const char* Control;
+    const char* Event;
+    const char* Arg;
+  };
+  for (const Case& k : {Case{"btDisabled", "click", ""}, Case{"btHidden", "click", ""}, Case{"btMissing", "click", ""},
+                        Case{"btCount", "keyup", ""}, Case{"btCount", "click", "1"}, Case{"tvItems", "click", "3"},
+                        Case{"tvItems", "click", "-1"}, Case{"tvItems", "click", "1x"}}) {
+    EXPECT_EQ(c.Event(k.Control, k.Event, k.Arg).Status, 303) << k.Control;
+  }
+  TTestReply page = c.Get("/");
+  EXPECT_NE(page.Body.find("Clicks: 0"), std::string::npos);
+  EXPECT_EQ(page.Body.find("background-color:blue"), std::string::npos) << "no tree item was selected";
+}
+
+TEST_F(ServerTest, TreeItemClickHighlightsThroughARoundTrip) {
+  TTestClient c = Client();
+  c.Get("/");
+  c.Event("tvItems", "click", "2");
+  TTestReply page = c.Get("/");
+  EXPECT_NE(page.Body.find("data-index=\"2\" id=\"tvItems2\"><span style=\"background-color:blue\">Item 2</span>"),
+            std::string::npos);
+}
+
+TEST_F(ServerTest, AStalePagesEventRunsNothing) {
+  TTestClient c = Client();
+  c.Get("/");
+  std::string page = c.PageId;
+  c.Event("btNext");
+  c.Get("/");
+  c.PageId = page;  // an event from the page that is no longer active
+  c.Event("btBack");
+  EXPECT_NE(c.Get("/").Body.find("id=\"btBack\""), std::string::npos);
+}
+
+TEST_F(ServerTest, ReleasingAPageShowsTheOneBefore) {
+  TTestClient c = Client();
+  c.Get("/");
+  c.Event("btCount");
+  c.Event("btNext");
+  TTestReply next = c.Get("/");
+  EXPECT_NE(next.Body.find("<title>Next page</title>"), std::string::npos);
+  c.Event("btBack");
+  TTestReply back = c.Get("/");
+  EXPECT_NE(back.Body.find("<title>Test page</title>"), std::string::npos);
+  EXPECT_NE(back.Body.find("Clicks: 1"), std::string::npos) << "the same page object, not a new one";
+}
+
+TEST_F(ServerTest, HandlerErrorIsShownEscapedAndTheSessionGoesOn) {
+  TTestClient c = Client();
+  c.Get("/");
+  c.Event("btFail");
+  TTestReply page = c.Get("/");
+  EXPECT_NE(page.Body.find("Bad &lt;b&gt;input&lt;/b&gt; &amp; more"), std::string::npos);
+  EXPECT_EQ(page.Body.find("<b>input</b>"), std::string::npos);
+  EXPECT_EQ(c.Event("btCount").Status, 303);
+  TTestReply after = c.Get("/");
+  EXPECT_NE(after.Body.find("Clicks: 1"), std::string::npos);
+  EXPECT_EQ(after.Body.find("Bad &lt;b&gt;"), std::string::npos) << "the message is shown once";
+}
+
+TEST_F(ServerTest, TwoSessionsDoNotSeeEachOthersPages) {
+  TTestClient a = Client(), b = Client();
+  a.Get("/");
+  b.Get("/");
+  EXPECT_NE(a.Cookie, b.Cookie);
+  a.Event("btCount");
+  a.Event("btCount");
+  EXPECT_EQ(Clicks(a), 2);
+  EXPECT_EQ(Clicks(b), 0);
+  b.Csrf = a.Csrf;  // a's token is no good in b's session
+  EXPECT_EQ(b.Event("btCount").Status, 403);
+}
+
+TEST_F(ServerTest, SignInGivesANewSessionIdAndTheOldOneStopsWorking) {
+  TTestClient c = Client();
+  c.Get("/");
+  c.Event("btCount");
+  std::string old = c.Cookie;
+  TTestReply r = c.Event("btRenew");
+  ASSERT_EQ(r.SetCookies.size(), 1u);
+  EXPECT_NE(c.Cookie, old);
+  EXPECT_EQ(Clicks(c), 1) << "same session under the new id";
+  TTestClient stale = Client();
+  stale.Cookie = old;
+  EXPECT_EQ(Clicks(stale), 0) << "the old id starts a new session";
+}
+
+TEST_F(ServerTest, AsyncKeyUpAnswersTheChangedControls) {
+  TTestClient c = Client();
+  TTestReply page = c.Get("/");
+  EXPECT_NE(page.Body.find("id=\"btNeedsName\""), std::string::npos);
+  std::string body = "_csrf=" + c.Csrf + "&_page=" + c.PageId + "&_control=edName&_event=keyup&_arg=&v.edName=abc";
+  TTestReply r = c.Post("/async", body);
+  ASSERT_EQ(r.Status, 200);
+  EXPECT_EQ(r.Headers["content-type"], "application/json");
+  EXPECT_NE(r.Body.find("\"id\":\"btNeedsName\""), std::string::npos);
+  EXPECT_EQ(r.Body.find("disabled"), std::string::npos);
+  EXPECT_EQ(r.Body.find("\"id\":\"edName\""), std::string::npos) << "the typing control is left alone";
+  EXPECT_EQ(c.Post("/async", "_csrf=bad&_control=edName&_event=keyup").Status, 403);
+}
+
+TEST_F(ServerTest, LimitsAndUnknownPaths) {
+  TTestClient c = Client();
+  c.Get("/");
+  EXPECT_EQ(c.Post("/", std::string(1024 * 1024 + 1, 'x')).Status, 413);
+  TTestClient d = Client();
+  EXPECT_EQ(d.Get("/nowhere").Status, 404);
+  EXPECT_EQ(d.Get("/files/none.gif").Status, 404);
+  EXPECT_EQ(d.Get("/async").Status, 405);
+}
+
+TEST_F(ServerTest, SessionCapAnswers503) {
+  std::vector<TTestClient> clients;
+  for (int i = 0; i < 4; ++i) {
+    clients.push_back(Client());
+    EXPECT_EQ(clients.back().Get("/").Status, 200);
+  }
+  TTestClient extra = Client();
+  EXPECT_EQ(extra.Get("/").Status, 503);
+  EXPECT_EQ(clients[0].Get("/").Status, 200) << "existing sessions go on";
+}
+
+TEST_F(ServerTest, InternalFilesAreServedWithTheirContentType) {
+  TTestClient c = Client();
+  TTestReply js = c.Get("/files/kel.js");
+  EXPECT_EQ(js.Status, 200);
+  EXPECT_EQ(js.Headers["content-type"], "text/javascript; charset=utf-8");
+  EXPECT_NE(js.Body.find("kel-form"), std::string::npos);
+  EXPECT_EQ(c.Get("/files/kel.css").Headers["content-type"], "text/css; charset=utf-8");
+}
+
+TEST_F(ServerTest, AccessLogNamesRequestsButNeverTheCookieOrToken) {
+  TTestClient c = Client();
+  c.Get("/?secret=1");
+  c.Event("btCount");
+  std::lock_guard lock(FLogLock);
+  EXPECT_NE(FLog.find("GET / 200 "), std::string::npos);
+  EXPECT_NE(FLog.find("POST / 303 "), std::string::npos);
+  EXPECT_EQ(FLog.find(c.Cookie), std::string::npos);
+  EXPECT_EQ(FLog.find(c.Csrf), std::string::npos);
+  EXPECT_EQ(FLog.find("secret"), std::string::npos);
+}
+
+}  // namespace
