@@ -1,0 +1,93 @@
+#include "bindary.h"
+
+#include "security_manager.h"
+#include "typinfo.h"
+
+const TClassInfo& TkelBindary::StaticClassInfo() {
+  static const TClassInfo info = TClassBuilder<TkelBindary>("TkelBindary", &TPersistent::StaticClassInfo())
+                                     .Prop("DataSource", &TkelBindary::DataSource, &TkelBindary::SetDataSource)
+                                     .Build();
+  return info;
+}
+KEL_REGISTER_CLASS(TkelBindary)
+
+TkelBindary::TkelBindary(TkelSecurityManager& Manager, TPersistent* Owner, std::string Path)
+    : FManager(Manager), FOwner(Owner), FPath(std::move(Path)) {}
+
+TPersistent* TkelBindary::GetOwner() const { return FOwner != nullptr ? FOwner : &FManager; }
+
+void TkelBindary::SetDataSource(TDataSource* Value) {
+  FDataSource = Value;
+  // The manager clears this reference when the data source goes, and keeps the password hook
+  // on whatever data set the user binding now leads to.
+  FManager.FreeNotification(Value);
+  FManager.HookUserDataSet();
+}
+
+TDataSet& TkelBindary::OpenDataSet() const {
+  if (FDataSource == nullptr)
+    throw Exception("You must specify a DataSource for the SecurityManager's " + FPath + ".");
+  TDataSet* dataSet = FDataSource->DataSet();
+  if (dataSet == nullptr)
+    throw Exception("You must specify a DataSet for the DataSource of the SecurityManager's " + FPath + ".");
+  dataSet->Open();
+  return *dataSet;
+}
+
+bool TkelBindary::FindRecord(const Variant& Value) {
+  const std::vector<std::string> keys = KeyFields();
+  const Variant::Array values = Value.IsArray() ? Value.AsArray() : Variant::Array{Value};
+  if (values.size() != keys.size())
+    throw Exception(FPath + ".FindRecord needs " + std::to_string(keys.size()) + " key value(s), not " +
+                    std::to_string(values.size()) + ".");
+  return LocateRow(keys, values);
+}
+
+bool TkelBindary::LocateRow(const std::vector<std::string>& Fields, const Variant::Array& Values) const {
+  TDataSet& dataSet = OpenDataSet();
+  std::string fields;
+  for (const std::string& field : Fields) {
+    dataSet.FieldByName(field);  // a misnamed column raises here, before any lookup
+    fields += (fields.empty() ? "" : ";") + field;
+  }
+  // First takes in rows that other connections stored since the last read; a miss goes back to
+  // the record number it was on.
+  const int before = dataSet.RecNo();
+  dataSet.First();
+  if (dataSet.Locate(fields, Values.size() == 1 ? Values.front() : Variant(Values))) return true;
+  if (before >= 0 && before < dataSet.RecordCount()) dataSet.SetRecNo(before);
+  return false;
+}
+
+void TkelBindary::StoreRow(bool Adding, const std::function<void()>& SetValues) const {
+  TDataSet& dataSet = OpenDataSet();
+  if (Adding) dataSet.Append();
+  else dataSet.Edit();
+  try {
+    SetValues();
+    dataSet.Post();
+  } catch (...) {
+    dataSet.Cancel();
+    throw;
+  }
+}
+
+bool TkelBindary::AddKeyRow(const Variant::Array& Values) {
+  if (FindRecord(Variant(Values))) return false;
+  TDataSet& dataSet = OpenDataSet();
+  const std::vector<std::string> keys = KeyFields();
+  StoreRow(true, [&] {
+    for (std::size_t i = 0; i < keys.size(); ++i) dataSet.FieldByName(keys[i])->SetValue(Values[i]);
+  });
+  return true;
+}
+
+bool TkelBindary::DeleteKeyRow(const Variant::Array& Values) {
+  if (!FindRecord(Variant(Values))) return false;
+  OpenDataSet().Delete();
+  return true;
+}
+
+TField* TkelBindary::OptionalField(const std::string& Name) const {
+  return Name.empty() ? nullptr : OpenDataSet().FieldByName(Name);
+}

@@ -1,0 +1,66 @@
+// TkelBindary: couples one data set to the security manager. The data set is reached through
+// DataSource (a plain reference that the manager clears when the data source goes); the columns
+// are named by the string properties ending in "Field" of the descendants. A binding is a
+// sub-object of the manager (or of another binding), published so that a stored layout can say
+// "UserBindary.DataSource = dsUsers".
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dataset.h"
+#include "persistent.h"
+#include "variant.h"
+
+class TkelSecurityManager;
+
+class TkelBindary : public TPersistent {
+  KEL_CLASS
+ public:
+  ~TkelBindary() override = default;
+  TkelBindary(const TkelBindary&) = delete;
+  TkelBindary& operator=(const TkelBindary&) = delete;
+
+  TDataSource* DataSource() const { return FDataSource; }
+  void SetDataSource(TDataSource* Value);
+  TkelSecurityManager& SecurityManager() const { return FManager; }
+  // The enclosing binding, or the manager for a top binding.
+  TPersistent* GetOwner() const override;
+  // The binding's place under the manager, as the designer names it: "UserBindary.UserPermissions".
+  const std::string& Path() const { return FPath; }
+
+  // The data set behind DataSource, opened when closed. Raises Exception when the binding has no
+  // data source or the data source no data set.
+  TDataSet& OpenDataSet() const;
+  // Positions the data set on the first row, in row order, whose key columns equal Value: one
+  // name, or an array with one value per key column ([user name, group name] on a membership
+  // binding). Answers false and leaves the position alone when there is none. Sees rows stored
+  // since the data set last read, by any connection. A key column that the data set lacks raises
+  // EDatabaseError "Field 'X' not found".
+  bool FindRecord(const Variant& Value);
+  // Appends a row (Adding) or edits the current one, lets SetValues fill it in and posts. On any
+  // failure cancels the change (the binding started it) and re-raises, so the data set is left
+  // browsing.
+  void StoreRow(bool Adding, const std::function<void()>& SetValues) const;
+  // The column of that name, or null when Name is empty (an optional column left unnamed); a
+  // name that the data set lacks raises "Field 'X' not found".
+  TField* OptionalField(const std::string& Name) const;
+
+ protected:
+  TkelBindary(TkelSecurityManager& Manager, TPersistent* Owner, std::string Path);
+  // The names of the columns that FindRecord compares, in the order of its values.
+  virtual std::vector<std::string> KeyFields() const = 0;
+  // Positions the data set on the first row whose Fields equal Values, as FindRecord.
+  bool LocateRow(const std::vector<std::string>& Fields, const Variant::Array& Values) const;
+  // Appends a row holding Values in the key columns unless one is stored already; true = stored.
+  bool AddKeyRow(const Variant::Array& Values);
+  // Deletes the row found by its key values; false (nothing changed) when there is none.
+  bool DeleteKeyRow(const Variant::Array& Values);
+
+ private:
+  TkelSecurityManager& FManager;
+  TPersistent* FOwner;
+  std::string FPath;
+  TDataSource* FDataSource = nullptr;
+};

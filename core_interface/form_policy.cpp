@@ -1,0 +1,48 @@
+#include "form_policy.h"
+
+#include "permission_bindary.h"
+#include "security_manager.h"
+#include "typinfo.h"
+#include "version.h"
+
+const TClassInfo& TkelFormPolicy::StaticClassInfo() {
+  using F = TkelFormPolicy;
+  static const TClassInfo info = TClassBuilder<F>("TkelFormPolicy", &TComponent::StaticClassInfo())
+                                     .Prop("SecurityManager", &F::GetSecurityManager, &F::SetSecurityManager)
+                                     .Object("Policies", &F::Policies)
+                                     .Prop("Version", &F::Version, &F::SetVersion)
+                                     .Default(std::string(kelSecurityVersion))
+                                     .Build();
+  return info;
+}
+KEL_REGISTER_CLASS(TkelFormPolicy)
+
+TkelFormPolicy::TkelFormPolicy(TComponent* AOwner)
+    : TComponent(AOwner), FPolicies(std::make_unique<TkelPolicy>(*this)) {}
+
+TkelFormPolicy::~TkelFormPolicy() = default;
+
+void TkelFormPolicy::SetSecurityManager(TkelSecurityManager* Value) {
+  FSecurityManager = Value;
+  FreeNotification(Value);
+}
+
+std::string TkelFormPolicy::Version() const { return kelSecurityVersion; }
+
+TkelSecurityManager& TkelFormPolicy::RequireSecurityManager() const {
+  if (FSecurityManager == nullptr) throw Exception("You must specify a SecurityManager for the form policy.");
+  return *FSecurityManager;
+}
+
+void TkelFormPolicy::LoadPolicies(const std::string& FormName) {
+  RequireSecurityManager().PermissionBindary()->LoadPolicies(FormName, *FPolicies);
+}
+
+bool TkelFormPolicy::DeletePolicy(const std::string& FormName, const std::string& PolicyName) {
+  return RequireSecurityManager().PermissionBindary()->DeletePolicy(FormName, PolicyName);
+}
+
+void TkelFormPolicy::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FSecurityManager) FSecurityManager = nullptr;
+}

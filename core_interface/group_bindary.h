@@ -1,0 +1,32 @@
+// The groups table: one row per group, found by group name; owns the bindings of the groups'
+// permission assignments and of the memberships.
+#pragma once
+
+#include <memory>
+
+#include "access_bindary.h"
+#include "membership_bindary.h"
+
+class TkelGroupBindary : public TkelBindary {
+  KEL_CLASS
+ public:
+  explicit TkelGroupBindary(TkelSecurityManager& Manager);
+  ~TkelGroupBindary() override;
+
+  const std::string& GroupNameField() const { return FGroupNameField; }
+  void SetGroupNameField(const std::string& Value) { FGroupNameField = Value; }
+  const std::string& GroupDescriptionField() const { return FGroupDescriptionField; }
+  void SetGroupDescriptionField(const std::string& Value) { FGroupDescriptionField = Value; }
+
+  TkelGroupAccessBindary* GroupPermissions() const { return FGroupPermissions.get(); }
+  TkelGroupMembershipBindary* GroupMembershipBindary() const { return FGroupMembershipBindary.get(); }
+
+ protected:
+  std::vector<std::string> KeyFields() const override { return {FGroupNameField}; }
+
+ private:
+  std::string FGroupNameField = "GroupName";
+  std::string FGroupDescriptionField = "GroupDescription";
+  std::unique_ptr<TkelGroupAccessBindary> FGroupPermissions;
+  std::unique_ptr<TkelGroupMembershipBindary> FGroupMembershipBindary;
+};

@@ -1,0 +1,18 @@
+// The default security schema: six tables whose column names are the bindings' default field
+// names, so an application that uses it only wires data sources.
+#pragma once
+
+class TSQLiteConnection;
+
+namespace SecurityTables {
+inline constexpr const char* Users = "users";
+inline constexpr const char* UserPermissions = "user_permissions";
+inline constexpr const char* Groups = "groups";
+inline constexpr const char* GroupPermissions = "group_permissions";
+inline constexpr const char* GroupMembers = "group_members";
+inline constexpr const char* Permissions = "permissions";
+}  // namespace SecurityTables
+
+// Creates the tables that do not exist yet and turns on foreign-key enforcement for the
+// connection (SQLite keeps that setting per connection, so call this after every open).
+void CreateSecuritySchema(TSQLiteConnection& Connection);

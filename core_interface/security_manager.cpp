@@ -1,0 +1,126 @@
+#include "security_manager.h"
+
+#include <array>
+
+#include "password_hash.h"
+#include "password_hook.h"
+#include "typinfo.h"
+#include "version.h"
+
+namespace {
+// An unnamed Enabled column lets every user in; a null flag counts as disabled.
+bool IsEnabled(const TField* Enabled) { return Enabled == nullptr || (!Enabled->IsNull() && Enabled->AsBoolean()); }
+}  // namespace
+
+const TClassInfo& TkelSecurityManager::StaticClassInfo() {
+  using M = TkelSecurityManager;
+  static const TClassInfo info = TClassBuilder<M>("TkelSecurityManager", &TComponent::StaticClassInfo())
+                                     .Object("UserBindary", &M::UserBindary)
+                                     .Object("GroupBindary", &M::GroupBindary)
+                                     .Object("PermissionBindary", &M::PermissionBindary)
+                                     .Prop("Version", &M::Version, &M::SetVersion)
+                                     .Default(std::string(kelSecurityVersion))
+                                     .Build();
+  return info;
+}
+KEL_REGISTER_CLASS(TkelSecurityManager)
+
+TkelSecurityManager::TkelSecurityManager(TComponent* AOwner)
+    : TComponent(AOwner),
+      FUserBindary(std::make_unique<TkelUserBindary>(*this)),
+      FGroupBindary(std::make_unique<TkelGroupBindary>(*this)),
+      FPermissionBindary(std::make_unique<TkelPermissionBindary>(*this)) {}
+
+TkelSecurityManager::~TkelSecurityManager() {
+  // The hook points at UserBindary; a data set that outlives the manager must not keep it.
+  if (FHookedDataSet != nullptr && !FHookedDataSet->InState(csDestroying))
+    RemovePasswordHook(*FHookedDataSet, *FUserBindary);
+}
+
+std::string TkelSecurityManager::Version() const { return kelSecurityVersion; }
+
+void TkelSecurityManager::HookUserDataSet() {
+  TDataSource* source = FUserBindary->DataSource();
+  TDataSet* dataSet = source != nullptr ? source->DataSet() : nullptr;
+  // A data set part-way through destruction has lost its BeforePost already.
+  if (FHookedDataSet != nullptr && FHookedDataSet != dataSet && !FHookedDataSet->InState(csDestroying))
+    RemovePasswordHook(*FHookedDataSet, *FUserBindary);
+  FHookedDataSet = dataSet;
+  if (dataSet == nullptr) return;
+  FreeNotification(dataSet);
+  InstallPasswordHook(*dataSet, *FUserBindary);
+}
+
+void TkelSecurityManager::Loaded() {
+  TComponent::Loaded();
+  HookUserDataSet();  // the stored references are all resolved now
+}
+
+void TkelSecurityManager::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FHookedDataSet) FHookedDataSet = nullptr;
+  const std::array<TkelBindary*, 6> bindings{FUserBindary.get(),
+                                             FUserBindary->UserPermissions(),
+                                             FGroupBindary.get(),
+                                             FGroupBindary->GroupPermissions(),
+                                             FGroupBindary->GroupMembershipBindary(),
+                                             FPermissionBindary.get()};
+  for (TkelBindary* binding : bindings)
+    if (binding->DataSource() == AComponent) binding->SetDataSource(nullptr);
+}
+
+bool TkelSecurityManager::Login(const std::string& UserName, const std::string& Password) {
+  FCurrentUserName.clear();
+  HookUserDataSet();
+  TkelUserBindary& users = *FUserBindary;
+  // Every column is resolved first, so a misnamed one raises whoever signs in.
+  TField* password = users.OpenDataSet().FieldByName(users.PasswordField());
+  TField* enabled = users.OptionalField(users.EnabledField());
+  TField* accessCount = users.OptionalField(users.AccessCountField());
+  TField* lastAccess = users.OptionalField(users.LastAccessField());
+  TField* lastAccessTime = users.OptionalField(users.LastAccessTimeField());
+
+  const bool found = users.FindRecord(UserName);
+  // Checked even for an unknown or disabled user, so the time taken tells nothing.
+  const bool match = VerifyPassword(found ? password->AsString() : std::string(), Password);
+  const bool isEnabled = found && IsEnabled(enabled);
+  if (!match || !isEnabled) return false;
+
+  const TDateTime now = Now();
+  users.StoreRow(false, [&] {
+    if (accessCount != nullptr) accessCount->SetAsInteger(accessCount->IsNull() ? 1 : accessCount->AsInteger() + 1);
+    if (lastAccess != nullptr) lastAccess->SetAsDateTime(now);
+    if (lastAccessTime != nullptr) lastAccessTime->SetAsDateTime(now);
+  });
+  FCurrentUserName = UserName;
+  return true;
+}
+
+bool TkelSecurityManager::FindCurrentUser() { return FUserBindary->FindRecord(FCurrentUserName); }
+
+bool TkelSecurityManager::CheckCurrentPassword(const std::string& Typed) {
+  if (FCurrentUserName.empty()) return false;
+  TField* password = FUserBindary->OpenDataSet().FieldByName(FUserBindary->PasswordField());
+  return VerifyPassword(FindCurrentUser() ? password->AsString() : std::string(), Typed);
+}
+
+void TkelSecurityManager::ModifyPassword(const std::string& NewPassword) {
+  if (FCurrentUserName.empty()) throw Exception("No user is signed in.");
+  if (NewPassword.empty()) throw Exception("The new password must not be empty.");
+  HookUserDataSet();  // the hook hashes the new password as the row is posted
+  TField* password = FUserBindary->OpenDataSet().FieldByName(FUserBindary->PasswordField());
+  if (!FindCurrentUser()) throw Exception("The signed-in user " + FCurrentUserName + " no longer exists.");
+  FUserBindary->StoreRow(false, [&] { password->SetAsString(NewPassword); });
+}
+
+bool TkelSecurityManager::HasPermission(const std::string& Permission) {
+  if (FCurrentUserName.empty()) return false;
+  // A user disabled or deleted after signing in holds nothing from then on.
+  TField* enabled = FUserBindary->OptionalField(FUserBindary->EnabledField());
+  if (!FindCurrentUser() || !IsEnabled(enabled)) return false;
+  if (FUserBindary->UserPermissions()->FindRecord(Variant::Of({FCurrentUserName, Permission}))) return true;
+  for (const std::string& group : FGroupBindary->GroupMembershipBindary()->GroupsOf(FCurrentUserName))
+    if (FGroupBindary->GroupPermissions()->FindRecord(Variant::Of({group, Permission}))) return true;
+  return false;
+}
