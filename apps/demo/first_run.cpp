@@ -24,7 +24,10 @@ constexpr const char* kMembers[][2] = {{"alice", "Accounting"}, {"bob <admin>", 
 struct Tables {
   TComponent Owner{nullptr};
   TkelSecurityManager* Manager;
-  explicit Tables(TSQLiteConnection& connection) : Manager(BindSecurityManager(Owner, connection)) {}
+  explicit Tables(TSQLiteConnection& connection) : Manager(BindSecurityManager(Owner, connection)) {
+    for (int i = 0; i < Owner.ComponentCount(); ++i)
+      if (auto* ds = dynamic_cast<TDataSet*>(Owner.Components(i))) ds->Open();
+  }
 };
 
 void AddPermission(TDataSet& permissions, const std::string& name) {
@@ -54,7 +57,6 @@ bool PrepareDatabase(TSQLiteConnection& Connection, const std::string& AdminPass
   CreateSecuritySchema(Connection);
   Tables t(Connection);
   TDataSet& users = *t.Manager->UserBindary()->DataSource()->DataSet();
-  users.Open();
   if (!users.IsEmpty()) return false;
   AddPermission(*t.Manager->PermissionBindary()->DataSource()->DataSet(), kAdminPermission);
   AddUser(*t.Manager, "admin", "Administrator", AdminPassword);
