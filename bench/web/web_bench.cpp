@@ -1,0 +1,138 @@
+// Load benchmark of the web framework: N sessions (1, 8, 64) clicking tree items of a test page
+// (each click a POST answered 303 and the GET of the re-rendered page), against the same server
+// serving that page's bytes as an internal file; then the memory of 1,000 idle sessions.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "form.h"
+#include "load_driver.h"
+#include "resources.h"
+#include "server.h"
+#include "test_pages.h"
+
+namespace {
+
+std::string Between(const std::string& text, const std::string& before, char end) {
+  auto at = text.find(before);
+  if (at == std::string::npos) return "";
+  at += before.size();
+  return text.substr(at, text.find(end, at) - at);
+}
+
+std::string CookieOf(const TLoadResponse& r) {
+  for (const std::string& c : r.SetCookies)
+    if (c.rfind("kelsession=", 0) == 0) return c.substr(11, c.find(';') - 11);
+  return "";
+}
+
+// Per client: its cookie, the page's token and number, and which half of a click comes next.
+struct ClickState {
+  std::string Cookie, Csrf, Page;
+  bool PostNext = false;
+  int Item = 0;
+};
+
+TLoadReport Clicks(std::uint16_t port, std::size_t clients) {
+  std::vector<ClickState> state(clients);
+  TLoadOptions options;
+  options.Port = port;
+  options.Clients = clients;
+  options.Duration = std::chrono::milliseconds(1500);
+  options.MaxRoundTrips = 200000;
+  return RunLoad(options, [&](std::size_t c, const TLoadResponse& prev) -> std::optional<TLoadRequest> {
+    ClickState& s = state[c];
+    if (std::string cookie = CookieOf(prev); !cookie.empty()) s.Cookie = cookie;
+    if (prev.Status == 200) {
+      s.Csrf = Between(prev.Body, "name=\"_csrf\" value=\"", '"');
+      s.Page = Between(prev.Body, "name=\"_page\" value=\"", '"');
+    }
+    TLoadRequest req;
+    if (!s.Cookie.empty()) req.Headers.emplace_back("Cookie", "kelsession=" + s.Cookie);
+    if (s.PostNext && !s.Csrf.empty()) {
+      req.Method = "POST";
+      req.Headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+      req.Body = "_csrf=" + s.Csrf + "&_page=" + s.Page + "&_control=tvItems&_event=click&_arg=" + std::to_string(s.Item);
+      s.Item = (s.Item + 1) % 3;
+    }
+    s.PostNext = !s.PostNext;
+    return req;
+  });
+}
+
+TLoadReport Static(std::uint16_t port, std::size_t clients) {
+  TLoadOptions options;
+  options.Port = port;
+  options.Clients = clients;
+  options.Duration = std::chrono::milliseconds(1500);
+  options.MaxRoundTrips = 200000;
+  return RunLoad(options, [](std::size_t, const TLoadResponse&) -> std::optional<TLoadRequest> {
+    TLoadRequest req;
+    req.Target = "/files/bench-page.html";
+    return req;
+  });
+}
+
+long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+}  // namespace
+
+int main() {
+  TIWAppForm::SetAsMainForm(TTestPage::StaticClassInfo());
+  TIWServerOptions options;
+  options.AccessLog = [](const std::string&) {};
+  options.MaxSessions = 5000;
+  TIWServer server(options);
+  server.Start();
+
+  // The page's bytes as the baseline's internal file: one session's rendering of the test page.
+  TLoadOptions once;
+  once.Port = server.Port();
+  once.MaxRoundTrips = 2;
+  std::string page;
+  RunLoad(once, [&](std::size_t, const TLoadResponse& prev) -> std::optional<TLoadRequest> {
+    if (prev.Status != 0) {
+      page = prev.Body;
+      return std::nullopt;
+    }
+    return TLoadRequest{};
+  });
+  static std::string pageBytes = page;
+  static TResourceRegistrar registrar({{"bench_page", reinterpret_cast<const unsigned char*>(pageBytes.data()), pageBytes.size()}});
+  TIWServer::AddInternalFile("bench_page", "/files/bench-page.html");
+
+  std::printf("page: %zu bytes\n", page.size());
+  std::printf("%-8s %14s %10s %10s %14s %10s %8s\n", "sessions", "clicks/s", "p50 ms", "p99 ms", "static/s", "p50 ms", "ratio");
+  for (std::size_t n : {1, 8, 64}) {
+    TLoadReport click = Clicks(server.Port(), n);
+    TLoadReport file = Static(server.Port(), n);
+    double clicksPerSecond = click.RoundTripsPerSecond / 2;  // a click is a POST and a GET
+    std::printf("%-8zu %14.0f %10.3f %10.3f %14.0f %10.3f %8.2f%s\n", n, clicksPerSecond, click.P50Milliseconds,
+                click.P99Milliseconds, file.RoundTripsPerSecond, file.P50Milliseconds,
+                clicksPerSecond / file.RoundTripsPerSecond, click.Failures + file.Failures ? "  (failures!)" : "");
+  }
+
+  // 1,000 idle sessions: each made by one GET / (a session with its main page).
+  long before = ResidentKiB();
+  std::size_t sessionsBefore = server.SessionCount();
+  TLoadOptions idle;
+  idle.Port = server.Port();
+  idle.Clients = 10;
+  idle.MaxRoundTrips = 100;
+  idle.Duration = std::chrono::seconds(60);
+  RunLoad(idle, [](std::size_t, const TLoadResponse&) -> std::optional<TLoadRequest> { return TLoadRequest{}; });
+  long after = ResidentKiB();
+  std::printf("idle sessions: %zu, resident memory grew by %.1f MiB (%.1f KiB each)\n",
+              server.SessionCount() - sessionsBefore, (after - before) / 1024.0,
+              static_cast<double>(after - before) / static_cast<double>(server.SessionCount() - sessionsBefore));
+  server.Stop();
+  return 0;
+}
