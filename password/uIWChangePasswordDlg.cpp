@@ -1,0 +1,64 @@
+#include "uIWChangePasswordDlg.h"
+
+#include "form.h"
+#include "security_manager.h"
+#include "typinfo.h"
+#include "uIWChangePasswordForm.h"
+
+// The captions have no declared default, so the writer stores each of them whatever its value.
+const TClassInfo& TkelIWChangePasswordDlg::StaticClassInfo() {
+  using D = TkelIWChangePasswordDlg;
+  static const TClassInfo info = TClassBuilder<D>("TkelIWChangePasswordDlg", &TComponent::StaticClassInfo())
+                                     .Prop("SecurityManager", &D::SecurityManager, &D::SetSecurityManager)
+                                     .Prop("TitleCaption", &D::TitleCaption)
+                                     .Prop("CurrentPasswordCaption", &D::CurrentPasswordCaption)
+                                     .Prop("NewPasswordCaption", &D::NewPasswordCaption)
+                                     .Prop("ConfirmPasswordCaption", &D::ConfirmPasswordCaption)
+                                     .Prop("OKButtonCaption", &D::OKButtonCaption)
+                                     .Prop("CancelButtonCaption", &D::CancelButtonCaption)
+                                     .Prop("LayoutMgr", &D::LayoutMgr, &D::SetLayoutMgr)
+                                     .Build();
+  return info;
+}
+KEL_REGISTER_CLASS(TkelIWChangePasswordDlg)
+
+TkelIWChangePasswordDlg::TkelIWChangePasswordDlg(TComponent* AOwner)
+    : TComponent(AOwner),
+      TitleCaption("Change Password"),
+      CurrentPasswordCaption("Current password:"),
+      NewPasswordCaption("New password:"),
+      ConfirmPasswordCaption("Confirm password"),
+      OKButtonCaption("OK"),
+      CancelButtonCaption("Cancel") {}
+
+void TkelIWChangePasswordDlg::SetLayoutMgr(TIWContainerLayout* Value) {
+  if (FLayoutMgr == Value) return;
+  if (FLayoutMgr != nullptr) RemoveFreeNotification(FLayoutMgr);
+  FLayoutMgr = Value;
+  if (Value != nullptr) FreeNotification(Value);
+}
+
+bool TkelIWChangePasswordDlg::Execute() {
+  if (FSecurityManager == nullptr) throw Exception("You must specify a Security Controller");
+  auto* page = CreateForm<TIWChangePasswordForm>();
+  page->lbCurrentPassword->Caption = CurrentPasswordCaption;
+  page->lbNewPassword->Caption = NewPasswordCaption;
+  page->lbConfirmPassword->Caption = ConfirmPasswordCaption;
+  page->edCurrentPassword->Text.clear();
+  page->edNewPassword->Text.clear();
+  page->edConfirmPassword->Text.clear();
+  page->btOK->Caption = OKButtonCaption;
+  page->btCancel->Caption = CancelButtonCaption;
+  page->Title = TitleCaption;  // the header label lbFormPolicy keeps its own text
+  page->SetSecurityManager(FSecurityManager);
+  page->SetLayoutMgr(FLayoutMgr);
+  page->Show();
+  return false;
+}
+
+void TkelIWChangePasswordDlg::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FSecurityManager) FSecurityManager = nullptr;
+  if (AComponent == FLayoutMgr) FLayoutMgr = nullptr;
+}

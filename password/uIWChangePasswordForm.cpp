@@ -1,0 +1,86 @@
+#include "uIWChangePasswordForm.h"
+
+#include <utility>
+
+#include "password_hash.h"
+#include "security_manager.h"
+#include "server.h"
+#include "typinfo.h"
+
+namespace {
+// Takes the typed text out of a masked edit and wipes the copy when the scope ends, so no
+// password outlives the click that carried it.
+class TTypedPassword {
+ public:
+  explicit TTypedPassword(TIWEdit& Edit) : FText(std::exchange(Edit.Text, std::string())) {}
+  ~TTypedPassword() { WipeText(FText); }
+  TTypedPassword(const TTypedPassword&) = delete;
+  TTypedPassword& operator=(const TTypedPassword&) = delete;
+  const std::string& Text() const { return FText; }
+
+ private:
+  std::string FText;
+};
+}  // namespace
+
+const TClassInfo& TIWChangePasswordForm::StaticClassInfo() {
+  using F = TIWChangePasswordForm;
+  static const TClassInfo info = TClassBuilder<F>("TIWChangePasswordForm", &TIWAppForm::StaticClassInfo())
+                                     .Field("IWRegion2", &F::IWRegion2)
+                                     .Field("IWImageFile1", &F::IWImageFile1)
+                                     .Field("lbFormPolicy", &F::lbFormPolicy)
+                                     .Field("IWRegion1", &F::IWRegion1)
+                                     .Field("lbCurrentPassword", &F::lbCurrentPassword)
+                                     .Field("edCurrentPassword", &F::edCurrentPassword)
+                                     .Field("lbNewPassword", &F::lbNewPassword)
+                                     .Field("edNewPassword", &F::edNewPassword)
+                                     .Field("lbConfirmPassword", &F::lbConfirmPassword)
+                                     .Field("edConfirmPassword", &F::edConfirmPassword)
+                                     .Field("btOK", &F::btOK)
+                                     .Field("btCancel", &F::btCancel)
+                                     .Field("lbMessage", &F::lbMessage)
+                                     .Method("IWAppFormCreate", &F::IWAppFormCreate)
+                                     .Method("btOKClick", &F::btOKClick)
+                                     .Method("btCancelClick", &F::btCancelClick)
+                                     .Build();
+  return info;
+}
+KEL_REGISTER_CLASS(TIWChangePasswordForm)
+
+void TIWChangePasswordForm::SetSecurityManager(TkelSecurityManager* Value) {
+  if (FSecurityManager == Value) return;
+  if (FSecurityManager != nullptr) RemoveFreeNotification(FSecurityManager);
+  FSecurityManager = Value;
+  if (Value != nullptr) FreeNotification(Value);
+}
+
+void TIWChangePasswordForm::IWAppFormCreate(TObject*) {
+  TIWServer::AddInternalFile("IW_GFX_permission", "/files/permission.gif");
+}
+
+void TIWChangePasswordForm::btOKClick(TObject*) {
+  const TTypedPassword current(*edCurrentPassword);
+  const TTypedPassword newPassword(*edNewPassword);
+  const TTypedPassword confirmation(*edConfirmPassword);
+  lbMessage->Caption.clear();
+  if (FSecurityManager == nullptr) throw Exception("You must specify a Security Controller");
+  // The core keeps only a hash, so the typed password is checked against it.
+  if (!FSecurityManager->CheckCurrentPassword(current.Text())) {
+    lbMessage->Caption = "The current password is not correct.";
+    return;
+  }
+  if (newPassword.Text() != confirmation.Text()) {
+    lbMessage->Caption = "The new passwords do not match.";
+    return;
+  }
+  // An empty new password goes to the core as it is; the core refuses it with its own message.
+  FSecurityManager->ModifyPassword(newPassword.Text());
+  Release();
+}
+
+void TIWChangePasswordForm::btCancelClick(TObject*) { Release(); }
+
+void TIWChangePasswordForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TIWAppForm::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FSecurityManager) FSecurityManager = nullptr;
+}

@@ -1,0 +1,48 @@
+// TIWChangePasswordForm: the page on which the signed-in user changes the password. It asks for
+// the current password, the new one and its confirmation in masked edits; OK checks the current
+// password against the stored hash and hands the new one to the security manager, Cancel changes
+// nothing. Either way the page releases itself and the page shown before it is active again.
+#pragma once
+
+#include "button.h"
+#include "containers.h"
+#include "db_controls.h"
+#include "form.h"
+#include "image_file.h"
+#include "label.h"
+
+class TkelSecurityManager;
+
+class TIWChangePasswordForm : public TIWAppForm {
+  KEL_CLASS
+ public:
+  explicit TIWChangePasswordForm(TComponent* AOwner) : TIWAppForm(AOwner) {}
+
+  TIWRegion* IWRegion2 = nullptr;
+  TIWImageFile* IWImageFile1 = nullptr;
+  TIWLabel* lbFormPolicy = nullptr;
+  TIWRegion* IWRegion1 = nullptr;
+  TIWLabel* lbCurrentPassword = nullptr;
+  TIWDBEdit* edCurrentPassword = nullptr;
+  TIWLabel* lbNewPassword = nullptr;
+  TIWDBEdit* edNewPassword = nullptr;
+  TIWLabel* lbConfirmPassword = nullptr;
+  TIWDBEdit* edConfirmPassword = nullptr;
+  TIWButton* btOK = nullptr;
+  TIWButton* btCancel = nullptr;
+  TIWLabel* lbMessage = nullptr;  // why OK left the page open
+
+  // The manager whose signed-in user changes the password; not owned. The page asks to be told
+  // when it goes, so OK never reaches a destroyed manager.
+  TkelSecurityManager* SecurityManager() const { return FSecurityManager; }
+  void SetSecurityManager(TkelSecurityManager* Value);
+
+  void IWAppFormCreate(TObject* Sender);
+  void btOKClick(TObject* Sender);
+  void btCancelClick(TObject* Sender);
+
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  TkelSecurityManager* FSecurityManager = nullptr;
+};
