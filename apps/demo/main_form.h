@@ -6,6 +6,7 @@
 #include "form.h"
 #include "label.h"
 
+class TkelIWChangePasswordDlg;
 class TkelSecurityManager;
 
 class TMainForm : public TIWAppForm {
@@ -18,11 +19,13 @@ class TMainForm : public TIWAppForm {
   TIWButton* btChangePassword = nullptr;
   TIWButton* btFormPolicy = nullptr;
   TIWButton* btLogout = nullptr;
+  TkelIWChangePasswordDlg* ChangePasswordDlg = nullptr;
 
   // The signed-in session's manager; the dialogs of the page are bound to it.
   void SetSecurityManager(TkelSecurityManager* Manager);
 
   void IWAppFormRender(TObject* Sender);
+  void btChangePasswordClick(TObject* Sender);
   void btLogoutClick(TObject* Sender);
 
  private:

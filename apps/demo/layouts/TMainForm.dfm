@@ -43,6 +43,7 @@ object MainForm: TMainForm
       Enabled = False
       Caption = 'Change Password'
       Font.Size = 10
+      OnClick = btChangePasswordClick
     end
     object btFormPolicy: TIWButton
       Left = 16
@@ -85,5 +86,13 @@ object MainForm: TMainForm
       Caption = 'Save'
       Font.Size = 10
     end
+  end
+  object ChangePasswordDlg: TkelIWChangePasswordDlg
+    TitleCaption = 'Change Password'
+    CurrentPasswordCaption = 'Current password:'
+    NewPasswordCaption = 'New password:'
+    ConfirmPasswordCaption = 'Confirm password'
+    OKButtonCaption = 'OK'
+    CancelButtonCaption = 'Cancel'
   end
 end
