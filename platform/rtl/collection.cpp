@@ -40,7 +40,7 @@ std::string TCollectionItem::GetDisplayName() const { return ClassName(); }
 
 TPersistent* TCollectionItem::GetOwner() const { return FCollection; }
 
-TCollection::TCollection(const TClassInfo& ItemClass) : FItemClass(&ItemClass) {
+TCollection::TCollection(const TClassInfo& ItemClass, TPersistent* Owner) : FItemClass(&ItemClass), FOwner(Owner) {
   if (!ItemClass.CreateItem) throw EInvalidCast();
 }
 

@@ -32,7 +32,8 @@ class TCollectionItem : public TPersistent {
 class TCollection : public TPersistent {
   KEL_CLASS
  public:
-  explicit TCollection(const TClassInfo& ItemClass);
+  // Owner: the object that holds the collection (its component), answered by GetOwner.
+  explicit TCollection(const TClassInfo& ItemClass, TPersistent* Owner = nullptr);
   ~TCollection() override;
 
   const TClassInfo& ItemClass() const { return *FItemClass; }
@@ -44,13 +45,14 @@ class TCollection : public TPersistent {
   TCollectionItem* Items(int Index) const;
   // Replaces the items with copies of Source's (same item class), item by item through Assign.
   void Assign(const TPersistent& Source) override;
-  TPersistent* GetOwner() const override { return nullptr; }
+  TPersistent* GetOwner() const override { return FOwner; }
 
  private:
   friend class TCollectionItem;
   TCollectionItem* CreateItem();
 
   const TClassInfo* FItemClass;
+  TPersistent* FOwner;
   std::vector<std::unique_ptr<TCollectionItem>> FItems;
   int FNextID = 0;
 };

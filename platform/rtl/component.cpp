@@ -33,11 +33,14 @@ TComponent::~TComponent() {
   FState.Include(csDestroying);
   // 1. Tell the owner's other components and the subscribers.
   if (FOwner != nullptr) FOwner->NotifySiblings(this, opRemove);
-  for (TComponent* subscriber : std::vector<TComponent*>(FFreeNotifies)) {
+  // Taken one at a time from the live list: a subscriber may free another one while it is told,
+  // and the freed one then leaves this list itself.
+  while (!FFreeNotifies.empty()) {
+    TComponent* subscriber = FFreeNotifies.front();
+    FFreeNotifies.erase(FFreeNotifies.begin());
     Erase(subscriber->FFreeNotifies, this);
     if (!subscriber->InState(csDestroying)) subscriber->Notification(this, opRemove);
   }
-  FFreeNotifies.clear();
   // 2. Destroy what this component owns, last created first.
   while (!FComponents.empty()) delete FComponents.back();
   // 3. Leave the owner.
@@ -46,8 +49,17 @@ TComponent::~TComponent() {
 
 void TComponent::NotifySiblings(TComponent* AComponent, TOperation Operation) {
   if (!InState(csDestroying)) Notification(AComponent, Operation);
-  for (TComponent* c : std::vector<TComponent*>(FComponents))
+  // Backwards over the live list, as the host does: a receiver may free components while it is
+  // told, so a copy of the list could hold freed ones. Going down from the end and clamping to
+  // the new length skips no one who is still there (someone may hear it twice, which is harmless).
+  for (std::size_t i = FComponents.size(); i-- > 0;) {
+    if (i >= FComponents.size()) {
+      if (FComponents.empty()) break;
+      i = FComponents.size() - 1;
+    }
+    TComponent* c = FComponents[i];
     if (c != AComponent && !c->InState(csDestroying)) c->Notification(AComponent, Operation);
+  }
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
@@ -92,6 +104,8 @@ void TComponent::InsertComponent(TComponent* AComponent) {
   if (AComponent->FOwner != nullptr) AComponent->FOwner->RemoveComponent(AComponent);
   FComponents.push_back(AComponent);
   AComponent->FOwner = this;
+  // A component dropped on, or read into, a designing owner is designing too.
+  if (InState(csDesigning)) AComponent->SetDesigning(true);
   NotifySiblings(AComponent, opInsert);
 }
 

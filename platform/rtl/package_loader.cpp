@@ -25,8 +25,23 @@ LoaderState& State() {
 TPackageHandle LoadUnits(std::span<const TUnitEntry> Units) {
   LoaderState& s = State();
   std::lock_guard lock(s.Lock);
-  for (const TUnitEntry& unit : Units)
-    if (s.RefCounts[unit.Name]++ == 0 && unit.Initialization != nullptr) unit.Initialization();
+  std::size_t started = 0;  // units of this table counted so far
+  try {
+    for (; started < Units.size(); ++started) {
+      const TUnitEntry& unit = Units[started];
+      int& count = s.RefCounts[unit.Name];
+      if (count == 0 && unit.Initialization != nullptr) unit.Initialization();
+      ++count;
+    }
+  } catch (...) {
+    // A unit that fails to start fails the load: what this load started stops again, in reverse,
+    // and a later load starts it anew.
+    while (started-- > 0) {
+      const TUnitEntry& unit = Units[started];
+      if (--s.RefCounts[unit.Name] == 0 && unit.Finalization != nullptr) unit.Finalization();
+    }
+    throw;
+  }
   TPackageHandle handle = s.Next++;
   s.Packages[handle] = std::vector<TUnitEntry>(Units.begin(), Units.end());
   return handle;
@@ -52,7 +67,17 @@ TLoadedPackage LoadPackage(const std::string& FileName) {
     dlclose(library);
     throw Exception("Cannot load package '" + FileName + "': it has no unit table");
   }
-  return TLoadedPackage{library, LoadUnits(table())};
+  std::string failure;
+  try {
+    return TLoadedPackage{library, LoadUnits(table())};
+  } catch (const std::exception& e) {
+    failure = e.what();
+  } catch (...) {
+    failure = "a unit failed to initialise";
+  }
+  // Closed only once the unit's exception is gone: its code and class may live in the library.
+  dlclose(library);
+  throw Exception("Cannot load package '" + FileName + "': " + failure);
 }
 
 void UnloadPackage(TLoadedPackage& Package) {

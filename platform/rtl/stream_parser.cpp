@@ -80,9 +80,11 @@ class Lexer {
       while (FPos < FText.size() && std::isxdigit(Byte(FText[FPos]))) ++FPos;
       std::uint64_t v = 0;
       auto r = std::from_chars(FText.data() + digits, FText.data() + FPos, v, 16);
-      if (digits == FPos || r.ec != std::errc()) Fail(FLine, "Invalid hexadecimal number");
+      // The magnitude must fit: up to 2^63 - 1, or 2^63 after a minus sign.
+      const std::uint64_t limit = std::uint64_t{INT64_MAX} + (negative ? 1 : 0);
+      if (digits == FPos || r.ec != std::errc() || v > limit) Fail(FLine, "Invalid hexadecimal number");
       t.Type = Tok::Integer;
-      t.Int = negative ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
+      t.Int = negative ? static_cast<std::int64_t>(std::uint64_t{0} - v) : static_cast<std::int64_t>(v);
       return t;
     }
     while (FPos < FText.size() && std::isdigit(Byte(FText[FPos]))) ++FPos;

@@ -44,8 +44,15 @@ class Reader {
     if (!SameText(tree.ClassName, FRoot.ClassName()))
       Fail(tree.Line, "Class " + tree.ClassName + " does not match " + FRoot.ClassName());
     FRoot.BeginLoading();
+    FOldName = FRoot.Name();
     try {
-      if (!tree.Name.empty()) FRoot.SetName(tree.Name);
+      if (!tree.Name.empty()) {
+        try {
+          FRoot.SetName(tree.Name);
+        } catch (const EComponentError& e) {
+          Fail(tree.Line, e.Message());
+        }
+      }
       CreateChildren(tree, FRoot);
       ApplyAll(tree, FRoot);
       ResolveReferences();
@@ -179,6 +186,7 @@ class Reader {
       case TTypeKind::tkCollection: {
         expect(v.ValueKind == K::Collection, "a collection");
         auto* collection = static_cast<TCollection*>(prop.GetObject(object));
+        for (int i = 0; i < collection->Count(); ++i) DropRefsWithin(*collection->Items(i));
         collection->Clear();
         for (const auto& itemProps : v.Items) Apply(itemProps, *collection->Add(), nullptr);
         return;
@@ -200,6 +208,20 @@ class Reader {
         }
         if (component != nullptr) component->SetHandlerName(prop.Name, method->Name);
         return;
+      }
+    }
+  }
+
+  // Forgets the references waiting to be set into Object and the objects nested in it (an item
+  // of a collection that is read again, and so about to go).
+  void DropRefsWithin(TObject& Object) {
+    std::erase_if(FRefs, [&](const PendingRef& r) { return r.Instance == &Object; });
+    for (const TPropInfo& p : Object.ClassInfo().Properties) {
+      if (p.Kind == TTypeKind::tkClass) {
+        if (TObject* sub = p.GetObject(Object)) DropRefsWithin(*sub);
+      } else if (p.Kind == TTypeKind::tkCollection) {
+        if (auto* items = static_cast<TCollection*>(p.GetObject(Object)))
+          for (int i = 0; i < items->Count(); ++i) DropRefsWithin(*items->Items(i));
       }
     }
   }
@@ -233,10 +255,12 @@ class Reader {
   void Undo() {
     for (const TFieldInfo& field : FRoot.ClassInfo().Fields) field.Set(FRoot, nullptr);
     for (auto it = FCreated.rbegin(); it != FCreated.rend(); ++it) delete *it;
+    FRoot.SetName(FOldName);
     FRoot.EndLoading();
   }
 
   TComponent& FRoot;
+  std::string FOldName;  // the root's name before reading, given back on failure
   std::vector<TComponent*> FCreated;
   std::vector<const TStreamObject*> FNodes;  // parallel to FCreated
   std::vector<PendingRef> FRefs;

@@ -16,6 +16,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -298,13 +299,23 @@ class TClassBuilder {
   template <class V>
   static V FromPropValue(const TPropValue& v) {
     if constexpr (std::is_same_v<V, bool>) return std::get<bool>(v);
-    else if constexpr (std::is_enum_v<V>) return static_cast<V>(std::get<std::int64_t>(v));
+    else if constexpr (std::is_enum_v<V>) return static_cast<V>(InRange<std::underlying_type_t<V>>(std::get<std::int64_t>(v)));
     else if constexpr (typinfo_detail::IsSet<V>::value) return V::FromBits(static_cast<std::uint64_t>(std::get<std::int64_t>(v)));
-    else if constexpr (std::is_integral_v<V>) return static_cast<V>(std::get<std::int64_t>(v));
+    else if constexpr (std::is_integral_v<V>) return static_cast<V>(InRange<V>(std::get<std::int64_t>(v)));
     else if constexpr (std::is_floating_point_v<V>) {
       if (auto* i = std::get_if<std::int64_t>(&v)) return static_cast<V>(*i);
       return static_cast<V>(std::get<double>(v));
     } else return std::get<std::string>(v);
+  }
+
+  // An integer that the property's type cannot hold is refused rather than cut down to another.
+  template <class I>
+  static std::int64_t InRange(std::int64_t v) {
+    const auto min = static_cast<std::int64_t>(std::numeric_limits<I>::min());
+    const auto max = static_cast<std::uint64_t>(std::numeric_limits<I>::max());
+    if (v < min || (v > 0 && static_cast<std::uint64_t>(v) > max))
+      throw EConvertError(std::to_string(v) + " is out of range for the property");
+    return v;
   }
 
   TClassBuilder& Add(TPropInfo p) {

@@ -30,7 +30,11 @@ std::string Variant::AsString() const {
 std::int64_t Variant::AsInteger() const {
   if (auto* v = std::get_if<std::int64_t>(&FValue)) return *v;
   if (auto* v = std::get_if<bool>(&FValue)) return *v ? 1 : 0;
-  if (auto* v = std::get_if<double>(&FValue)) return static_cast<std::int64_t>(*v);
+  if (auto* v = std::get_if<double>(&FValue)) {
+    // Outside the range (or NaN) the cast would be undefined.
+    if (!(*v >= -9223372036854775808.0 && *v < 9223372036854775808.0)) CannotConvert("integer");
+    return static_cast<std::int64_t>(*v);
+  }
   if (auto* v = std::get_if<std::string>(&FValue)) {
     std::int64_t out = 0;
     auto r = std::from_chars(v->data(), v->data() + v->size(), out);
