@@ -8,14 +8,17 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "component.h"
 #include "datetime.h"
 #include "strings.h"
+#include "text_index.h"
 #include "variant.h"
 
 enum class TFieldType { ftString, ftInteger, ftBoolean, ftFloat, ftDate, ftTime, ftDateTime };
@@ -115,7 +118,8 @@ class TDataSet : public TComponent {
   // value, or an array with one value per field). Answers false and stays put when none does.
   // Served from an index, so a lookup does not grow with the table.
   bool Locate(const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options = {});
-  // The record numbers, in record order, whose field text (AsString) equals Text exactly.
+  // The record numbers, in record order, whose field text (AsString) equals Text exactly; the
+  // list stays valid until the records change (Post, Delete, a reloading First, Close).
   const std::vector<int>& RecordsWithValue(const std::string& FieldName, const std::string& Text);
 
  protected:
@@ -137,22 +141,41 @@ class TDataSet : public TComponent {
 
  private:
   friend class TField;
+  // Field names are matched case-insensitively without building a folded copy of the name.
+  struct TNameHash {
+    std::size_t operator()(const std::string& Name) const;
+  };
+  struct TNameEqual {
+    bool operator()(const std::string& A, const std::string& B) const;
+  };
   void CheckActive() const;
   void CheckEditing() const;
+  // Leaves edit or insert state before the cursor moves: posts a change, drops an untouched one.
+  void CheckBrowseMode();
+  void SetPosition(int RecNo, bool AtEof, bool AtBof);
   const Variant& CurrentValue(int FieldIndex) const;
+  const Variant& StoredValue(int FieldIndex) const;
   void SetCurrentValue(int FieldIndex, Variant Value);
+  // A field's text in each record, case-folded for case-insensitive lookups.
+  TTextIndex::TTextOf TextOf(int FieldIndex, bool CaseInsensitive) const;
+  const TTextIndex& Index(int FieldIndex, bool CaseInsensitive);
+  // The records whose field equals Key, once Key is in the field's type; null when none.
+  const TTextIndex::TSlot* Match(const TField& Field, const Variant& Key, bool CaseInsensitive);
   void InvalidateIndexes() { FIndexes.clear(); }
 
   TDataSetState FState = dsInactive;
   std::vector<std::unique_ptr<TField>> FFields;
+  std::unordered_map<std::string, TField*, TNameHash, TNameEqual> FFieldsByName;
   std::vector<TRecord> FRecords;
   int FCurrent = -1;      // record number, -1 when empty
   bool FEof = true;
   bool FBof = true;
   TRecord FBuffer;        // the record being edited or inserted
+  bool FModified = false;  // a field of FBuffer was set since Edit or Append
   int FInsertAt = -1;
-  // field index -> text value -> record numbers in record order; rebuilt after any change
-  std::unordered_map<int, std::unordered_map<std::string, std::vector<int>>> FIndexes;
+  // (field index, case-insensitive) -> its index; built on first use and dropped after any change
+  // to FRecords, so a lookup never answers from records that have moved.
+  std::map<std::pair<int, bool>, TTextIndex> FIndexes;
 };
 
 // TDataSource: what data-aware controls and bindings point at; a plain reference to a data set,

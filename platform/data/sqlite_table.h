@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "dataset.h"
 
 struct sqlite3;
+class TSQLiteTable;
 
 class TSQLiteConnection : public TComponent {
   KEL_CLASS
@@ -26,26 +28,33 @@ class TSQLiteConnection : public TComponent {
   void SetDatabaseName(const std::string& Value);  // closes an open connection first
   // Raises EDatabaseError naming the file and SQLite's reason when the file cannot be opened.
   void Open();
+  // Closes the tables that use the connection first.
   void Close();
   bool Connected() const { return FDb != nullptr; }
   void SetConnected(bool Value);
   int BusyTimeoutMs() const { return FBusyTimeoutMs; }
-  void SetBusyTimeoutMs(int Value) { FBusyTimeoutMs = Value; }
+  void SetBusyTimeoutMs(int Value);
 
   // Runs SQL text that takes no outside values (schema scripts); EDatabaseError on failure.
   void ExecuteScript(const std::string& Sql);
   sqlite3* Handle() const;  // opens on first use
   std::uint64_t WriteCount() const { return FWriteCount; }
   void NoteWrite() { ++FWriteCount; }
+  // Called before each statement that writes (a commit included): raises the simulated I/O
+  // error when FailWrite asks for one, else counts the write. Code that writes through Handle()
+  // calls it too, so the tables on this connection see the change.
+  void BeforeWrite();
   // Test hook: when set, each statement that writes asks it first and fails with a simulated
   // I/O error when it answers true.
   std::function<bool()> FailWrite;
 
  private:
+  friend class TSQLiteTable;
   std::string FDatabaseName;
   int FBusyTimeoutMs = 5000;
   sqlite3* FDb = nullptr;
   std::uint64_t FWriteCount = 0;
+  std::vector<TSQLiteTable*> FTables;  // the tables whose Connection this is
 };
 
 class TSQLiteTable : public TDataSet {
@@ -69,8 +78,8 @@ class TSQLiteTable : public TDataSet {
   void DoDelete(const TRecord& Record) override;
 
  private:
-  struct State;
+  struct TStorage;
   TSQLiteConnection* FConnection = nullptr;
   std::string FTableName;
-  std::unique_ptr<State> FState;  // prepared statements and change markers while open
+  std::unique_ptr<TStorage> FStorage;  // prepared statements and change markers while open
 };

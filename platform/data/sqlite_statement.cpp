@@ -1,0 +1,57 @@
+#include "sqlite_statement.h"
+
+#include <sqlite3.h>
+
+#include "field_value.h"
+
+void RaiseSQLiteError(sqlite3* Db) { throw EDatabaseError(sqlite3_errmsg(Db)); }
+
+TSQLiteStatement::TSQLiteStatement(sqlite3* Db, const std::string& Sql) {
+  if (sqlite3_prepare_v2(Db, Sql.c_str(), static_cast<int>(Sql.size()), &FStmt, nullptr) != SQLITE_OK)
+    RaiseSQLiteError(Db);
+}
+
+TSQLiteStatement::~TSQLiteStatement() { sqlite3_finalize(FStmt); }
+
+void TSQLiteStatement::Bind(int Index, TFieldType Type, const Variant& Value) {
+  int rc = SQLITE_OK;
+  auto text = [&](const std::string& s) {
+    return sqlite3_bind_text(FStmt, Index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+  };
+  if (Value.IsNull()) rc = sqlite3_bind_null(FStmt, Index);
+  else if (Type == ftInteger) rc = sqlite3_bind_int64(FStmt, Index, Value.AsInteger());
+  else if (Type == ftBoolean) rc = sqlite3_bind_int(FStmt, Index, Value.AsBoolean() ? 1 : 0);
+  else if (Type == ftFloat) rc = sqlite3_bind_double(FStmt, Index, Value.AsFloat());
+  else rc = text(FieldText(Type, Value));
+  if (rc != SQLITE_OK) RaiseSQLiteError(sqlite3_db_handle(FStmt));
+}
+
+void TSQLiteStatement::BindInteger(int Index, std::int64_t Value) {
+  if (sqlite3_bind_int64(FStmt, Index, Value) != SQLITE_OK) RaiseSQLiteError(sqlite3_db_handle(FStmt));
+}
+
+bool TSQLiteStatement::Step() {
+  int rc = sqlite3_step(FStmt);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  RaiseSQLiteError(sqlite3_db_handle(FStmt));
+}
+
+void TSQLiteStatement::Reset() {
+  sqlite3_reset(FStmt);
+  sqlite3_clear_bindings(FStmt);
+}
+
+std::int64_t TSQLiteStatement::ColumnInteger(int Column) const { return sqlite3_column_int64(FStmt, Column); }
+
+Variant TSQLiteStatement::ColumnValue(int Column) const {
+  switch (sqlite3_column_type(FStmt, Column)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(FStmt, Column));
+    case SQLITE_FLOAT: return sqlite3_column_double(FStmt, Column);
+    default: {
+      const auto* data = static_cast<const char*>(sqlite3_column_blob(FStmt, Column));
+      return std::string(data == nullptr ? "" : data, static_cast<std::size_t>(sqlite3_column_bytes(FStmt, Column)));
+    }
+  }
+}
