@@ -35,10 +35,9 @@ void TkelPolicyItem::Assign(const TPersistent& Source) {
   FComponents->Assign(*other->FComponents);
 }
 
-TkelPolicy::TkelPolicy(TkelFormPolicy& Owner) : TCollection(TkelPolicyItem::StaticClassInfo()), FOwner(Owner) {}
+TkelPolicy::TkelPolicy(TkelFormPolicy& Owner)
+    : TCollection(TkelPolicyItem::StaticClassInfo(), &Owner), FOwner(Owner) {}
 
 TkelPolicyItem* TkelPolicy::Add() { return static_cast<TkelPolicyItem*>(TCollection::Add()); }
 
 TkelPolicyItem* TkelPolicy::GetItem(int Index) const { return static_cast<TkelPolicyItem*>(TCollection::Items(Index)); }
-
-TPersistent* TkelPolicy::GetOwner() const { return &FOwner; }

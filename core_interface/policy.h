@@ -45,8 +45,7 @@ class TkelPolicy : public TCollection {
   TkelPolicyItem* Add();
   TkelPolicyItem* Items(int Index) const { return GetItem(Index); }
   TkelPolicyItem* GetItem(int Index) const;
-  // The form policy that owns the collection.
-  TPersistent* GetOwner() const override;
+  // The form policy that owns the collection (GetOwner answers it too).
   TkelFormPolicy& FormPolicy() const { return FOwner; }
 
  private:

@@ -75,8 +75,10 @@ BENCHMARK(BM_SQLiteIndexedLookup)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2]
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& Runs) override {
+    // A run's own time, or with --benchmark_repetitions the median of its repetitions.
     for (const Run& run : Runs)
-      if (!run.error_occurred) Times[run.run_name.function_name][std::stoll(run.run_name.args)] = run.GetAdjustedRealTime();
+      if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
+        Times[run.run_name.function_name][std::stoll(run.run_name.args)] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(Runs);
   }
   std::map<std::string, std::map<std::int64_t, double>> Times;  // name -> rows -> ns per lookup

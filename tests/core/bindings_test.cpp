@@ -181,9 +181,11 @@ TEST(Bindings, RemovingADataSourceClearsTheBindingsThatUseIt) {
 TEST(Bindings, AStoredLayoutWiresEveryBindingByDataSourceName) {
   TSecurityFixture db(PeopleAndGroups());
   delete db.Manager;
+  // dsLayoutUsers gets its data set after the manager's reference is resolved: the password
+  // hook goes on at Loaded.
   ReadComponentText(R"(object Root: TComponent
   object SecMan: TkelSecurityManager
-    UserBindary.DataSource = dsUsers
+    UserBindary.DataSource = dsLayoutUsers
     UserBindary.UserPermissions.DataSource = dsUserPermissions
     GroupBindary.DataSource = dsGroups
     GroupBindary.GroupPermissions.DataSource = dsGroupPermissions
@@ -191,17 +193,25 @@ TEST(Bindings, AStoredLayoutWiresEveryBindingByDataSourceName) {
     PermissionBindary.DataSource = dsPermissions
     PermissionBindary.ItemField = 'Items'
   end
+  object dsLayoutUsers: TDataSource
+    DataSet = tblUsers
+  end
 end
 )",
                     *db.Root);
   auto* manager = As<TkelSecurityManager>(db.Root->FindComponent("SecMan"));
-  EXPECT_EQ(manager->UserBindary()->DataSource(), db.dsUsers);
+  EXPECT_EQ(manager->UserBindary()->DataSource(), db.Root->FindComponent("dsLayoutUsers"));
   EXPECT_EQ(manager->UserBindary()->UserPermissions()->DataSource(), db.dsUserPermissions);
   EXPECT_EQ(manager->GroupBindary()->DataSource(), db.dsGroups);
   EXPECT_EQ(GroupPerms(*manager).DataSource(), db.dsGroupPermissions);
   EXPECT_EQ(Members(*manager).DataSource(), db.dsGroupMembers);
   EXPECT_EQ(manager->PermissionBindary()->DataSource(), db.dsPermissions);
   EXPECT_TRUE(Members(*manager).AddMember("carol", "admins"));
+  ASSERT_TRUE(manager->UserBindary()->FindRecord("carol"));
+  db.Users->Edit();
+  db.Users->FieldByName("Password")->SetAsString("typed");
+  db.Users->Post();
+  EXPECT_TRUE(db.Users->FieldByName("Password")->AsString().starts_with("$argon2id$"));
 
   // Written back: the references, and no column name, since every one is the default.
   const std::string written = WriteComponentText(*db.Root);
