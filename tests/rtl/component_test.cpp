@@ -3,8 +3,10 @@
 // is deleted twice or told anything after it is gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_components.h"
@@ -263,22 +265,38 @@ TEST_F(ComponentTest, ReplacedOrRemovedSubscriptionIsNoLongerNotified) {
   EXPECT_EQ(TestLog(), std::vector<std::string>{});
 }
 
-// A receiver may free another component while it is being told of a removal (a form freeing a
-// helper when its partner goes). The rest of the round must not touch the freed component.
-TEST_F(ComponentTest, ReceiverFreeingALaterSiblingDuringRemovalRoundDoesNotTouchIt) {
+// A receiver may free other components while it is being told of a removal (a form freeing its
+// helpers when their partner goes). Whichever way the round runs, it must not touch a freed
+// component, and it must still reach everyone who is left.
+TEST_F(ComponentTest, ReceiverFreeingSiblingsDuringRemovalRoundNeitherTouchesThemNorSkipsOthers) {
+  std::vector<std::string> heard;
   TTracked root(nullptr, "root");
-  auto* going = new TTracked(&root, "going");
+  auto* early = new TProbe(&root, "early");
+  auto* victimA = new TTracked(&root, "victimA");
   auto* killer = new TProbe(&root, "killer");
-  auto* victim = new TTracked(&root, "victim");
+  auto* victimB = new TTracked(&root, "victimB");
+  auto* late = new TProbe(&root, "late");
+  auto* going = new TTracked(&root, "going");
+  for (TProbe* p : {early, late})
+    p->OnNotify = [&heard, p, going](TComponent* c, TOperation o) {
+      if (c == going && o == opRemove) heard.push_back(p->Name());
+    };
+  // Clears what it frees, as every receiver must: it may hear of the same removal twice.
   killer->OnNotify = [&](TComponent* c, TOperation o) {
-    if (c == going && o == opRemove) delete victim;
+    if (c != going || o != opRemove) return;
+    delete std::exchange(victimA, nullptr);
+    delete std::exchange(victimB, nullptr);
   };
 
   delete going;
 
-  EXPECT_EQ(root.ComponentCount(), 1);
-  EXPECT_EQ(root.Components(0), killer);
+  std::sort(heard.begin(), heard.end());
+  heard.erase(std::unique(heard.begin(), heard.end()), heard.end());
+  EXPECT_EQ(heard, (std::vector<std::string>{"early", "late"}));
+  EXPECT_EQ(root.ComponentCount(), 3);
   EXPECT_EQ(TTracked::Live, 1);  // root only
+  early->OnNotify = nullptr;
+  late->OnNotify = nullptr;
 }
 
 TEST_F(ComponentTest, SubscriberFreeingAnotherSubscriberDuringRemovalRoundDoesNotTouchIt) {

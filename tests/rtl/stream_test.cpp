@@ -2,6 +2,7 @@
 // out, what the reader does with the tree it builds, and how it fails on bad input.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
