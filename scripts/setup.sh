@@ -3,11 +3,16 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config libsqlite3-dev libsodium-dev libboost1.81-dev nlohmann-json3-dev
           libcli11-dev libgtest-dev libgmock-dev googletest libbenchmark-dev)
-if [ "${1:-}" = "--browser" ]; then packages+=(chromium nodejs npm); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The browser tests need Chromium and Node with npm; a machine may carry its own Node.
+if [ "${1:-}" = "--browser" ]; then
+  command -v chromium >/dev/null || missing+=(chromium)
+  command -v node >/dev/null || missing+=(nodejs)
+  command -v npm >/dev/null || missing+=(npm)
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
