@@ -65,7 +65,7 @@ void TFont::Assign(const TPersistent& Source) {
 
 std::string TFont::Css() const {
   std::string css;
-  if (!Name.empty()) css += "font-family:" + Name + ";";
+  if (!Name.empty()) css += "font-family:" + Name + ",sans-serif;";
   if (Size > 0) css += "font-size:" + std::to_string(Size) + "pt;";
   if (Color != clNone) css += "color:" + ColorToCss(Color) + ";";
   if (Style.Contains(fsBold)) css += "font-weight:bold;";
