@@ -2,7 +2,9 @@
 //
 // States: dsInactive (closed), dsBrowse (positioned on a record, or Eof on an empty set),
 // dsEdit (the current record is being changed) and dsInsert (a new record, not yet stored).
-// Field setters work only in dsEdit/dsInsert; Post stores the change, Cancel drops it.
+// Field setters work only in dsEdit/dsInsert; Post stores the change, Cancel drops it. Moving
+// the cursor (First, Next, Prior, Last, SetRecNo, Locate) or Append while editing posts a changed
+// record first and drops an untouched one, as the host does.
 // A descendant supplies the storage (see sqlite_table.h): it loads the records and writes each
 // Post and Delete through, so a change is stored when the call returns.
 #pragma once

@@ -5,6 +5,8 @@
 // writes every Post and Delete straight through by rowid. Its First reloads only when the data
 // may have changed: SQLite's data_version (commits of other connections) or the connection's own
 // write count (its own writes, including foreign-key cascades into other tables).
+// Each Post and Delete runs in a savepoint of its own, so it is stored whole or not at all;
+// for FailWrite its statement and its commit are two writes.
 // Every SQL text quotes identifiers checked against the table's columns; values are bound.
 #pragma once
 
