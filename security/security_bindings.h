@@ -1,0 +1,17 @@
+// The security manager's six bindings, and the check that each leads to a data set.
+#pragma once
+
+#include <array>
+
+class TkelBindary;
+class TkelSecurityManager;
+
+// In the order in which they are checked: user, user-permission, group, group-permission,
+// group-membership, permission.
+std::array<TkelBindary*, 6> SecurityBindings(const TkelSecurityManager& Manager);
+
+// Raises Exception for the first binding, in that order, without a data source ("You must specify
+// a DataSource for the SecurityManager's UserBindary.") or whose data source has no data set
+// ("You must specify a DataSet for the DataSource of the SecurityManager's UserBindary.").
+// Opens nothing.
+void CheckSecurityBindings(const TkelSecurityManager& Manager);

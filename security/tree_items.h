@@ -1,0 +1,40 @@
+// Tree items that show a plain text literally. The item keeps the text it was made with (its
+// plain text, in a one-line string list it owns) beside its caption, which is HTML: the caption
+// is the plain text escaped, or the selection highlight around it. Every lookup and comparison by
+// name uses the plain text, never the caption.
+#pragma once
+
+#include <string>
+
+#include "tree_view.h"
+
+// Image URLs of an item: Leaf shows on an item without children, Open and Closed on one with
+// children. Empty: no image.
+struct TItemImages {
+  std::string Leaf;
+  std::string Open;
+  std::string Closed;
+  static TItemImages All(const std::string& URL) { return {URL, URL, URL}; }
+  static TItemImages LeafOnly(const std::string& URL) { return {URL, "", ""}; }
+};
+
+// Appends an item under Parent (null: top level) with Text as its plain text and Text escaped as
+// its caption; no name, no images.
+TIWTreeViewItem* AddTextItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, const std::string& Text);
+// As AddTextItem, then names the item after the tree and its index ("tvUsers3") and sets Images.
+TIWTreeViewItem* MakeTreeItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, const std::string& Text,
+                              const TItemImages& Images);
+// The text the item was made with. Raises EInvalidCast for an item made otherwise.
+const std::string& ItemPlainText(const TIWTreeViewItem& Item);
+
+// The selection highlight around a caption (HTML): a span with a blue background.
+std::string HighlightCaption(const std::string& CaptionHtml);
+// Shows Item as selected: white font, CaptionHtml highlighted.
+void HighlightItem(TIWTreeViewItem& Item, const std::string& CaptionHtml);
+// Shows Item as selected before: blue font, its plain caption.
+void RestoreItem(TIWTreeViewItem& Item);
+
+// A click on Item in Tree: restores the item at SelectionIndex when the tree has one there, moves
+// SelectionIndex to Item, makes Item the tree's selected item (and its name the selected item's
+// name) and highlights its plain text.
+void SelectTreeItem(TIWTreeView& Tree, int& SelectionIndex, TIWTreeViewItem& Item);

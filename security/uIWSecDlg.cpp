@@ -1,0 +1,154 @@
+#include "uIWSecDlg.h"
+
+#include <array>
+
+#include "owner_trees.h"
+#include "security_bindings.h"
+#include "security_manager.h"
+#include "typinfo.h"
+#include "uIWSecDlgForm.h"
+
+namespace {
+using TTrigger = void (TkelIWSecurityDlg::*)(TObject*, const std::string&);
+
+// A handler for the page that calls Trigger on the dialog while the dialog exists.
+std::function<void(TObject*, const std::string&)> Relay(const std::shared_ptr<TkelIWSecurityDlg*>& Self,
+                                                        TTrigger Trigger) {
+  return [Self, Trigger](TObject* Sender, const std::string& Name) {
+    if (*Self != nullptr) ((*Self)->*Trigger)(Sender, Name);
+  };
+}
+
+// Calls the event's handler, when it has one, with the dialog as sender.
+void Raise(const std::function<void(TObject*, const std::string&)>& Handler, TkelIWSecurityDlg* Dialog,
+           const std::string& Name) {
+  if (Handler) Handler(Dialog, Name);
+}
+}  // namespace
+
+const TClassInfo& TkelIWSecurityDlg::StaticClassInfo() {
+  using D = TkelIWSecurityDlg;
+  static const TClassInfo info = TClassBuilder<D>("TkelIWSecurityDlg", &TComponent::StaticClassInfo())
+                                     .Prop("CanAddUser", &D::CanAddUser)
+                                     .Default(true)
+                                     .Prop("CanDeleteUser", &D::CanDeleteUser)
+                                     .Default(true)
+                                     .Prop("CanEditUser", &D::CanEditUser)
+                                     .Default(true)
+                                     .Prop("CanAddGroup", &D::CanAddGroup)
+                                     .Default(true)
+                                     .Prop("CanDeleteGroup", &D::CanDeleteGroup)
+                                     .Default(true)
+                                     .Prop("CanEditGroup", &D::CanEditGroup)
+                                     .Default(true)
+                                     .Prop("FormCaption", &D::FormCaption)
+                                     .Prop("UsersCaption", &D::UsersCaption)
+                                     .Prop("GroupsCaption", &D::GroupsCaption)
+                                     .Prop("MembershipCaption", &D::MembershipCaption)
+                                     .Prop("ShowGroups", &D::ShowGroups)
+                                     .Default(true)
+                                     .Prop("SecurityManager", &D::SecurityManager, &D::SetSecurityManager)
+                                     .Event("OnUserAdded", &D::OnUserAdded)
+                                     .Event("OnUserDeleted", &D::OnUserDeleted)
+                                     .Event("OnUserEdited", &D::OnUserEdited)
+                                     .Event("OnGroupAdded", &D::OnGroupAdded)
+                                     .Event("OnGroupDeleted", &D::OnGroupDeleted)
+                                     .Event("OnGroupEdited", &D::OnGroupEdited)
+                                     .Build();
+  return info;
+}
+KEL_REGISTER_CLASS(TkelIWSecurityDlg)
+
+TkelIWSecurityDlg::TkelIWSecurityDlg(TComponent* AOwner)
+    : TComponent(AOwner),
+      FormCaption("Security Settings"),
+      UsersCaption("Users"),
+      GroupsCaption("Groups"),
+      MembershipCaption("Membership"),
+      FSelf(std::make_shared<TkelIWSecurityDlg*>(this)) {}
+
+TkelIWSecurityDlg::~TkelIWSecurityDlg() { *FSelf = nullptr; }
+
+void TkelIWSecurityDlg::Loaded() { TComponent::Loaded(); }
+
+void TkelIWSecurityDlg::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FSecurityManager) FSecurityManager = nullptr;
+}
+
+void TkelIWSecurityDlg::SetSecurityManager(TkelSecurityManager* Value) {
+  if (FSecurityManager == Value) return;
+  // A plain reference: subscribing is how the dialog hears that the manager goes.
+  if (FSecurityManager != nullptr) RemoveFreeNotification(FSecurityManager);
+  FSecurityManager = Value;
+  if (Value != nullptr) FreeNotification(Value);
+}
+
+bool TkelIWSecurityDlg::Execute() {
+  if (FSecurityManager == nullptr) throw Exception("You must specify a Security Controller");
+  CheckSecurityBindings(*FSecurityManager);
+  TkelSecurityManager& manager = *FSecurityManager;
+  auto* page = CreateForm<TIWSecDlgForm>();
+  try {
+    TkelUserBindary& users = *manager.UserBindary();
+    TkelGroupBindary& groups = *manager.GroupBindary();
+    const std::array<TkelBindary*, 6> openOrder{&users,  users.UserPermissions(), manager.PermissionBindary(),
+                                                &groups, groups.GroupPermissions(), groups.GroupMembershipBindary()};
+    for (TkelBindary* binding : openOrder) binding->OpenDataSet();
+    page->SetSecurityManager(&manager);
+    page->SetHandlers({.UserAdded = Relay(FSelf, &TkelIWSecurityDlg::TriggerUserAdded),
+                       .UserDeleted = Relay(FSelf, &TkelIWSecurityDlg::TriggerUserDeleted),
+                       .UserEdited = Relay(FSelf, &TkelIWSecurityDlg::TriggerUserEdited),
+                       .GroupAdded = Relay(FSelf, &TkelIWSecurityDlg::TriggerGroupAdded),
+                       .GroupDeleted = Relay(FSelf, &TkelIWSecurityDlg::TriggerGroupDeleted),
+                       .GroupEdited = Relay(FSelf, &TkelIWSecurityDlg::TriggerGroupEdited)});
+    page->IWTabControl1Page0->SetVisible(true);
+    page->IWTabControl1Page1->SetVisible(ShowGroups);
+    page->IWTabControl1Page2->SetVisible(ShowGroups);
+    page->IWTabControl1Page0->Title = UsersCaption;
+    page->IWTabControl1Page1->Title = GroupsCaption;
+    page->IWTabControl1Page2->Title = MembershipCaption;
+    page->Title = FormCaption;
+    page->SetSwitches({.CanAddUser = CanAddUser,
+                       .CanDeleteUser = CanDeleteUser,
+                       .CanEditUser = CanEditUser,
+                       .CanAddGroup = CanAddGroup,
+                       .CanDeleteGroup = CanDeleteGroup,
+                       .CanEditGroup = CanEditGroup});
+  } catch (...) {
+    page->Release();  // never shown; the session frees it after the request
+    throw;
+  }
+  page->Show();
+  return false;
+}
+
+void TkelIWSecurityDlg::RefreshUsers(TIWSecDlgForm& Page) {
+  if (FSecurityManager == nullptr) throw Exception("You must specify a Security Controller");
+  TkelUserBindary& users = *FSecurityManager->UserBindary();
+  FillOwnerTrees({.Owners = users,
+                  .NameField = users.UserNameField(),
+                  .Rights = *users.UserPermissions(),
+                  .Tree = *Page.tvUsers,
+                  .TreeImages = {},
+                  .Flat = *Page.tvUserMembers,
+                  .FlatImages = {},
+                  .Decorated = false});
+}
+
+void TkelIWSecurityDlg::TriggerUserAdded(TObject*, const std::string& UserName) { Raise(OnUserAdded, this, UserName); }
+void TkelIWSecurityDlg::TriggerUserDeleted(TObject*, const std::string& UserName) {
+  Raise(OnUserDeleted, this, UserName);
+}
+void TkelIWSecurityDlg::TriggerUserEdited(TObject*, const std::string& UserName) {
+  Raise(OnUserEdited, this, UserName);
+}
+void TkelIWSecurityDlg::TriggerGroupAdded(TObject*, const std::string& GroupName) {
+  Raise(OnGroupAdded, this, GroupName);
+}
+void TkelIWSecurityDlg::TriggerGroupDeleted(TObject*, const std::string& GroupName) {
+  Raise(OnGroupDeleted, this, GroupName);
+}
+void TkelIWSecurityDlg::TriggerGroupEdited(TObject*, const std::string& GroupName) {
+  Raise(OnGroupEdited, this, GroupName);
+}

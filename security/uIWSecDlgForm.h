@@ -1,0 +1,184 @@
+// uIWSecDlgForm: the security administration page. Users with their permissions, groups with
+// their permissions and the group memberships are shown in six trees on three tab pages; the
+// buttons act on the items selected in the trees and are enabled by what is selected.
+//
+// Each tree keeps a selection index (-1: none) beside its own selected item; an index at or
+// beyond the tree's item count names nothing. Rebuilding a tree keeps its index, so afterwards
+// the index names whatever item stands there.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "button.h"
+#include "containers.h"
+#include "form.h"
+#include "image_file.h"
+#include "label.h"
+#include "security_images.h"
+#include "tree_view.h"
+#include "uIWEditGroupForm.h"
+#include "uIWEditUserForm.h"
+
+class TkelSecurityManager;
+
+// Whether the edit-user page opened last was opened to edit a user or to add one.
+enum class TUserState { userEdit = 0, userAdd = 1 };
+using enum TUserState;
+// The same for the edit-group page.
+enum class TGroupState { groupEdit = 0, groupAdd = 1 };
+using enum TGroupState;
+
+// The dialog's switches, copied to the page: each one off keeps its button disabled.
+struct TSecDlgSwitches {
+  bool CanAddUser = true;
+  bool CanDeleteUser = true;
+  bool CanEditUser = true;
+  bool CanAddGroup = true;
+  bool CanDeleteGroup = true;
+  bool CanEditGroup = true;
+};
+
+// Called after a user or group was added, deleted or edited, with the page as sender; each may be
+// empty.
+struct TSecDlgHandlers {
+  TkelUserEvent UserAdded;
+  TkelUserEvent UserDeleted;
+  TkelUserEvent UserEdited;
+  TkelGroupEvent GroupAdded;
+  TkelGroupEvent GroupDeleted;
+  TkelGroupEvent GroupEdited;
+};
+
+class TIWSecDlgForm : public TIWAppForm {
+  KEL_CLASS
+ public:
+  explicit TIWSecDlgForm(TComponent* AOwner);
+
+  // The layout's controls (resources/layouts/TIWSecDlgForm.dfm).
+  TIWRegion* IWRegion2 = nullptr;
+  TIWImageFile* IWImageFile1 = nullptr;
+  TIWLabel* lbFormPolicy = nullptr;
+  TIWRegion* IWRegion1 = nullptr;
+  TIWTabControl* tabPermissions = nullptr;
+  TIWTabPage* IWTabControl1Page0 = nullptr;  // Users
+  TIWLabel* lbUsers = nullptr;
+  TIWLabel* lbPermissions = nullptr;
+  TIWTreeView* tvUsers = nullptr;
+  TIWTreeView* tvPermissions = nullptr;
+  TIWButton* btAddPermisson = nullptr;
+  TIWButton* btRemovePermission = nullptr;
+  TIWButton* btAddUser = nullptr;
+  TIWButton* btEditUser = nullptr;
+  TIWButton* btRemove = nullptr;
+  TIWButton* btClose = nullptr;
+  TIWTabPage* IWTabControl1Page1 = nullptr;  // Groups
+  TIWLabel* lbGroups = nullptr;
+  TIWLabel* IWLabel2 = nullptr;
+  TIWTreeView* tvGroups = nullptr;
+  TIWTreeView* tvPermGroups = nullptr;
+  TIWButton* btAddPermGroup = nullptr;
+  TIWButton* btRemovePermGroup = nullptr;
+  TIWButton* btAddGroup = nullptr;
+  TIWButton* btEditGroup = nullptr;
+  TIWButton* btRemoveGroup = nullptr;
+  TIWButton* btCloseGroup = nullptr;
+  TIWTabPage* IWTabControl1Page2 = nullptr;  // Membership
+  TIWLabel* IWLabel1 = nullptr;
+  TIWLabel* IWLabel3 = nullptr;
+  TIWTreeView* tvGroupMembers = nullptr;
+  TIWTreeView* tvUserMembers = nullptr;
+  TIWButton* btAddPermMembers = nullptr;
+  TIWButton* btRemovePermMembers = nullptr;
+  TIWButton* btRemoveMembers = nullptr;
+  TIWButton* btCloseMembers = nullptr;
+
+  // Page events: creation (Users tab active, trees not filled, no selections, images
+  // registered) and rendering (the first one fills the trees; every one sets the buttons).
+  void IWAppFormCreate(TObject* Sender);
+  void IWAppFormRender(TObject* Sender);
+
+  // Rebuild trees from the data sets as they stand (Execute opened them). RefreshUsers fills
+  // tvUsers and tvUserMembers, RefreshGroups tvGroups and the groups of tvGroupMembers,
+  // RefreshPermissions tvPermissions and tvPermGroups; RefreshMembership then adds the members
+  // under the groups of tvGroupMembers and must follow every RefreshGroups.
+  void RefreshUsers();
+  void RefreshGroups();
+  void RefreshPermissions();
+  void RefreshMembership();
+  // The edit pages' OnChange after saving: rebuild the user, group and membership trees and
+  // report the added or edited user or group, by the user or group state.
+  void RefreshFromUserSubForm(TObject* Sender, const std::string& UserName);
+  void RefreshFromGroupSubForm(TObject* Sender, const std::string& GroupName);
+
+  // The three Close buttons: release this page; the page shown before it comes back.
+  void btCloseClick(TObject* Sender);
+
+  // Tree clicks: move the tree's highlight and selection to the clicked item.
+  void tvUsersTreeItemClick(TObject* Sender, TIWTreeViewItem* Item);
+  void tvPermissionsTreeItemClick(TObject* Sender, TIWTreeViewItem* Item);
+  void tvGroupsTreeItemClick(TObject* Sender, TIWTreeViewItem* Item);
+  void tvPermGroupsTreeItemClick(TObject* Sender, TIWTreeViewItem* Item);
+  void tvGroupMembersTreeItemClick(TObject* Sender, TIWTreeViewItem* Item);
+  void tvUserMembersTreeItemClick(TObject* Sender, TIWTreeViewItem* Item);
+
+  // Users tab (sec_dlg_user_actions.cpp).
+  void btAddUserClick(TObject* Sender);
+  void btEditUserClick(TObject* Sender);
+  void btRemoveClick(TObject* Sender);
+  void btAddPermissonClick(TObject* Sender);
+  void btRemovePermissionClick(TObject* Sender);
+  // Groups tab (sec_dlg_group_actions.cpp); btRemovePermGroupClick serves btRemoveGroup too.
+  void btAddGroupClick(TObject* Sender);
+  void btEditGroupClick(TObject* Sender);
+  void btAddPermGroupClick(TObject* Sender);
+  void btRemovePermGroupClick(TObject* Sender);
+  // Membership tab (sec_dlg_membership_actions.cpp).
+  void btAddPermMembersClick(TObject* Sender);
+  void btRemovePermMembersClick(TObject* Sender);
+  void btRemoveMembersClick(TObject* Sender);
+
+  // The security data the page shows and changes; not owned, and forgotten when it goes.
+  // SecurityManager raises "You must specify a Security Controller" when there is none.
+  TkelSecurityManager& SecurityManager() const;
+  void SetSecurityManager(TkelSecurityManager* Value);
+  const TSecDlgHandlers& Handlers() const { return FHandlers; }
+  void SetHandlers(TSecDlgHandlers Value) { FHandlers = std::move(Value); }
+  const TSecDlgSwitches& Switches() const { return FSwitches; }
+  // Also sets the starting Enabled state of the six buttons the switches govern.
+  void SetSwitches(const TSecDlgSwitches& Value);
+
+  // The selection index of one of the six trees (-1: none); EListError for any other tree.
+  int SelectionIndex(const TIWTreeView& Tree) const;
+  void SetSelectionIndex(const TIWTreeView& Tree, int Index);
+  // The item at the tree's selection index, or null when the index names no item. (The tree's
+  // own selected item, set by the last click, is Tree.Selected().)
+  TIWTreeViewItem* SelectedItem(const TIWTreeView& Tree) const;
+
+  TUserState UserState() const { return FUserState; }
+  void SetUserState(TUserState Value) { FUserState = Value; }
+  TGroupState GroupState() const { return FGroupState; }
+  void SetGroupState(TGroupState Value) { FGroupState = Value; }
+  // Whether the first rendering has completed the four Refresh procedures.
+  bool TreesFilled() const { return FTreesFilled; }
+
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  // The place of one of the six trees in FSelection; EListError for any other tree.
+  std::size_t TreeSlot(const TIWTreeView& Tree) const;
+  void SelectClicked(TIWTreeView& Tree, TIWTreeViewItem* Item);
+  void UpdateButtons();
+
+  TkelSecurityManager* FSecurityManager = nullptr;
+  TSecDlgHandlers FHandlers;
+  TSecDlgSwitches FSwitches;
+  bool FTreesFilled = false;
+  // Selection indices of tvUsers, tvPermissions, tvGroups, tvPermGroups, tvGroupMembers and
+  // tvUserMembers, in that order.
+  std::array<int, 6> FSelection{-1, -1, -1, -1, -1, -1};
+  TUserState FUserState = userEdit;
+  TGroupState FGroupState = groupEdit;
+};
