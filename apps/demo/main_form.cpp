@@ -4,6 +4,11 @@
 #include "security_manager.h"
 #include "typinfo.h"
 #include "uIWChangePasswordDlg.h"
+#include "uIWSecDlg.h"
+
+namespace {
+constexpr const char* kSecurityAdmin = "SecurityAdmin";
+}  // namespace
 
 const TClassInfo& TMainForm::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TMainForm>("TMainForm", &TIWAppForm::StaticClassInfo())
@@ -13,8 +18,10 @@ const TClassInfo& TMainForm::StaticClassInfo() {
                                      .Field("btFormPolicy", &TMainForm::btFormPolicy)
                                      .Field("btLogout", &TMainForm::btLogout)
                                      .Field("ChangePasswordDlg", &TMainForm::ChangePasswordDlg)
+                                     .Field("SecurityDlg", &TMainForm::SecurityDlg)
                                      .Method("IWAppFormRender", &TMainForm::IWAppFormRender)
                                      .Method("btChangePasswordClick", &TMainForm::btChangePasswordClick)
+                                     .Method("btSecurityClick", &TMainForm::btSecurityClick)
                                      .Method("btLogoutClick", &TMainForm::btLogoutClick)
                                      .Build();
   return info;
@@ -24,13 +31,22 @@ KEL_REGISTER_CLASS(TMainForm)
 void TMainForm::SetSecurityManager(TkelSecurityManager* Manager) {
   FSecurityManager = Manager;
   ChangePasswordDlg->SetSecurityManager(Manager);
+  SecurityDlg->SetSecurityManager(Manager);
   btChangePassword->SetEnabled(Manager != nullptr);
 }
 
 void TMainForm::IWAppFormRender(TObject*) {
   lbWelcome->Caption = "Signed in as " + FSecurityManager->CurrentUserName();
+  // Every rendering: the permission may have been taken away meanwhile.
+  btSecurity->SetEnabled(FSecurityManager->HasPermission(kSecurityAdmin));
 }
 
 void TMainForm::btChangePasswordClick(TObject*) { ChangePasswordDlg->Execute(); }
+
+void TMainForm::btSecurityClick(TObject*) {
+  if (!FSecurityManager->HasPermission(kSecurityAdmin))
+    throw Exception("You are not allowed to change the security settings.");
+  SecurityDlg->Execute();
+}
 
 void TMainForm::btLogoutClick(TObject*) { WebApplication().Terminate(); }

@@ -7,6 +7,7 @@
 #include "label.h"
 
 class TkelIWChangePasswordDlg;
+class TkelIWSecurityDlg;
 class TkelSecurityManager;
 
 class TMainForm : public TIWAppForm {
@@ -20,12 +21,15 @@ class TMainForm : public TIWAppForm {
   TIWButton* btFormPolicy = nullptr;
   TIWButton* btLogout = nullptr;
   TkelIWChangePasswordDlg* ChangePasswordDlg = nullptr;
+  TkelIWSecurityDlg* SecurityDlg = nullptr;
 
   // The signed-in session's manager; the dialogs of the page are bound to it.
   void SetSecurityManager(TkelSecurityManager* Manager);
 
   void IWAppFormRender(TObject* Sender);
   void btChangePasswordClick(TObject* Sender);
+  // Opens the security settings for a user holding SecurityAdmin, checked again here.
+  void btSecurityClick(TObject* Sender);
   void btLogoutClick(TObject* Sender);
 
  private:

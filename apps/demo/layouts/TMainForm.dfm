@@ -34,6 +34,7 @@ object MainForm: TMainForm
       Enabled = False
       Caption = 'Security Settings'
       Font.Size = 10
+      OnClick = btSecurityClick
     end
     object btChangePassword: TIWButton
       Left = 16
@@ -94,5 +95,11 @@ object MainForm: TMainForm
     ConfirmPasswordCaption = 'Confirm password'
     OKButtonCaption = 'OK'
     CancelButtonCaption = 'Cancel'
+  end
+  object SecurityDlg: TkelIWSecurityDlg
+    FormCaption = 'Security Settings'
+    UsersCaption = 'Users'
+    GroupsCaption = 'Groups'
+    MembershipCaption = 'Membership'
   end
 end
