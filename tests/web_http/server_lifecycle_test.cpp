@@ -80,7 +80,7 @@ TEST_F(TServerTest, HandlersOfDifferentConnectionsRunAtTheSameTime) {
 }
 
 TEST_F(TServerTest, StopClosesKeepAliveConnectionsAtOnce) {
-  StartServer(Ok, Timeouts(60s, 60s));
+  StartServer(Ok, Timeouts(10s, 10s));
   TTestClient Idle(Port());
   ASSERT_FALSE(Idle.Exchange(GetRequest("/")).Error);
   TTestClient Silent(Port());

@@ -1,7 +1,6 @@
 // What THttpServer answers on the wire: keep-alive, limits, rejected requests, handler faults,
 // HEAD, default headers and the access log.
 #include <cstdio>
-#include <regex>
 #include <stdexcept>
 
 #include "server_fixture.h"
@@ -186,12 +185,17 @@ TEST_F(TServerTest, AccessLogNamesTheRequestAndNoSecret) {
   const auto Lines = Log();
   ASSERT_EQ(Lines.size(), 4u);
   const char* Expected[] = {"GET /page 200 ", "POST /login 200 ", "GET /fail 500 ", "POST /upload 413 "};
-  const std::regex Format(R"(^[A-Z]+ /[a-z]* [0-9]{3} [0-9]+\.[0-9]{2}ms$)");
   for (std::size_t i = 0; i < Lines.size(); ++i) {
     SCOPED_TRACE(Lines[i]);
-    EXPECT_EQ(Lines[i].rfind(Expected[i], 0), 0u);
-    EXPECT_TRUE(std::regex_match(Lines[i], Format));
-    EXPECT_EQ(Lines[i].find("secret"), std::string::npos);
+    const std::string_view Line = Lines[i], Prefix = Expected[i];
+    ASSERT_TRUE(Line.starts_with(Prefix));
+    // The rest is the time: "12.34ms".
+    const std::string_view Millis = Line.substr(Prefix.size());
+    EXPECT_TRUE(Millis.ends_with("ms"));
+    const auto Dot = Millis.find('.');
+    EXPECT_EQ(Dot, Millis.size() - 5);
+    EXPECT_EQ(Millis.find_first_not_of("0123456789.ms"), std::string_view::npos);
+    EXPECT_EQ(Line.find("secret"), std::string_view::npos);
   }
 }
 

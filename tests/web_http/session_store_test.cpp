@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <regex>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -31,12 +30,12 @@ auto PlainSession() { return std::make_unique<TWebSession>(); }
 
 TEST_F(TSessionStoreTest, IdsAre128RandomBitsInHexAndFindTheirSession) {
   TSessionStore Store(Options(2000), PlainSession);
-  const std::regex Hex("[0-9a-f]{32}");
   std::set<std::string> Ids;
   for (int i = 0; i < 1000; ++i) {
     const auto Session = Store.Create();
     ASSERT_TRUE(Session);
-    ASSERT_TRUE(std::regex_match(Session->Id(), Hex)) << Session->Id();
+    ASSERT_EQ(Session->Id().size(), 32u);
+    ASSERT_EQ(Session->Id().find_first_not_of("0123456789abcdef"), std::string::npos) << Session->Id();
     Ids.insert(Session->Id());
     EXPECT_EQ(Store.Find(Session->Id()), Session);
   }

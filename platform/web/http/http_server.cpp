@@ -114,9 +114,8 @@ THttpRequest ToRequest(TBeastRequest& Request, const std::string& RemoteAddress)
   THttpRequest Result;
   Result.Method = Str(Request.method_string());
   Result.Target = Str(Request.target());
-  const auto Question = Result.Target.find('?');
-  Result.Path = Result.Target.substr(0, Question);
-  if (Question != std::string::npos) Result.Query = Result.Target.substr(Question + 1);
+  Result.Path = PathOf(Result.Target);
+  if (Result.Path.size() < Result.Target.size()) Result.Query = Result.Target.substr(Result.Path.size() + 1);
   for (const auto& Field : Request) Result.Headers.emplace_back(Str(Field.name_string()), Str(Field.value()));
   Result.Body = std::move(Request.body());
   Result.RemoteAddress = RemoteAddress;
@@ -184,7 +183,10 @@ struct TServerContext {
     char Millis[32];
     std::snprintf(Millis, sizeof Millis, "%.2fms", std::chrono::duration<double, std::milli>(Elapsed).count());
     const std::string Line = Printable(Method) + ' ' + Printable(Path) + ' ' + std::to_string(Status) + ' ' + Millis;
-    (Options.AccessLog ? Options.AccessLog : WriteToStderr)(Line);
+    if (Options.AccessLog)
+      Options.AccessLog(Line);
+    else
+      WriteToStderr(Line);
   }
 };
 

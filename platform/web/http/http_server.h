@@ -16,7 +16,8 @@
 
 using THttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
-// A complete request whose method is GET, HEAD or POST and whose target starts with "/".
+// A complete request whose method is GET, HEAD or POST and whose target starts with "/". A HEAD
+// request reaches the handler as such; the transport sends the answer's length without its body.
 struct THttpRequest {
   std::string Method;
   std::string Target;  // as sent: path and query
@@ -71,7 +72,7 @@ class THttpServer {
   THttpServer& operator=(const THttpServer&) = delete;
 
   // Binds, listens and starts the threads; returns once connections are accepted. Once per server;
-  // raises std::system_error (Boost's) when the address cannot be bound.
+  // raises std::runtime_error naming the address when it cannot listen there.
   void Start();
   // Closes the listener and every connection, then joins the threads after the handlers that are
   // running have returned. Must not be called from a handler.
