@@ -115,8 +115,9 @@ struct TIWServer::TImpl {
         Sessions.Renew(*session);
         created = true;
       }
+      // The id is read under the session's lock: a renewal elsewhere changes it only there.
+      if (created) response.Headers.emplace_back("Set-Cookie", Cookie(session->Id()));
     }
-    if (created) response.Headers.emplace_back("Set-Cookie", Cookie(session->Id()));
     return response;
   }
 
