@@ -21,35 +21,23 @@ std::string TIWDataLink::FieldText() const {
 }
 
 namespace {
-// Keeps Link's data source reference and subscribes Control to its removal.
-void Link(TComponent& control, TIWDataLink& link, TDataSource* value) {
-  if (link.DataSource == value) return;
-  if (link.DataSource != nullptr) control.RemoveFreeNotification(link.DataSource);
-  link.DataSource = value;
-  if (value != nullptr) control.FreeNotification(value);
-}
-
-void Unlink(TIWDataLink& link, TComponent* gone, TOperation op) {
-  if (op == opRemove && gone == link.DataSource) link.DataSource = nullptr;
+// The two published properties every data-aware control has.
+template <class C>
+TClassBuilder<C>& DataProperties(TClassBuilder<C>& Builder) {
+  return Builder.Prop("DataSource", &C::DataSource, &C::SetDataSource)
+      .Prop("DataField", &C::DataField, &C::SetDataField)
+      .Default(std::string());
 }
 }  // namespace
 
 const TClassInfo& TIWDBEdit::StaticClassInfo() {
-  static const TClassInfo info = TClassBuilder<TIWDBEdit>("TIWDBEdit", &TIWEdit::StaticClassInfo())
-                                     .Prop("DataSource", &TIWDBEdit::DataSource, &TIWDBEdit::SetDataSource)
-                                     .Prop("DataField", &TIWDBEdit::DataField, &TIWDBEdit::SetDataField)
-                                     .Default(std::string())
-                                     .Build();
+  static const TClassInfo info = [] {
+    TClassBuilder<TIWDBEdit> b("TIWDBEdit", &TIWEdit::StaticClassInfo());
+    return DataProperties(b).Build();
+  }();
   return info;
 }
 KEL_REGISTER_CLASS(TIWDBEdit)
-
-void TIWDBEdit::SetDataSource(TDataSource* Value) { Link(*this, FLink, Value); }
-
-void TIWDBEdit::Notification(TComponent* AComponent, TOperation Operation) {
-  TIWEdit::Notification(AComponent, Operation);
-  Unlink(FLink, AComponent, Operation);
-}
 
 void TIWDBEdit::ApplyValue(const std::string& Value) {
   TIWEdit::ApplyValue(Value);
@@ -59,45 +47,28 @@ void TIWDBEdit::ApplyValue(const std::string& Value) {
 }
 
 const TClassInfo& TIWDBLabel::StaticClassInfo() {
-  static const TClassInfo info = TClassBuilder<TIWDBLabel>("TIWDBLabel", &TIWControl::StaticClassInfo())
-                                     .Prop("DataSource", &TIWDBLabel::DataSource, &TIWDBLabel::SetDataSource)
-                                     .Prop("DataField", &TIWDBLabel::DataField, &TIWDBLabel::SetDataField)
-                                     .Default(std::string())
-                                     .Build();
+  static const TClassInfo info = [] {
+    TClassBuilder<TIWDBLabel> b("TIWDBLabel", &TIWControl::StaticClassInfo());
+    return DataProperties(b).Build();
+  }();
   return info;
 }
 KEL_REGISTER_CLASS(TIWDBLabel)
 
-void TIWDBLabel::SetDataSource(TDataSource* Value) { Link(*this, FLink, Value); }
-
-void TIWDBLabel::Notification(TComponent* AComponent, TOperation Operation) {
-  TIWControl::Notification(AComponent, Operation);
-  Unlink(FLink, AComponent, Operation);
-}
-
 const TClassInfo& TIWDBCheckBox::StaticClassInfo() {
-  static const TClassInfo info =
-      TClassBuilder<TIWDBCheckBox>("TIWDBCheckBox", &TIWControl::StaticClassInfo())
+  static const TClassInfo info = [] {
+    auto b = TClassBuilder<TIWDBCheckBox>("TIWDBCheckBox", &TIWControl::StaticClassInfo())
           .Prop("Caption", &TIWDBCheckBox::Caption)
           .Default(std::string())
           .Prop("ValueChecked", &TIWDBCheckBox::ValueChecked)
           .Default(std::string("true"))
           .Prop("ValueUnchecked", &TIWDBCheckBox::ValueUnchecked)
-          .Default(std::string("false"))
-          .Prop("DataSource", &TIWDBCheckBox::DataSource, &TIWDBCheckBox::SetDataSource)
-          .Prop("DataField", &TIWDBCheckBox::DataField, &TIWDBCheckBox::SetDataField)
-          .Default(std::string())
-          .Build();
+          .Default(std::string("false"));
+    return DataProperties(b).Build();
+  }();
   return info;
 }
 KEL_REGISTER_CLASS(TIWDBCheckBox)
-
-void TIWDBCheckBox::SetDataSource(TDataSource* Value) { Link(*this, FLink, Value); }
-
-void TIWDBCheckBox::Notification(TComponent* AComponent, TOperation Operation) {
-  TIWControl::Notification(AComponent, Operation);
-  Unlink(FLink, AComponent, Operation);
-}
 
 bool TIWDBCheckBox::Checked() const {
   TField* f = FLink.Field();

@@ -19,66 +19,65 @@ class TIWDataLink {
   std::string FieldText() const;
 };
 
-class TIWDBEdit : public TIWEdit {
-  KEL_CLASS
+// A control of kind Base bound to one field; the data source reference is dropped when it goes.
+template <class Base>
+class TIWDataAware : public Base {
  public:
-  explicit TIWDBEdit(TComponent* AOwner) : TIWEdit(AOwner) {}
+  explicit TIWDataAware(TComponent* AOwner) : Base(AOwner) {}
   TDataSource* DataSource() const { return FLink.DataSource; }
-  void SetDataSource(TDataSource* Value);
+  void SetDataSource(TDataSource* Value) {
+    if (FLink.DataSource == Value) return;
+    if (FLink.DataSource != nullptr) this->RemoveFreeNotification(FLink.DataSource);
+    FLink.DataSource = Value;
+    if (Value != nullptr) this->FreeNotification(Value);
+  }
   const std::string& DataField() const { return FLink.DataField; }
   void SetDataField(const std::string& Value) { FLink.DataField = Value; }
-  void ApplyValue(const std::string& Value) override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    Base::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FLink.DataSource) FLink.DataSource = nullptr;
+  }
 
  protected:
-  std::string DisplayText() const override { return FLink.FieldText(); }
-
- private:
   TIWDataLink FLink;
 };
 
-class TIWDBLabel : public TIWControl {
+class TIWDBEdit : public TIWDataAware<TIWEdit> {
   KEL_CLASS
  public:
-  explicit TIWDBLabel(TComponent* AOwner) : TIWControl(AOwner) {}
-  TDataSource* DataSource() const { return FLink.DataSource; }
-  void SetDataSource(TDataSource* Value);
-  const std::string& DataField() const { return FLink.DataField; }
-  void SetDataField(const std::string& Value) { FLink.DataField = Value; }
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  explicit TIWDBEdit(TComponent* AOwner) : TIWDataAware(AOwner) {}
+  void ApplyValue(const std::string& Value) override;
+
+ protected:
+  std::string DisplayText() const override { return FLink.FieldText(); }
+};
+
+class TIWDBLabel : public TIWDataAware<TIWControl> {
+  KEL_CLASS
+ public:
+  explicit TIWDBLabel(TComponent* AOwner) : TIWDataAware(AOwner) {}
 
  protected:
   const char* Tag() const override { return "span"; }
   void RenderContent(THtmlWriter& W) const override { W.Text(FLink.FieldText()); }
-
- private:
-  TIWDataLink FLink;
 };
 
-class TIWDBCheckBox : public TIWControl {
+class TIWDBCheckBox : public TIWDataAware<TIWControl> {
   KEL_CLASS
  public:
-  explicit TIWDBCheckBox(TComponent* AOwner) : TIWControl(AOwner) {}
+  explicit TIWDBCheckBox(TComponent* AOwner) : TIWDataAware(AOwner) {}
   std::string Caption;
   std::string ValueChecked = "true";
   std::string ValueUnchecked = "false";
-  TDataSource* DataSource() const { return FLink.DataSource; }
-  void SetDataSource(TDataSource* Value);
-  const std::string& DataField() const { return FLink.DataField; }
-  void SetDataField(const std::string& Value) { FLink.DataField = Value; }
   // Ticked when the field's text is ValueChecked (any case) or, for a boolean or integer field,
   // when its value is true.
   bool Checked() const;
 
   bool IsInput() const override { return true; }
   void ApplyValue(const std::string& Value) override;  // "1" ticked, "0" not
-  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
   const char* Tag() const override { return "label"; }
   void RenderAttributes(THtmlWriter& W) const override { W.Attr("data-kel-input", "check"); }
   void RenderContent(THtmlWriter& W) const override;
-
- private:
-  TIWDataLink FLink;
 };
