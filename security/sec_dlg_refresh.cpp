@@ -47,9 +47,10 @@ void TIWSecDlgForm::RefreshMembership() {
   const int groups = tvGroupMembers->Items().Count();
   for (int g = 0; g < groups; ++g) {
     TIWTreeViewItem* group = tvGroupMembers->Items()[g];
+    const std::string& groupName = ItemPlainText(*group);
     for (int u = 0; u < users.Count(); ++u) {
       const std::string& user = ItemPlainText(*users[u]);
-      if (members.FindRecord(Variant::Of({user, ItemPlainText(*group)})))
+      if (members.FindRecord(Variant::Of({user, groupName})))
         MakeTreeItem(*tvGroupMembers, group, user, images);
     }
   }

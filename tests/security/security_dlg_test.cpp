@@ -6,6 +6,7 @@
 
 #include "sec_dlg_fixture.h"
 #include "internal_files.h"
+#include "resources.h"
 #include "security_manager.h"
 #include "stream.h"
 #include "typinfo.h"
@@ -110,8 +111,16 @@ TEST(SecurityDlgExecute, OpensTheDataSetsAndHandsOverCaptionsSwitchesAndManager)
   EXPECT_NE(html.find("<title>Rights &lt;admin&gt;</title>"), std::string::npos);
   EXPECT_NE(html.find(">People</span>"), std::string::npos);
   EXPECT_NE(html.find(">Who is where</span>"), std::string::npos);
-  for (const char* url : {"/files/user.gif", "/files/groups.gif", "/files/permission.gif", "/files/userpermission.gif"})
-    EXPECT_TRUE(FindInternalFile(url).has_value()) << url;
+  // The page's images are served under their URLs.
+  for (const auto& [resource, url] : {std::pair{"IW_GFX_user", "/files/user.gif"},
+                                      std::pair{"IW_GFX_groups", "/files/groups.gif"},
+                                      std::pair{"IW_GFX_permission", "/files/permission.gif"},
+                                      std::pair{"IW_GFX_userpermission", "/files/userpermission.gif"}}) {
+    const auto file = FindInternalFile(url);
+    ASSERT_TRUE(file.has_value()) << url;
+    EXPECT_EQ(file->Bytes, FindResource(resource).value()) << url;
+    EXPECT_EQ(file->ContentType, "image/gif");
+  }
   // Changing the dialog afterwards leaves the page shown as it is.
   d.UsersCaption = "Later";
   d.CanDeleteUser = true;

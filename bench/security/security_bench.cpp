@@ -1,0 +1,166 @@
+// The security settings page's first fill and rendering (Execute opening the six data sets, then
+// the first GET rendering all six trees) against reading the same six tables with raw SQLite, at
+// three sizes, in one run. The membership fill, which tests every pair of group and user, is
+// also timed on its own. The summary prints the page's time over SQLite's and the growth from
+// the medium to the large size.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "security_fixture.h"
+#include "test_session.h"
+#include "uIWSecDlg.h"
+#include "uIWSecDlgForm.h"
+
+namespace {
+struct TSize {
+  const char* Name;
+  int Users, Permissions, UserPermissions, Groups, GroupPermissions, Members;
+};
+constexpr TSize kSizes[] = {
+    {"small", 20, 10, 100, 4, 20, 80},
+    {"medium", 200, 50, 1000, 20, 200, 1000},
+    {"large", 2000, 500, 10000, 200, 2000, 10000},
+};
+constexpr const char* kTables[] = {"users", "user_permissions", "groups", "group_permissions", "group_members",
+                                   "permissions"};
+
+// Owner i is given the names (i + k) mod n for k below its share, so every pair is unique.
+TSecurityRows MakeRows(const TSize& Size) {
+  TSecurityRows rows;
+  auto user = [](int i) { return "user" + std::to_string(i); };
+  auto group = [](int i) { return "group" + std::to_string(i); };
+  auto permission = [](int i) { return "Permission" + std::to_string(i); };
+  for (int p = 0; p < Size.Permissions; ++p) rows.Permissions.push_back({permission(p)});
+  for (int u = 0; u < Size.Users; ++u) rows.Users.push_back({.UserName = user(u), .FullName = "User " + user(u)});
+  for (int g = 0; g < Size.Groups; ++g) rows.Groups.push_back({group(g), "Group " + group(g)});
+  for (int u = 0; u < Size.Users; ++u)
+    for (int k = 0; k < Size.UserPermissions / Size.Users; ++k)
+      rows.UserPermissions.push_back({user(u), permission((u + k) % Size.Permissions)});
+  for (int g = 0; g < Size.Groups; ++g)
+    for (int k = 0; k < Size.GroupPermissions / Size.Groups; ++k)
+      rows.GroupPermissions.push_back({group(g), permission((g + k) % Size.Permissions)});
+  for (int u = 0; u < Size.Users; ++u)
+    for (int k = 0; k < Size.Members / Size.Users; ++k) rows.Members.push_back({user(u), group((u + k) % Size.Groups)});
+  return rows;
+}
+
+struct TDatabase {
+  explicit TDatabase(const TSize& Size) : Db(MakeRows(Size)), Dialog(Db.Root.get()) {
+    Dialog.SetSecurityManager(Db.Manager);
+  }
+  void CloseTables() {
+    for (TSQLiteTable* t : {Db.Users, Db.UserPermissions, Db.Groups, Db.GroupPermissions, Db.GroupMembers,
+                            Db.Permissions})
+      t->Close();
+  }
+  TSecurityFixture Db;
+  TkelIWSecurityDlg Dialog;
+};
+
+TDatabase& Database(int Size) {
+  static std::map<int, std::unique_ptr<TDatabase>> databases;
+  auto& db = databases[Size];
+  if (!db) db = std::make_unique<TDatabase>(kSizes[Size]);
+  return *db;
+}
+
+// Execute (which opens and so reads the six tables) and the first rendering, from closed tables.
+void BM_PageFirstFill(benchmark::State& State) {
+  TDatabase& db = Database(static_cast<int>(State.range(0)));
+  TIWTestSession session;
+  std::size_t bytes = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    db.CloseTables();
+    State.ResumeTiming();
+    db.Dialog.Execute();
+    bytes = session.Render().size();
+    State.PauseTiming();
+    session.ActiveForm()->Release();
+    session.App().FreeReleasedForms();
+    State.ResumeTiming();
+  }
+  State.counters["html_bytes"] = static_cast<double>(bytes);
+}
+
+// Every column of every row of the six tables, as text.
+void BM_SQLiteReadTables(benchmark::State& State) {
+  TDatabase& db = Database(static_cast<int>(State.range(0)));
+  sqlite3* handle = db.Db.Connection->Handle();
+  std::vector<sqlite3_stmt*> statements;
+  for (const char* table : kTables) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(handle, (std::string("SELECT * FROM \"") + table + "\" ORDER BY rowid").c_str(), -1, &s, nullptr);
+    statements.push_back(s);
+  }
+  for (auto _ : State) {
+    std::size_t bytes = 0;
+    for (sqlite3_stmt* s : statements) {
+      while (sqlite3_step(s) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(s); ++c) {
+          const unsigned char* text = sqlite3_column_text(s, c);
+          if (text != nullptr) bytes += static_cast<std::size_t>(sqlite3_column_bytes(s, c));
+        }
+      sqlite3_reset(s);
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+  for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
+}
+
+// The groups and the membership fill of a page already shown: one FindRecord per group and user.
+void BM_MembershipFill(benchmark::State& State) {
+  const TSize& size = kSizes[State.range(0)];
+  TDatabase& db = Database(static_cast<int>(State.range(0)));
+  TIWTestSession session;
+  db.Dialog.Execute();
+  session.Render();
+  auto& page = *As<TIWSecDlgForm>(session.ActiveForm());
+  for (auto _ : State) {
+    page.RefreshGroups();
+    page.RefreshMembership();
+  }
+  State.counters["pairs"] = static_cast<double>(size.Users) * size.Groups;
+}
+
+BENCHMARK(BM_PageFirstFill)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLiteReadTables)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MembershipFill)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The console report, keeping each run's time (ms) for the summary.
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& Runs) override {
+    for (const Run& run : Runs)
+      if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
+        Times[run.run_name.function_name][std::stoi(run.run_name.args)] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(Runs);
+  }
+  std::map<std::string, std::map<int, double>> Times;  // name -> size -> ms
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto& page = reporter.Times["BM_PageFirstFill"];
+  auto& raw = reporter.Times["BM_SQLiteReadTables"];
+  auto& members = reporter.Times["BM_MembershipFill"];
+  std::printf("\n%8s %12s %12s %8s %14s %16s\n", "size", "page ms", "SQLite ms", "ratio", "membership ms",
+              "ratio w/o pairs");
+  for (int i = 0; i < 3; ++i)
+    if (page.count(i) && raw.count(i) && members.count(i))
+      std::printf("%8s %12.2f %12.3f %8.1f %14.2f %16.1f\n", kSizes[i].Name, page[i], raw[i], page[i] / raw[i],
+                  members[i], (page[i] - members[i]) / raw[i]);
+  if (page.count(1) && page.count(2) && raw.count(1) && raw.count(2) && members.count(1) && members.count(2))
+    std::printf("growth medium to large (rows x10, pairs x100): page %.1f, SQLite %.1f, page w/o pairs %.1f, "
+                "membership %.1f\n",
+                page[2] / page[1], raw[2] / raw[1], (page[2] - members[2]) / (page[1] - members[1]),
+                members[2] / members[1]);
+  benchmark::Shutdown();
+}
