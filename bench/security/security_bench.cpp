@@ -2,10 +2,11 @@
 // the first GET rendering all six trees) against reading the same six tables with raw SQLite, at
 // three sizes, in one run. The membership fill, which tests every pair of group and user, is
 // also timed on its own. The summary prints the page's time over SQLite's and the growth from
-// the medium to the large size.
+// the medium to the large size, with and without the membership fill.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -69,10 +70,14 @@ TDatabase& Database(int Size) {
 }
 
 // Execute (which opens and so reads the six tables) and the first rendering, from closed tables.
+// After each measured run the page's groups and membership fill (one FindRecord per group and
+// user) is run again and timed on its own, so that the page's time without it can be told.
 void BM_PageFirstFill(benchmark::State& State) {
+  const TSize& size = kSizes[State.range(0)];
   TDatabase& db = Database(static_cast<int>(State.range(0)));
   TIWTestSession session;
   std::size_t bytes = 0;
+  double membershipMs = 0;
   for (auto _ : State) {
     State.PauseTiming();
     db.CloseTables();
@@ -80,11 +85,18 @@ void BM_PageFirstFill(benchmark::State& State) {
     db.Dialog.Execute();
     bytes = session.Render().size();
     State.PauseTiming();
-    session.ActiveForm()->Release();
+    auto& page = *As<TIWSecDlgForm>(session.ActiveForm());
+    const auto start = std::chrono::steady_clock::now();
+    page.RefreshGroups();
+    page.RefreshMembership();
+    membershipMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    page.Release();
     session.App().FreeReleasedForms();
     State.ResumeTiming();
   }
   State.counters["html_bytes"] = static_cast<double>(bytes);
+  State.counters["pairs"] = static_cast<double>(size.Users) * size.Groups;
+  State.counters["membership_ms"] = benchmark::Counter(membershipMs, benchmark::Counter::kAvgIterations);
 }
 
 // Every column of every row of the six tables, as text.
@@ -112,35 +124,23 @@ void BM_SQLiteReadTables(benchmark::State& State) {
   for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
 }
 
-// The groups and the membership fill of a page already shown: one FindRecord per group and user.
-void BM_MembershipFill(benchmark::State& State) {
-  const TSize& size = kSizes[State.range(0)];
-  TDatabase& db = Database(static_cast<int>(State.range(0)));
-  TIWTestSession session;
-  db.Dialog.Execute();
-  session.Render();
-  auto& page = *As<TIWSecDlgForm>(session.ActiveForm());
-  for (auto _ : State) {
-    page.RefreshGroups();
-    page.RefreshMembership();
-  }
-  State.counters["pairs"] = static_cast<double>(size.Users) * size.Groups;
-}
-
 BENCHMARK(BM_PageFirstFill)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLiteReadTables)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MembershipFill)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The console report, keeping each run's time (ms) for the summary.
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& Runs) override {
     for (const Run& run : Runs)
-      if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
-        Times[run.run_name.function_name][std::stoi(run.run_name.args)] = run.GetAdjustedRealTime();
+      if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")) {
+        const int size = std::stoi(run.run_name.args);
+        Times[run.run_name.function_name][size] = run.GetAdjustedRealTime();
+        if (auto it = run.counters.find("membership_ms"); it != run.counters.end()) Membership[size] = it->second;
+      }
     ConsoleReporter::ReportRuns(Runs);
   }
   std::map<std::string, std::map<int, double>> Times;  // name -> size -> ms
+  std::map<int, double> Membership;                   // size -> ms of the groups and membership fill
 };
 }  // namespace
 
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto& page = reporter.Times["BM_PageFirstFill"];
   auto& raw = reporter.Times["BM_SQLiteReadTables"];
-  auto& members = reporter.Times["BM_MembershipFill"];
+  auto& members = reporter.Membership;
   std::printf("\n%8s %12s %12s %8s %14s %16s\n", "size", "page ms", "SQLite ms", "ratio", "membership ms",
               "ratio w/o pairs");
   for (int i = 0; i < 3; ++i)
