@@ -2,6 +2,11 @@
 
 #include "security_manager.h"
 
+TkelSecurityManager& RequireSecurityManager(TkelSecurityManager* Manager) {
+  if (Manager == nullptr) throw Exception("You must specify a Security Controller");
+  return *Manager;
+}
+
 std::array<TkelBindary*, 6> SecurityBindings(const TkelSecurityManager& Manager) {
   TkelUserBindary& users = *Manager.UserBindary();
   TkelGroupBindary& groups = *Manager.GroupBindary();

@@ -1,10 +1,14 @@
-// The security manager's six bindings, and the check that each leads to a data set.
+// The security manager a component refers to, its six bindings, and the check that each binding
+// leads to a data set.
 #pragma once
 
 #include <array>
 
 class TkelBindary;
 class TkelSecurityManager;
+
+// Manager itself; raises "You must specify a Security Controller" when it is null.
+TkelSecurityManager& RequireSecurityManager(TkelSecurityManager* Manager);
 
 // In the order in which they are checked: user, user-permission, group, group-permission,
 // group-membership, permission.

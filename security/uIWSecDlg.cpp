@@ -85,9 +85,8 @@ void TkelIWSecurityDlg::SetSecurityManager(TkelSecurityManager* Value) {
 }
 
 bool TkelIWSecurityDlg::Execute() {
-  if (FSecurityManager == nullptr) throw Exception("You must specify a Security Controller");
-  CheckSecurityBindings(*FSecurityManager);
-  TkelSecurityManager& manager = *FSecurityManager;
+  TkelSecurityManager& manager = RequireSecurityManager(FSecurityManager);
+  CheckSecurityBindings(manager);
   auto* page = CreateForm<TIWSecDlgForm>();
   try {
     TkelUserBindary& users = *manager.UserBindary();
@@ -124,8 +123,7 @@ bool TkelIWSecurityDlg::Execute() {
 }
 
 void TkelIWSecurityDlg::RefreshUsers(TIWSecDlgForm& Page) {
-  if (FSecurityManager == nullptr) throw Exception("You must specify a Security Controller");
-  TkelUserBindary& users = *FSecurityManager->UserBindary();
+  TkelUserBindary& users = *RequireSecurityManager(FSecurityManager).UserBindary();
   FillOwnerTrees({.Owners = users,
                   .NameField = users.UserNameField(),
                   .Rights = *users.UserPermissions(),

@@ -1,5 +1,6 @@
 #include "uIWSecDlgForm.h"
 
+#include "security_bindings.h"
 #include "security_manager.h"
 #include "server.h"
 #include "tree_items.h"
@@ -142,10 +143,7 @@ void TIWSecDlgForm::RefreshFromGroupSubForm(TObject*, const std::string& GroupNa
 // Only the active page receives events, so this is the session's active page.
 void TIWSecDlgForm::btCloseClick(TObject*) { Release(); }
 
-TkelSecurityManager& TIWSecDlgForm::SecurityManager() const {
-  if (FSecurityManager == nullptr) throw Exception("You must specify a Security Controller");
-  return *FSecurityManager;
-}
+TkelSecurityManager& TIWSecDlgForm::SecurityManager() const { return RequireSecurityManager(FSecurityManager); }
 
 void TIWSecDlgForm::SetSecurityManager(TkelSecurityManager* Value) {
   if (FSecurityManager == Value) return;

@@ -128,11 +128,14 @@ TEST(SecurityDlgExecute, OpensTheDataSetsAndHandsOverCaptionsSwitchesAndManager)
   EXPECT_FALSE(page.Switches().CanDeleteUser);
 }
 
+// The data sets open in the order users, user permissions, permissions, groups, ...: of two that
+// cannot be opened, the permissions' is the one reported.
 TEST(SecurityDlgExecute, DataSetThatCannotBeOpenedDiscardsThePage) {
   TSecDlgSession s(kRows);
-  s.Db.GroupPermissions->SetTableName("no_such_table");
+  s.Db.Groups->SetTableName("no_groups");
+  s.Db.Permissions->SetTableName("no_permissions");
   const std::string error = ErrorOf([&] { s.Dialog->Execute(); });
-  EXPECT_NE(error.find("no_such_table"), std::string::npos) << error;
+  EXPECT_NE(error.find("no_permissions"), std::string::npos) << error;
   EXPECT_EQ(s.Session.ActiveForm(), nullptr);
   s.Session.App().FreeReleasedForms();
   EXPECT_EQ(s.Session.App().FormCount(), 0);
