@@ -1,8 +1,33 @@
 // The Membership tab's buttons: put a user into a group, take a member out, delete a user.
+#include "owner_actions.h"
+#include "security_images.h"
+#include "security_manager.h"
+#include "tree_items.h"
 #include "uIWSecDlgForm.h"
 
-void TIWSecDlgForm::btAddPermMembersClick(TObject*) {}
+void TIWSecDlgForm::btAddPermMembersClick(TObject*) {
+  const TIWTreeViewItem* user = tvUserMembers->Selected();
+  if (user == nullptr || tvGroupMembers->Selected() == nullptr) return;
+  TIWTreeViewItem& group = OwnerItem(*tvGroupMembers->Selected());
+  TkelGroupBindary& groups = *SecurityManager().GroupBindary();
+  const std::string& userName = ItemPlainText(*user);
+  const std::string& groupName = ItemPlainText(group);
+  if (!groups.FindRecord(Variant(groupName)) || !groups.GroupMembershipBindary()->AddMember(userName, groupName)) return;
+  MakeTreeItem(*tvGroupMembers, &group, userName, TItemImages::LeafOnly(kUserImageURL));
+}
 
-void TIWSecDlgForm::btRemovePermMembersClick(TObject*) {}
+void TIWSecDlgForm::btRemovePermMembersClick(TObject*) {
+  const TIWTreeViewItem* member = tvGroupMembers->Selected();
+  if (member == nullptr || member->Parent() == nullptr) return;
+  SecurityManager().GroupBindary()->GroupMembershipBindary()->RemoveMember(ItemPlainText(*member),
+                                                                           ItemPlainText(*member->Parent()));
+  RefreshGroups();
+  RefreshMembership();
+}
 
-void TIWSecDlgForm::btRemoveMembersClick(TObject*) {}
+// Deletes the user record only: no notification, and the selection indices stay.
+void TIWSecDlgForm::btRemoveMembersClick(TObject*) {
+  const TIWTreeViewItem* user = tvUserMembers->Selected();
+  if (user == nullptr) return;
+  if (DeleteOwnerRecord(*SecurityManager().UserBindary(), ItemPlainText(*user))) RefreshUsers();
+}

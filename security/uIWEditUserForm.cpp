@@ -1,0 +1,101 @@
+#include "uIWEditUserForm.h"
+
+#include "password_hash.h"
+#include "typinfo.h"
+#include "user_bindary.h"
+
+namespace {
+// Wipes a masked edit's text when the scope ends, so a typed password does not outlive the click
+// that carried it.
+class TTypedText {
+ public:
+  explicit TTypedText(TIWEdit& Edit) : FEdit(Edit) {}
+  ~TTypedText() {
+    WipeText(FEdit.Text);
+    FEdit.Text.clear();
+  }
+  TTypedText(const TTypedText&) = delete;
+  TTypedText& operator=(const TTypedText&) = delete;
+  const std::string& Text() const { return FEdit.Text; }
+
+ private:
+  TIWEdit& FEdit;
+};
+}  // namespace
+
+const TClassInfo& TIWEditUserForm::StaticClassInfo() {
+  using F = TIWEditUserForm;
+  static const TClassInfo info = TClassBuilder<F>("TIWEditUserForm", &TIWRecordEditForm::StaticClassInfo())
+                                     .Field("IWRegion2", &F::IWRegion2)
+                                     .Field("IWImageFile1", &F::IWImageFile1)
+                                     .Field("lbFormPolicy", &F::lbFormPolicy)
+                                     .Field("IWRegion1", &F::IWRegion1)
+                                     .Field("lbUserName", &F::lbUserName)
+                                     .Field("edUserName", &F::edUserName)
+                                     .Field("lbFullName", &F::lbFullName)
+                                     .Field("edFullName", &F::edFullName)
+                                     .Field("lbPassword", &F::lbPassword)
+                                     .Field("edPassword", &F::edPassword)
+                                     .Field("lbVerify", &F::lbVerify)
+                                     .Field("edVerify", &F::edVerify)
+                                     .Field("IWLabel1", &F::IWLabel1)
+                                     .Field("lbAccessCount", &F::lbAccessCount)
+                                     .Field("cbEnabled", &F::cbEnabled)
+                                     .Field("IWLabel3", &F::IWLabel3)
+                                     .Field("lbCreatedDate", &F::lbCreatedDate)
+                                     .Field("IWLabel5", &F::IWLabel5)
+                                     .Field("lbLastAccess", &F::lbLastAccess)
+                                     .Field("cbOK", &F::cbOK)
+                                     .Field("btCancel", &F::btCancel)
+                                     .Field("lbMessage", &F::lbMessage)
+                                     .Field("dsUsers", &F::dsUsers)
+                                     .Event("OnChange", &F::OnChange)
+                                     .Method("cbOKClick", &F::cbOKClick)
+                                     .Method("btCancelClick", &F::btCancelClick)
+                                     .Build();
+  return info;
+}
+KEL_REGISTER_CLASS(TIWEditUserForm)
+
+void TIWEditUserForm::Bind(const TkelUserBindary& Users) {
+  BindRecordSource(Users);
+  BindColumn(*edUserName, Users.UserNameField());
+  BindColumn(*edFullName, Users.FullNameField());
+  BindColumn(*edPassword, Users.PasswordField());
+  BindColumn(*lbAccessCount, Users.AccessCountField());
+  BindColumn(*lbCreatedDate, Users.CreatedDateField());
+  BindColumn(*lbLastAccess, Users.LastAccessField());
+  BindColumn(*cbEnabled, Users.EnabledField());
+}
+
+void TIWEditUserForm::cbOKClick(TObject*) {
+  const TTypedText password(*edPassword);
+  const TTypedText verify(*edVerify);
+  lbMessage->Caption.clear();
+  // With no password typed the stored hash stays, so there is nothing to repeat.
+  if (!password.Text().empty() && verify.Text() != password.Text()) {
+    ForgetTypedPassword();
+    lbMessage->Caption = "The passwords do not match.";
+    return;
+  }
+  try {
+    PostAndClose(OnChange);
+  } catch (...) {
+    // The browser shows a masked edit empty again, so the user types the password anew.
+    ForgetTypedPassword();
+    throw;
+  }
+}
+
+void TIWEditUserForm::btCancelClick(TObject*) {
+  const TTypedText password(*edPassword);
+  const TTypedText verify(*edVerify);
+  CancelAndClose();
+}
+
+void TIWEditUserForm::ForgetTypedPassword() {
+  TDataSet& rows = RecordDataSet();
+  if (edPassword->DataField().empty() || (rows.State() != dsEdit && rows.State() != dsInsert)) return;
+  TField* field = rows.FieldByName(edPassword->DataField());
+  field->SetValue(field->OldValue());
+}
