@@ -1,5 +1,6 @@
 #include "tree_view.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "typinfo.h"
