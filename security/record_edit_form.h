@@ -33,9 +33,9 @@ class TIWRecordEditForm : public TIWAppForm {
 
   // Gives the page's data source the binding's data set (opened when closed) and answers it.
   TDataSet& BindRecordSource(const TkelBindary& Binding);
-  // Binds Control to the column FieldName of the bound data set. An empty name, or a column the
-  // table does not have (an optional column), leaves the control unbound: shown empty, never
-  // written.
+  // Binds Control to the column FieldName of the data set that BindRecordSource gave the page.
+  // An empty name, or a column the table does not have (an optional column), leaves the control
+  // unbound: shown empty, never written.
   template <class C>
   void BindColumn(C& Control, const std::string& FieldName) const {
     const TDataSet* rows = RecordSource().DataSet();

@@ -1,0 +1,44 @@
+// The trees of the demo's security settings page, read and clicked by the items' texts. An
+// item's id is fixed when the item is made, so after items were removed and others added two
+// items may share one; the flat index (data-index) is what a click sends.
+import { clickAndWait, signIn } from "./harness.mjs";
+
+// Each item of the tree in document order as its text, a child as "parent/child".
+export function outline(page, tree) {
+  return page.$$eval(`#${tree} span.kel-item`, (items) => items.map((item) => {
+    const parent = item.closest("li").parentElement.closest("li");
+    return (parent ? parent.querySelector(":scope > span.kel-item").textContent + "/" : "") + item.textContent;
+  }));
+}
+
+// Clicks the item at Path ("alice" or "alice/ViewReports") and waits for the page to come back.
+export async function clickItem(page, tree, path) {
+  const items = await outline(page, tree);
+  const at = items.indexOf(path);
+  if (at < 0) throw new Error(`no item ${path} in ${tree}: ${items.join(", ")}`);
+  const index = await page.$$eval(`#${tree} span.kel-item`, (all, i) => all[i].dataset.index, at);
+  await clickAndWait(page, `#${tree} span.kel-item[data-index="${index}"]`);
+}
+
+// Clicks a button that asks for a confirmation, accepts or declines it, and answers the question
+// asked. Declined, no request is sent, so nothing reloads.
+export async function clickConfirmed(page, selector, accept) {
+  let asked = "";
+  page.once("dialog", (dialog) => { asked = dialog.message(); accept ? dialog.accept() : dialog.dismiss(); });
+  if (accept) await clickAndWait(page, selector);
+  else {
+    await page.click(selector);
+    await page.waitForTimeout(300);
+  }
+  return asked;
+}
+
+// Signs admin in and opens the security settings from the main page.
+export async function openSecuritySettings(browser, url) {
+  const page = await browser.newPage();
+  await signIn(page, url);
+  await clickAndWait(page, "#btSecurity");
+  return page;
+}
+
+export const showTab = (page, index) => page.click(`#IWTabControl1Page${index}_tab`);
