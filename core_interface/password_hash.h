@@ -12,3 +12,19 @@ std::string HashPassword(const std::string& Password);
 bool VerifyPassword(const std::string& Hash, const std::string& Password);
 // Overwrites the text's characters, for copies of a typed password that are done with.
 void WipeText(std::string& Text) noexcept;
+
+// Wipes and empties Text when the scope ends, however it ends: for a typed password that must not
+// outlive the work it was typed for.
+class TWipeOnExit {
+ public:
+  explicit TWipeOnExit(std::string& Text) noexcept : FText(Text) {}
+  ~TWipeOnExit() {
+    WipeText(FText);
+    FText.clear();
+  }
+  TWipeOnExit(const TWipeOnExit&) = delete;
+  TWipeOnExit& operator=(const TWipeOnExit&) = delete;
+
+ private:
+  std::string& FText;
+};

@@ -9,17 +9,11 @@
 namespace {
 using TBeforePost = std::function<void(TDataSet*)>;
 
-// Wipes the copy of a typed password however the hook leaves.
-struct TWipeOnExit {
-  std::string& Text;
-  ~TWipeOnExit() { WipeText(Text); }
-};
-
 void HashTypedPassword(TDataSet& DataSet, const std::string& PasswordField) {
   TField* field = DataSet.FieldByName(PasswordField);
   const Variant stored = field->OldValue();
   std::string typed = field->AsString();
-  TWipeOnExit wipe{typed};
+  const TWipeOnExit wipe(typed);
   if (typed.empty()) {
     if (DataSet.State() == dsEdit) field->SetValue(stored);  // nothing typed: keep the stored hash
   } else if (stored.IsNull() || typed != stored.AsString()) {

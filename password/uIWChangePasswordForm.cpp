@@ -7,22 +7,6 @@
 #include "server.h"
 #include "typinfo.h"
 
-namespace {
-// Takes the typed text out of a masked edit and wipes the copy when the scope ends, so no
-// password outlives the click that carried it.
-class TTypedPassword {
- public:
-  explicit TTypedPassword(TIWEdit& Edit) : FText(std::exchange(Edit.Text, std::string())) {}
-  ~TTypedPassword() { WipeText(FText); }
-  TTypedPassword(const TTypedPassword&) = delete;
-  TTypedPassword& operator=(const TTypedPassword&) = delete;
-  const std::string& Text() const { return FText; }
-
- private:
-  std::string FText;
-};
-}  // namespace
-
 const TClassInfo& TIWChangePasswordForm::StaticClassInfo() {
   using F = TIWChangePasswordForm;
   static const TClassInfo info = TClassBuilder<F>("TIWChangePasswordForm", &TIWAppForm::StaticClassInfo())
@@ -59,22 +43,24 @@ void TIWChangePasswordForm::IWAppFormCreate(TObject*) {
 }
 
 void TIWChangePasswordForm::btOKClick(TObject*) {
-  const TTypedPassword current(*edCurrentPassword);
-  const TTypedPassword newPassword(*edNewPassword);
-  const TTypedPassword confirmation(*edConfirmPassword);
+  // The typed texts leave the page at once and are wiped when the click ends.
+  std::string current = std::exchange(edCurrentPassword->Text, std::string());
+  std::string newPassword = std::exchange(edNewPassword->Text, std::string());
+  std::string confirmation = std::exchange(edConfirmPassword->Text, std::string());
+  const TWipeOnExit wipeCurrent(current), wipeNew(newPassword), wipeConfirmation(confirmation);
   lbMessage->Caption.clear();
   if (FSecurityManager == nullptr) throw Exception("You must specify a Security Controller");
   // The core keeps only a hash, so the typed password is checked against it.
-  if (!FSecurityManager->CheckCurrentPassword(current.Text())) {
+  if (!FSecurityManager->CheckCurrentPassword(current)) {
     lbMessage->Caption = "The current password is not correct.";
     return;
   }
-  if (newPassword.Text() != confirmation.Text()) {
+  if (newPassword != confirmation) {
     lbMessage->Caption = "The new passwords do not match.";
     return;
   }
   // An empty new password goes to the core as it is; the core refuses it with its own message.
-  FSecurityManager->ModifyPassword(newPassword.Text());
+  FSecurityManager->ModifyPassword(newPassword);
   Release();
 }
 

@@ -4,25 +4,6 @@
 #include "typinfo.h"
 #include "user_bindary.h"
 
-namespace {
-// Wipes a masked edit's text when the scope ends, so a typed password does not outlive the click
-// that carried it.
-class TTypedText {
- public:
-  explicit TTypedText(TIWEdit& Edit) : FEdit(Edit) {}
-  ~TTypedText() {
-    WipeText(FEdit.Text);
-    FEdit.Text.clear();
-  }
-  TTypedText(const TTypedText&) = delete;
-  TTypedText& operator=(const TTypedText&) = delete;
-  const std::string& Text() const { return FEdit.Text; }
-
- private:
-  TIWEdit& FEdit;
-};
-}  // namespace
-
 const TClassInfo& TIWEditUserForm::StaticClassInfo() {
   using F = TIWEditUserForm;
   static const TClassInfo info = TClassBuilder<F>("TIWEditUserForm", &TIWRecordEditForm::StaticClassInfo())
@@ -69,11 +50,11 @@ void TIWEditUserForm::Bind(const TkelUserBindary& Users) {
 }
 
 void TIWEditUserForm::cbOKClick(TObject*) {
-  const TTypedText password(*edPassword);
-  const TTypedText verify(*edVerify);
+  // The typed texts are wiped when the click ends, whatever it does.
+  const TWipeOnExit wipePassword(edPassword->Text), wipeVerify(edVerify->Text);
   lbMessage->Caption.clear();
   // With no password typed the stored hash stays, so there is nothing to repeat.
-  if (!password.Text().empty() && verify.Text() != password.Text()) {
+  if (!edPassword->Text.empty() && edVerify->Text != edPassword->Text) {
     ForgetTypedPassword();
     lbMessage->Caption = "The passwords do not match.";
     return;
@@ -88,8 +69,7 @@ void TIWEditUserForm::cbOKClick(TObject*) {
 }
 
 void TIWEditUserForm::btCancelClick(TObject*) {
-  const TTypedText password(*edPassword);
-  const TTypedText verify(*edVerify);
+  const TWipeOnExit wipePassword(edPassword->Text), wipeVerify(edVerify->Text);
   CancelAndClose();
 }
 
