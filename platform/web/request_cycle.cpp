@@ -42,12 +42,13 @@ TEventOutcome Dispatch(TIWApplication& app, const TPageEvent& event) {
   if (page == nullptr || page->PageId() != event.PageId) return TEventOutcome::Ignored;
   TIWControl* control = EventControl(*page, event.Control);
   if (control == nullptr) return TEventOutcome::Ignored;
-  TEventOutcome outcome = TEventOutcome::Ignored;
-  if (Guarded(app, [&] { ApplyValues(*page, event); }))
-    Guarded(app, [&] {
-      if (control->DispatchEvent(event.Event, event.Arg)) outcome = TEventOutcome::Ran;
-    });
-  return outcome;
+  if (!Guarded(app, [&] { ApplyValues(*page, event); })) return TEventOutcome::Ignored;
+  // A control checks the event and its argument before it calls the handler, so an error means
+  // the handler ran.
+  bool accepted = true;
+  if (Guarded(app, [&] { accepted = control->DispatchEvent(event.Event, event.Arg); }) && !accepted)
+    return TEventOutcome::Ignored;
+  return TEventOutcome::Ran;
 }
 
 void CollectLeaves(const TIWContainer& container, std::vector<const TIWControl*>& out) {

@@ -23,6 +23,7 @@ struct TPageEvent {
   std::vector<std::pair<std::string, std::string>> Values;  // control name -> value
 };
 
+// Ran: the handler was called (it may have raised). Ignored: nothing ran.
 enum class TEventOutcome { Ran, Ignored };
 
 TEventOutcome RunPageEvent(TIWApplication& App, const TPageEvent& Event);

@@ -63,7 +63,7 @@ TEST_F(RequestCycleTest, HiddenOrDisabledControlsAndBadItemIndicesRunNothing) {
 }
 
 TEST_F(RequestCycleTest, HandlerErrorBecomesThePagesMessage) {
-  EXPECT_EQ(Session.Click("btFail"), TEventOutcome::Ignored);
+  EXPECT_EQ(Session.Click("btFail"), TEventOutcome::Ran);
   EXPECT_NE(Session.Render().find("Bad &lt;b&gt;input&lt;/b&gt; &amp; more"), std::string::npos);
 }
 
