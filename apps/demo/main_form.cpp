@@ -19,9 +19,12 @@ const TClassInfo& TMainForm::StaticClassInfo() {
                                      .Field("btLogout", &TMainForm::btLogout)
                                      .Field("ChangePasswordDlg", &TMainForm::ChangePasswordDlg)
                                      .Field("SecurityDlg", &TMainForm::SecurityDlg)
+                                     .Field("btUserSettings", &TMainForm::btUserSettings)
+                                     .Field("UserSettingsDlg", &TMainForm::UserSettingsDlg)
                                      .Method("IWAppFormRender", &TMainForm::IWAppFormRender)
                                      .Method("btChangePasswordClick", &TMainForm::btChangePasswordClick)
                                      .Method("btSecurityClick", &TMainForm::btSecurityClick)
+                                     .Method("btUserSettingsClick", &TMainForm::btUserSettingsClick)
                                      .Method("btLogoutClick", &TMainForm::btLogoutClick)
                                      .Build();
   return info;
@@ -32,21 +35,28 @@ void TMainForm::SetSecurityManager(TkelSecurityManager* Manager) {
   FSecurityManager = Manager;
   ChangePasswordDlg->SetSecurityManager(Manager);
   SecurityDlg->SetSecurityManager(Manager);
+  UserSettingsDlg->SetSecurityManager(Manager);
   btChangePassword->SetEnabled(Manager != nullptr);
 }
 
 void TMainForm::IWAppFormRender(TObject*) {
   lbWelcome->Caption = "Signed in as " + FSecurityManager->CurrentUserName();
   // Every rendering: the permission may have been taken away meanwhile.
-  btSecurity->SetEnabled(FSecurityManager->HasPermission(kSecurityAdmin));
+  const bool admin = FSecurityManager->HasPermission(kSecurityAdmin);
+  btSecurity->SetEnabled(admin);
+  btUserSettings->SetEnabled(admin);
 }
 
 void TMainForm::btChangePasswordClick(TObject*) { ChangePasswordDlg->Execute(); }
 
-void TMainForm::btSecurityClick(TObject*) {
+void TMainForm::btSecurityClick(TObject*) { ExecuteForSecurityAdmin(*SecurityDlg); }
+
+void TMainForm::btUserSettingsClick(TObject*) { ExecuteForSecurityAdmin(*UserSettingsDlg); }
+
+void TMainForm::ExecuteForSecurityAdmin(TkelIWSecurityDlg& Dialog) {
   if (!FSecurityManager->HasPermission(kSecurityAdmin))
     throw Exception("You are not allowed to change the security settings.");
-  SecurityDlg->Execute();
+  Dialog.Execute();
 }
 
 void TMainForm::btLogoutClick(TObject*) { WebApplication().Terminate(); }

@@ -22,6 +22,8 @@ class TMainForm : public TIWAppForm {
   TIWButton* btLogout = nullptr;
   TkelIWChangePasswordDlg* ChangePasswordDlg = nullptr;
   TkelIWSecurityDlg* SecurityDlg = nullptr;
+  TIWButton* btUserSettings = nullptr;
+  TkelIWSecurityDlg* UserSettingsDlg = nullptr;  // the same pages with the Users tab only
 
   // The signed-in session's manager; the dialogs of the page are bound to it.
   void SetSecurityManager(TkelSecurityManager* Manager);
@@ -30,8 +32,10 @@ class TMainForm : public TIWAppForm {
   void btChangePasswordClick(TObject* Sender);
   // Opens the security settings for a user holding SecurityAdmin, checked again here.
   void btSecurityClick(TObject* Sender);
+  void btUserSettingsClick(TObject* Sender);
   void btLogoutClick(TObject* Sender);
 
  private:
+  void ExecuteForSecurityAdmin(TkelIWSecurityDlg& Dialog);
   TkelSecurityManager* FSecurityManager = nullptr;
 };

@@ -116,3 +116,19 @@ test("tabs switch in the browser and the selection survives round trips on anoth
   assert.equal(await page.locator("#tvUsers").count(), 0);
   await page.close();
 });
+
+test("the users-only dialog (ShowGroups false in the stored layout) shows only the Users tab", async () => {
+  const page = await browser.newPage();
+  await signIn(page, demo.url);
+  await clickAndWait(page, "#btUserSettings");
+  assert.equal(await page.title(), "User Settings");
+  assert.equal(await page.locator("#IWTabControl1Page0_tab").count(), 1);
+  assert.equal(await page.locator("#IWTabControl1Page1_tab").count(), 0);
+  assert.equal(await page.locator("#IWTabControl1Page2_tab").count(), 0);
+  assert.equal(await page.locator("#tvGroups").count(), 0);
+  assert.equal(await page.locator("#tvUserMembers").count(), 0);
+  assert.match(await page.textContent("#tvUsers"), /bob <admin>/);
+  await clickAndWait(page, "#btClose");
+  assert.equal(await page.locator("#btUserSettings").count(), 1);
+  await page.close();
+});

@@ -55,6 +55,16 @@ object MainForm: TMainForm
       Caption = 'Form Policy'
       Font.Size = 10
     end
+    object btUserSettings: TIWButton
+      Left = 16
+      Top = 109
+      Width = 160
+      Height = 25
+      Enabled = False
+      Caption = 'User Settings'
+      Font.Size = 10
+      OnClick = btUserSettingsClick
+    end
     object btLogout: TIWButton
       Left = 16
       Top = 200
@@ -101,5 +111,12 @@ object MainForm: TMainForm
     UsersCaption = 'Users'
     GroupsCaption = 'Groups'
     MembershipCaption = 'Membership'
+  end
+  object UserSettingsDlg: TkelIWSecurityDlg
+    FormCaption = 'User Settings'
+    UsersCaption = 'Users'
+    GroupsCaption = 'Groups'
+    MembershipCaption = 'Membership'
+    ShowGroups = False
   end
 end
