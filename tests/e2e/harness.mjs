@@ -8,11 +8,13 @@ import { chromium } from "playwright-core";
 const bin = process.env.KELSEC_BIN ?? path.resolve(import.meta.dirname, "../../build/bin");
 export const ADMIN_PASSWORD = "Adm1n-e2e-secret";
 
-export async function startDemo({ sampleData = true, extraArgs = [] } = {}) {
+// adminPassword: given with the flag; null leaves it to the environment or to the demo.
+export async function startDemo({ sampleData = true, adminPassword = ADMIN_PASSWORD, env = {} } = {}) {
   const dir = mkdtempSync(path.join(os.tmpdir(), "kelsec-e2e-"));
-  const args = ["--db", path.join(dir, "demo.db"), "--port", "0", "--admin-password", ADMIN_PASSWORD, ...extraArgs];
+  const args = ["--db", path.join(dir, "demo.db"), "--port", "0"];
+  if (adminPassword !== null) args.push("--admin-password", adminPassword);
   if (sampleData) args.push("--sample-data");
-  return startServer("kelsec-demo", args, dir);
+  return startServer("kelsec-demo", args, dir, env);
 }
 
 // The web framework's own test pages (tests/web/test_pages.cpp) behind the real server.
@@ -20,12 +22,14 @@ export async function startTestPages() {
   return startServer("kel-web-testserver", [], mkdtempSync(path.join(os.tmpdir(), "kelsec-e2e-")));
 }
 
-async function startServer(program, args, dir) {
-  const proc = spawn(path.join(bin, program), args, { stdio: ["ignore", "pipe", "pipe"] });
+async function startServer(program, args, dir, env = {}) {
+  const childEnv = { ...process.env, ...env };
+  if (!("KELSEC_ADMIN_PASSWORD" in env)) delete childEnv.KELSEC_ADMIN_PASSWORD;
+  const proc = spawn(path.join(bin, program), args, { stdio: ["ignore", "pipe", "pipe"], env: childEnv });
   let log = "";
   proc.stderr.on("data", (d) => { log += d; });
+  let out = "";
   const url = await new Promise((resolve, reject) => {
-    let out = "";
     const timer = setTimeout(() => reject(new Error(program + " did not start: " + out + log)), 20000);
     proc.stdout.on("data", (d) => {
       out += d;
@@ -37,6 +41,7 @@ async function startServer(program, args, dir) {
   return {
     url,
     log: () => log,
+    output: () => out,
     async stop() {
       const exited = new Promise((r) => proc.once("exit", r));
       proc.kill("SIGTERM");
