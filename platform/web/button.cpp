@@ -8,6 +8,8 @@ const TClassInfo& TIWButton::StaticClassInfo() {
                                      .Default(std::string())
                                      .Prop("ClickScript", &TIWButton::ClickScript)
                                      .Default(std::string())
+                                     .Prop("Default", &TIWButton::Default)
+                                     .Default(false)
                                      .Event("OnClick", &TIWButton::OnClick)
                                      .Build();
   return info;
@@ -23,5 +25,6 @@ bool TIWButton::DispatchEvent(const std::string& Event, const std::string& Arg) 
 void TIWButton::RenderAttributes(THtmlWriter& W) const {
   W.Attr("type", "button").Attr("data-kel-click", "");
   if (!ClickScript.empty()) W.Attr("data-kel-script", ClickScript);
+  if (Default) W.Attr("data-kel-default", "");
   if (!Enabled()) W.Raw(" disabled");
 }

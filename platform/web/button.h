@@ -10,6 +10,7 @@ class TIWButton : public TIWControl {
   explicit TIWButton(TComponent* AOwner) : TIWControl(AOwner) {}
   std::string Caption;
   std::string ClickScript;  // JavaScript function body, e.g. return confirm("Sure?");
+  bool Default = false;     // Enter in one of the page's text inputs clicks it
   TNotifyEvent OnClick;
 
   bool DispatchEvent(const std::string& Event, const std::string& Arg) override;

@@ -96,6 +96,7 @@ object IWChangePasswordForm: TIWChangePasswordForm
       Height = 25
       TabOrder = 0
       Caption = 'OK'
+      Default = True
       OnClick = btOKClick
     end
     object btCancel: TIWButton

@@ -78,6 +78,7 @@ object IWEditGroupForm: TIWEditGroupForm
       Height = 25
       TabOrder = 0
       Caption = 'OK'
+      Default = True
       OnClick = cbOKClick
     end
     object btCancel: TIWButton

@@ -180,6 +180,7 @@ object IWEditUserForm: TIWEditUserForm
       Height = 25
       TabOrder = 0
       Caption = 'OK'
+      Default = True
       OnClick = cbOKClick
     end
     object btCancel: TIWButton

@@ -41,3 +41,13 @@ test("the access log names requests but never the password or the session cookie
   assert.ok(!log.includes(cookie.value));
   await context.close();
 });
+
+test("Enter in the password field signs in", async () => {
+  const page = await browser.newPage();
+  await page.goto(demo.url);
+  await page.fill("#edUserName", "admin");
+  await page.fill("#edPassword", "Adm1n-e2e-secret");
+  await Promise.all([page.waitForNavigation(), page.press("#edPassword", "Enter")]);
+  assert.match(await page.textContent("#lbWelcome"), /Signed in as admin/);
+  await page.close();
+});

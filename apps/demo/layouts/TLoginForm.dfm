@@ -66,6 +66,7 @@ object LoginForm: TLoginForm
       Height = 25
       TabOrder = 2
       Caption = 'Sign in'
+      Default = True
       Font.Size = 10
       OnClick = btLoginClick
     end

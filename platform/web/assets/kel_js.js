@@ -105,6 +105,15 @@
     if (radio && !radio.disabled) post(radio.closest("[data-kel-radio]").id, "click", radio.value);
   });
 
+  // Enter in a text input clicks the page's default button, as a form's submit button would.
+  document.addEventListener("keydown", function (e) {
+    if (e.key !== "Enter" || !e.target.matches("input[type=text], input[type=password]")) return;
+    const button = document.querySelector("[data-kel-default]");
+    if (!button) return;
+    e.preventDefault();
+    button.click();
+  });
+
   document.addEventListener("keyup", function (e) {
     const edit = e.target.closest("[data-kel-keyup]");
     if (edit) sendAsync(edit.id, "keyup", "");
