@@ -5,16 +5,14 @@
 
 #include "typinfo.h"
 
-TIWTreeViewItem::TIWTreeViewItem(TIWTreeView&, TIWTreeViewItem* Parent, int Index) : FParent(Parent), FIndex(Index) {}
-
 TIWTreeViewItem* TIWTreeViewItems::Add(TIWTreeViewItem* Parent) {
-  FItems.push_back(std::make_unique<TIWTreeViewItem>(FTree, Parent, Count()));
+  FItems.push_back(std::make_unique<TIWTreeViewItem>(Parent, Count()));
   return FItems.back().get();
 }
 
 void TIWTreeViewItems::Clear() {
   FItems.clear();
-  FTree.ItemsRemoved(0);
+  FTree.FSelected = nullptr;  // a selection never outlives its item
 }
 
 TIWTreeViewItem* TIWTreeViewItems::Item(int Index) const {
@@ -54,8 +52,6 @@ KEL_REGISTER_CLASS(TIWTreeView)
 
 TIWTreeView::TIWTreeView(TComponent* AOwner) : TIWControl(AOwner), FItems(*this) {}
 TIWTreeView::~TIWTreeView() = default;
-
-void TIWTreeView::ItemsRemoved(int) { FSelected = nullptr; }
 
 bool TIWTreeView::DispatchEvent(const std::string& Event, const std::string& Arg) {
   if (Event != "click") return false;

@@ -15,7 +15,7 @@ class TIWTreeView;
 
 class TIWTreeViewItem {
  public:
-  TIWTreeViewItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, int Index);
+  TIWTreeViewItem(TIWTreeViewItem* Parent, int Index) : FParent(Parent), FIndex(Index) {}
 
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Html) { FCaption = Html; }
@@ -92,7 +92,6 @@ class TIWTreeView : public TIWControl {
 
  private:
   friend class TIWTreeViewItems;
-  void ItemsRemoved(int From);  // forgets a selection that no longer exists
   TIWTreeViewItems FItems;
   TIWTreeViewItem* FSelected = nullptr;
   std::string FSelectedItemName;
