@@ -1,5 +1,5 @@
 # Script mode: writes OUT, a C++ file holding FILES as byte arrays and registering them by name.
-set(body "// Generated from the files under resources/; do not edit.\n#include \"resources.h\"\n\nnamespace {\n")
+set(body "// Generated from the files under resources/; do not edit.\n#include \"rtl/resources.h\"\n\nnamespace {\n")
 set(table "")
 set(i 0)
 foreach(file IN LISTS FILES)

@@ -1,6 +1,6 @@
-#include "access_bindary.h"
+#include "core_interface/access_bindary.h"
 
-#include "typinfo.h"
+#include "rtl/typinfo.h"
 
 const TClassInfo& TkelAccessBindary::StaticClassInfo() {
   static const TClassInfo info =

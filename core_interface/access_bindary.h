@@ -1,7 +1,7 @@
 // Permission assignments: rows pairing an owner (a user or a group) with a permission name.
 #pragma once
 
-#include "bindary.h"
+#include "core_interface/bindary.h"
 
 class TkelAccessBindary : public TkelBindary {
   KEL_CLASS

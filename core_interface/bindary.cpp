@@ -1,7 +1,7 @@
-#include "bindary.h"
+#include "core_interface/bindary.h"
 
-#include "security_manager.h"
-#include "typinfo.h"
+#include "core_interface/security_manager.h"
+#include "rtl/typinfo.h"
 
 const TClassInfo& TkelBindary::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TkelBindary>("TkelBindary", &TPersistent::StaticClassInfo())

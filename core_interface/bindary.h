@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "dataset.h"
-#include "persistent.h"
-#include "variant.h"
+#include "data/dataset.h"
+#include "rtl/persistent.h"
+#include "rtl/variant.h"
 
 class TkelSecurityManager;
 

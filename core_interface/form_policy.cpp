@@ -1,9 +1,9 @@
-#include "form_policy.h"
+#include "core_interface/form_policy.h"
 
-#include "permission_bindary.h"
-#include "security_manager.h"
-#include "typinfo.h"
-#include "version.h"
+#include "core_interface/permission_bindary.h"
+#include "core_interface/security_manager.h"
+#include "rtl/typinfo.h"
+#include "core_interface/version.h"
 
 const TClassInfo& TkelFormPolicy::StaticClassInfo() {
   using F = TkelFormPolicy;

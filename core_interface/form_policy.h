@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "component.h"
-#include "policy.h"
+#include "rtl/component.h"
+#include "core_interface/policy.h"
 
 class TkelSecurityManager;
 

@@ -1,6 +1,6 @@
-#include "group_bindary.h"
+#include "core_interface/group_bindary.h"
 
-#include "typinfo.h"
+#include "rtl/typinfo.h"
 
 const TClassInfo& TkelGroupBindary::StaticClassInfo() {
   using B = TkelGroupBindary;

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "access_bindary.h"
-#include "membership_bindary.h"
+#include "core_interface/access_bindary.h"
+#include "core_interface/membership_bindary.h"
 
 class TkelGroupBindary : public TkelBindary {
   KEL_CLASS

@@ -1,6 +1,6 @@
-#include "membership_bindary.h"
+#include "core_interface/membership_bindary.h"
 
-#include "typinfo.h"
+#include "rtl/typinfo.h"
 
 const TClassInfo& TkelGroupMembershipBindary::StaticClassInfo() {
   using B = TkelGroupMembershipBindary;

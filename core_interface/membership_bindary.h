@@ -1,7 +1,7 @@
 // Group memberships: rows pairing a user name with a group name.
 #pragma once
 
-#include "bindary.h"
+#include "core_interface/bindary.h"
 
 class TkelGroupMembershipBindary : public TkelBindary {
   KEL_CLASS

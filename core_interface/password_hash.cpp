@@ -1,8 +1,8 @@
-#include "password_hash.h"
+#include "core_interface/password_hash.h"
 
 #include <sodium.h>
 
-#include "exception.h"
+#include "rtl/exception.h"
 
 namespace {
 constexpr const char* kArgon2idPrefix = "$argon2id$";

@@ -1,10 +1,10 @@
-#include "password_hook.h"
+#include "core_interface/password_hook.h"
 
 #include <functional>
 
-#include "dataset.h"
-#include "password_hash.h"
-#include "user_bindary.h"
+#include "data/dataset.h"
+#include "core_interface/password_hash.h"
+#include "core_interface/user_bindary.h"
 
 namespace {
 using TBeforePost = std::function<void(TDataSet*)>;

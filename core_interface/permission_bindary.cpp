@@ -1,7 +1,7 @@
-#include "permission_bindary.h"
+#include "core_interface/permission_bindary.h"
 
-#include "policy.h"
-#include "typinfo.h"
+#include "core_interface/policy.h"
+#include "rtl/typinfo.h"
 
 namespace {
 // The code of a row that names no type (a plain permission read as a policy).

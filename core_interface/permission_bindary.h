@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "bindary.h"
+#include "core_interface/bindary.h"
 
 class TkelPolicy;
 

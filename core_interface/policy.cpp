@@ -1,7 +1,7 @@
-#include "policy.h"
+#include "core_interface/policy.h"
 
-#include "form_policy.h"
-#include "typinfo.h"
+#include "core_interface/form_policy.h"
+#include "rtl/typinfo.h"
 
 const TClassInfo& TkelPolicyItem::StaticClassInfo() {
   using I = TkelPolicyItem;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "collection.h"
-#include "strings.h"
+#include "rtl/collection.h"
+#include "rtl/string_list.h"
 
 class TkelFormPolicy;
 

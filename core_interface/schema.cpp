@@ -1,6 +1,6 @@
-#include "schema.h"
+#include "core_interface/schema.h"
 
-#include "sqlite_table.h"
+#include "data/sqlite_table.h"
 
 namespace {
 // Child tables name their user or group; the foreign keys carry deletes and renames over, so no

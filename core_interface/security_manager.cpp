@@ -1,11 +1,11 @@
-#include "security_manager.h"
+#include "core_interface/security_manager.h"
 
 #include <array>
 
-#include "password_hash.h"
-#include "password_hook.h"
-#include "typinfo.h"
-#include "version.h"
+#include "core_interface/password_hash.h"
+#include "core_interface/password_hook.h"
+#include "rtl/typinfo.h"
+#include "core_interface/version.h"
 
 namespace {
 // An unnamed Enabled column lets every user in; a null flag counts as disabled.

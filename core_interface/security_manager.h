@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "component.h"
-#include "group_bindary.h"
-#include "permission_bindary.h"
-#include "user_bindary.h"
+#include "rtl/component.h"
+#include "core_interface/group_bindary.h"
+#include "core_interface/permission_bindary.h"
+#include "core_interface/user_bindary.h"
 
 class TkelSecurityManager : public TComponent {
   KEL_CLASS

@@ -1,6 +1,6 @@
-#include "user_bindary.h"
+#include "core_interface/user_bindary.h"
 
-#include "typinfo.h"
+#include "rtl/typinfo.h"
 
 const TClassInfo& TkelUserBindary::StaticClassInfo() {
   using B = TkelUserBindary;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "access_bindary.h"
+#include "core_interface/access_bindary.h"
 
 class TkelUserBindary : public TkelBindary {
   KEL_CLASS

@@ -1,4 +1,4 @@
-#include "package_units.h"
+#include "package/package_units.h"
 
 namespace {
 // Units without initialisation work register their classes when the library loads.

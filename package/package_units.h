@@ -4,6 +4,6 @@
 
 #include <span>
 
-#include "package_loader.h"
+#include "rtl/package_loader.h"
 
 std::span<const TUnitEntry> KelsecPackageUnits();

@@ -1,9 +1,9 @@
-#include "uIWChangePasswordDlg.h"
+#include "password/uIWChangePasswordDlg.h"
 
-#include "form.h"
-#include "security_manager.h"
-#include "typinfo.h"
-#include "uIWChangePasswordForm.h"
+#include "web/engine/form.h"
+#include "core_interface/security_manager.h"
+#include "rtl/typinfo.h"
+#include "password/uIWChangePasswordForm.h"
 
 // The captions have no declared default, so the writer stores each of them whatever its value.
 const TClassInfo& TkelIWChangePasswordDlg::StaticClassInfo() {

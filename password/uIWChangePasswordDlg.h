@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "component.h"
+#include "rtl/component.h"
 
 class TIWContainerLayout;
 class TkelSecurityManager;

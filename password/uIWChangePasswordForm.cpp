@@ -1,11 +1,11 @@
-#include "uIWChangePasswordForm.h"
+#include "password/uIWChangePasswordForm.h"
 
 #include <utility>
 
-#include "password_hash.h"
-#include "security_manager.h"
-#include "server.h"
-#include "typinfo.h"
+#include "core_interface/password_hash.h"
+#include "core_interface/security_manager.h"
+#include "web/engine/server.h"
+#include "rtl/typinfo.h"
 
 const TClassInfo& TIWChangePasswordForm::StaticClassInfo() {
   using F = TIWChangePasswordForm;

@@ -4,12 +4,12 @@
 // nothing. Either way the page releases itself and the page shown before it is active again.
 #pragma once
 
-#include "button.h"
-#include "containers.h"
-#include "db_controls.h"
-#include "form.h"
-#include "image_file.h"
-#include "label.h"
+#include "web/controls/button.h"
+#include "web/controls/containers.h"
+#include "web/controls/db_controls.h"
+#include "web/engine/form.h"
+#include "web/controls/image_file.h"
+#include "web/controls/label.h"
 
 class TkelSecurityManager;
 

@@ -1,8 +1,8 @@
-#include "owner_actions.h"
+#include "security/owner_actions.h"
 
-#include "access_bindary.h"
-#include "security_images.h"
-#include "tree_items.h"
+#include "core_interface/access_bindary.h"
+#include "security/security_images.h"
+#include "security/tree_items.h"
 
 TIWTreeViewItem& OwnerItem(TIWTreeViewItem& Item) {
   TIWTreeViewItem* owner = &Item;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tree_view.h"
+#include "web/controls/tree_view.h"
 
 class TkelAccessBindary;
 class TkelBindary;

@@ -1,7 +1,7 @@
-#include "owner_trees.h"
+#include "security/owner_trees.h"
 
-#include "access_bindary.h"
-#include "security_images.h"
+#include "core_interface/access_bindary.h"
+#include "security/security_images.h"
 
 namespace {
 TIWTreeViewItem* Add(const TOwnerTrees& fill, TIWTreeView& tree, TIWTreeViewItem* parent, const std::string& text,

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tree_items.h"
+#include "security/tree_items.h"
 
 class TkelAccessBindary;
 class TkelBindary;

@@ -1,7 +1,7 @@
-#include "record_edit_form.h"
+#include "security/record_edit_form.h"
 
-#include "bindary.h"
-#include "typinfo.h"
+#include "core_interface/bindary.h"
+#include "rtl/typinfo.h"
 
 const TClassInfo& TIWRecordEditForm::StaticClassInfo() {
   static const TClassInfo info =

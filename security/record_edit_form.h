@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "db_controls.h"
-#include "form.h"
+#include "web/controls/db_controls.h"
+#include "web/engine/form.h"
 
 class TkelBindary;
 

@@ -1,8 +1,8 @@
 // The Groups tab's buttons: add, edit and remove a group, give and take a group's permission.
-#include "owner_actions.h"
-#include "security_manager.h"
-#include "tree_items.h"
-#include "uIWSecDlgForm.h"
+#include "security/owner_actions.h"
+#include "core_interface/security_manager.h"
+#include "security/tree_items.h"
+#include "security/uIWSecDlgForm.h"
 
 namespace {
 TOwnerTab GroupsTab(TIWSecDlgForm& Page) {

@@ -1,9 +1,9 @@
 // The Membership tab's buttons: put a user into a group, take a member out, delete a user.
-#include "owner_actions.h"
-#include "security_images.h"
-#include "security_manager.h"
-#include "tree_items.h"
-#include "uIWSecDlgForm.h"
+#include "security/owner_actions.h"
+#include "security/security_images.h"
+#include "core_interface/security_manager.h"
+#include "security/tree_items.h"
+#include "security/uIWSecDlgForm.h"
 
 void TIWSecDlgForm::btAddPermMembersClick(TObject*) {
   const TIWTreeViewItem* user = tvUserMembers->Selected();

@@ -4,9 +4,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "owner_trees.h"
-#include "security_manager.h"
-#include "uIWSecDlgForm.h"
+#include "security/owner_trees.h"
+#include "core_interface/security_manager.h"
+#include "security/uIWSecDlgForm.h"
 
 void TIWSecDlgForm::RefreshUsers() {
   TkelUserBindary& users = *SecurityManager().UserBindary();

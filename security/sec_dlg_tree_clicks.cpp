@@ -1,6 +1,6 @@
 // The six trees' item clicks on the security settings page: each moves its own tree's selection.
-#include "tree_items.h"
-#include "uIWSecDlgForm.h"
+#include "security/tree_items.h"
+#include "security/uIWSecDlgForm.h"
 
 void TIWSecDlgForm::SelectClicked(TIWTreeView& Tree, TIWTreeViewItem* Item) {
   SelectTreeItem(Tree, FSelection[TreeSlot(Tree)], *Item);

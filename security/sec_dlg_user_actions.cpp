@@ -1,8 +1,8 @@
 // The Users tab's buttons: add, edit and remove a user, give and take a user's permission.
-#include "owner_actions.h"
-#include "security_manager.h"
-#include "tree_items.h"
-#include "uIWSecDlgForm.h"
+#include "security/owner_actions.h"
+#include "core_interface/security_manager.h"
+#include "security/tree_items.h"
+#include "security/uIWSecDlgForm.h"
 
 namespace {
 // The column the binding names, when it names one and the table has it.

@@ -1,6 +1,6 @@
-#include "security_bindings.h"
+#include "security/security_bindings.h"
 
-#include "security_manager.h"
+#include "core_interface/security_manager.h"
 
 TkelSecurityManager& RequireSecurityManager(TkelSecurityManager* Manager) {
   if (Manager == nullptr) throw Exception("You must specify a Security Controller");

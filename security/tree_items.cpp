@@ -1,10 +1,10 @@
-#include "tree_items.h"
+#include "security/tree_items.h"
 
 #include <memory>
 
-#include "graphics.h"
-#include "html.h"
-#include "strings.h"
+#include "rtl/graphics.h"
+#include "web/engine/html.h"
+#include "rtl/string_list.h"
 
 namespace {
 constexpr TColor kSelectedColor = ColorFromRGB(0xFF, 0xFF, 0xFF);

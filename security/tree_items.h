@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tree_view.h"
+#include "web/controls/tree_view.h"
 
 // Image URLs of an item: Leaf shows on an item without children, Open and Closed on one with
 // children. Empty: no image.

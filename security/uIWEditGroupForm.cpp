@@ -1,7 +1,7 @@
-#include "uIWEditGroupForm.h"
+#include "security/uIWEditGroupForm.h"
 
-#include "group_bindary.h"
-#include "typinfo.h"
+#include "core_interface/group_bindary.h"
+#include "rtl/typinfo.h"
 
 const TClassInfo& TIWEditGroupForm::StaticClassInfo() {
   using F = TIWEditGroupForm;

@@ -6,12 +6,12 @@
 #include <functional>
 #include <string>
 
-#include "button.h"
-#include "containers.h"
-#include "image_file.h"
-#include "label.h"
-#include "object.h"
-#include "record_edit_form.h"
+#include "web/controls/button.h"
+#include "web/controls/containers.h"
+#include "web/controls/image_file.h"
+#include "web/controls/label.h"
+#include "rtl/object.h"
+#include "security/record_edit_form.h"
 
 class TkelGroupBindary;
 

@@ -1,8 +1,8 @@
-#include "uIWEditUserForm.h"
+#include "security/uIWEditUserForm.h"
 
-#include "password_hash.h"
-#include "typinfo.h"
-#include "user_bindary.h"
+#include "core_interface/password_hash.h"
+#include "rtl/typinfo.h"
+#include "core_interface/user_bindary.h"
 
 const TClassInfo& TIWEditUserForm::StaticClassInfo() {
   using F = TIWEditUserForm;

@@ -1,12 +1,12 @@
-#include "uIWSecDlg.h"
+#include "security/uIWSecDlg.h"
 
 #include <array>
 
-#include "owner_trees.h"
-#include "security_bindings.h"
-#include "security_manager.h"
-#include "typinfo.h"
-#include "uIWSecDlgForm.h"
+#include "security/owner_trees.h"
+#include "security/security_bindings.h"
+#include "core_interface/security_manager.h"
+#include "rtl/typinfo.h"
+#include "security/uIWSecDlgForm.h"
 
 namespace {
 using TTrigger = void (TkelIWSecurityDlg::*)(TObject*, const std::string&);

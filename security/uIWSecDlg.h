@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "component.h"
-#include "uIWEditGroupForm.h"
-#include "uIWEditUserForm.h"
+#include "rtl/component.h"
+#include "security/uIWEditGroupForm.h"
+#include "security/uIWEditUserForm.h"
 
 class TIWSecDlgForm;
 class TkelSecurityManager;

@@ -1,10 +1,10 @@
-#include "uIWSecDlgForm.h"
+#include "security/uIWSecDlgForm.h"
 
-#include "security_bindings.h"
-#include "security_manager.h"
-#include "server.h"
-#include "tree_items.h"
-#include "typinfo.h"
+#include "security/security_bindings.h"
+#include "core_interface/security_manager.h"
+#include "web/engine/server.h"
+#include "security/tree_items.h"
+#include "rtl/typinfo.h"
 
 namespace {
 // The page's images: resource, URL; registered in this order every time a page is created.

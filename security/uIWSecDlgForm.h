@@ -12,15 +12,15 @@
 #include <string>
 #include <utility>
 
-#include "button.h"
-#include "containers.h"
-#include "form.h"
-#include "image_file.h"
-#include "label.h"
-#include "security_images.h"
-#include "tree_view.h"
-#include "uIWEditGroupForm.h"
-#include "uIWEditUserForm.h"
+#include "web/controls/button.h"
+#include "web/controls/containers.h"
+#include "web/engine/form.h"
+#include "web/controls/image_file.h"
+#include "web/controls/label.h"
+#include "security/security_images.h"
+#include "web/controls/tree_view.h"
+#include "security/uIWEditGroupForm.h"
+#include "security/uIWEditUserForm.h"
 
 class TkelSecurityManager;
 

@@ -1,9 +1,9 @@
 #include "first_run.h"
 
-#include "schema.h"
-#include "security_manager.h"
+#include "core_interface/schema.h"
+#include "core_interface/security_manager.h"
 #include "session_security.h"
-#include "sqlite_table.h"
+#include "data/sqlite_table.h"
 
 namespace {
 constexpr const char* kAdminPermission = "SecurityAdmin";

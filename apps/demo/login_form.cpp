@@ -1,12 +1,12 @@
 #include "login_form.h"
 
-#include "application.h"
+#include "web/engine/application.h"
 #include "demo_settings.h"
 #include "main_form.h"
-#include "password_hash.h"
-#include "security_manager.h"
+#include "core_interface/password_hash.h"
+#include "core_interface/security_manager.h"
 #include "session_security.h"
-#include "typinfo.h"
+#include "rtl/typinfo.h"
 
 const TClassInfo& TLoginForm::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TLoginForm>("TLoginForm", &TIWAppForm::StaticClassInfo())

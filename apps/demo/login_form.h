@@ -1,10 +1,10 @@
 // TLoginForm: the demo's sign-in page, where every session starts.
 #pragma once
 
-#include "button.h"
-#include "edit.h"
-#include "form.h"
-#include "label.h"
+#include "web/controls/button.h"
+#include "web/controls/edit.h"
+#include "web/engine/form.h"
+#include "web/controls/label.h"
 
 class TLoginForm : public TIWAppForm {
   KEL_CLASS

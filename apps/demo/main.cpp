@@ -9,10 +9,10 @@
 #include "demo_settings.h"
 #include "first_run.h"
 #include "login_form.h"
-#include "package_loader.h"
-#include "package_units.h"
-#include "server.h"
-#include "sqlite_table.h"
+#include "rtl/package_loader.h"
+#include "package/package_units.h"
+#include "web/engine/server.h"
+#include "data/sqlite_table.h"
 
 namespace {
 // 16 random letters and digits, for an administrator whose password nobody gave.

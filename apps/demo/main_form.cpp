@@ -1,10 +1,10 @@
 #include "main_form.h"
 
-#include "application.h"
-#include "security_manager.h"
-#include "typinfo.h"
-#include "uIWChangePasswordDlg.h"
-#include "uIWSecDlg.h"
+#include "web/engine/application.h"
+#include "core_interface/security_manager.h"
+#include "rtl/typinfo.h"
+#include "password/uIWChangePasswordDlg.h"
+#include "security/uIWSecDlg.h"
 
 namespace {
 constexpr const char* kSecurityAdmin = "SecurityAdmin";

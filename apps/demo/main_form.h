@@ -2,9 +2,9 @@
 // components in its stored layout and a few sample controls that form policies can govern.
 #pragma once
 
-#include "button.h"
-#include "form.h"
-#include "label.h"
+#include "web/controls/button.h"
+#include "web/engine/form.h"
+#include "web/controls/label.h"
 
 class TkelIWChangePasswordDlg;
 class TkelIWSecurityDlg;

@@ -1,8 +1,8 @@
 #include "session_security.h"
 
-#include "schema.h"
-#include "security_manager.h"
-#include "sqlite_table.h"
+#include "core_interface/schema.h"
+#include "core_interface/security_manager.h"
+#include "data/sqlite_table.h"
 
 namespace {
 TDataSource* Table(TComponent& owner, TSQLiteConnection* connection, const char* name) {

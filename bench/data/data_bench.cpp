@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "sqlite_table.h"
+#include "data/sqlite_table.h"
 
 namespace {
 const int Sizes[] = {1'000, 10'000, 100'000};

@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "security_fixture.h"
-#include "test_session.h"
-#include "uIWSecDlg.h"
-#include "uIWSecDlgForm.h"
+#include "web/engine/test_session.h"
+#include "security/uIWSecDlg.h"
+#include "security/uIWSecDlgForm.h"
 
 namespace {
 struct TSize {

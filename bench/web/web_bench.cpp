@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "form.h"
+#include "web/engine/form.h"
 #include "load_driver.h"
-#include "resources.h"
-#include "server.h"
+#include "rtl/resources.h"
+#include "web/engine/server.h"
 #include "test_pages.h"
 
 namespace {

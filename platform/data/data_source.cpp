@@ -1,5 +1,5 @@
-#include "dataset.h"
-#include "typinfo.h"
+#include "data/dataset.h"
+#include "rtl/typinfo.h"
 
 const TClassInfo& TDataSource::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TDataSource>("TDataSource", &TComponent::StaticClassInfo())

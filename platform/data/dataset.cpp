@@ -1,9 +1,9 @@
-#include "dataset.h"
+#include "data/dataset.h"
 
 #include <algorithm>
 
-#include "field_value.h"
-#include "typinfo.h"
+#include "data/field_value.h"
+#include "rtl/typinfo.h"
 
 namespace {
 char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

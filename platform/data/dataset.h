@@ -17,11 +17,11 @@
 #include <utility>
 #include <vector>
 
-#include "component.h"
-#include "datetime.h"
-#include "strings.h"
-#include "text_index.h"
-#include "variant.h"
+#include "rtl/component.h"
+#include "rtl/datetime.h"
+#include "rtl/string_list.h"
+#include "data/text_index.h"
+#include "rtl/variant.h"
 
 enum class TFieldType { ftString, ftInteger, ftBoolean, ftFloat, ftDate, ftTime, ftDateTime };
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };

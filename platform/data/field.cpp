@@ -1,6 +1,6 @@
-#include "dataset.h"
+#include "data/dataset.h"
 
-#include "field_value.h"
+#include "data/field_value.h"
 
 TField::TField(TDataSet& DataSet, std::string FieldName, TFieldType DataType, int Index)
     : FDataSet(&DataSet), FFieldName(std::move(FieldName)), FDataType(DataType), FIndex(Index) {}

@@ -1,9 +1,9 @@
-#include "field_value.h"
+#include "data/field_value.h"
 
 #include <optional>
 
-#include "exception.h"
-#include "typinfo.h"
+#include "rtl/exception.h"
+#include "rtl/typinfo.h"
 
 namespace {
 std::optional<bool> ParseBoolText(const std::string& Text) {

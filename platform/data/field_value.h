@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dataset.h"
+#include "data/dataset.h"
 
 // Value in the form a field of Type holds it: strings for string fields, integers, booleans,
 // doubles for floats and TDateTime doubles for dates and times, cut to what the type holds.

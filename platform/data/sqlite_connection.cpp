@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "sqlite_statement.h"
-#include "sqlite_table.h"
-#include "typinfo.h"
+#include "data/sqlite_statement.h"
+#include "data/sqlite_table.h"
+#include "rtl/typinfo.h"
 
 const TClassInfo& TSQLiteConnection::StaticClassInfo() {
   static const TClassInfo info =

@@ -1,8 +1,8 @@
-#include "sqlite_statement.h"
+#include "data/sqlite_statement.h"
 
 #include <sqlite3.h>
 
-#include "field_value.h"
+#include "data/field_value.h"
 
 void RaiseSQLiteError(sqlite3* Db) { throw EDatabaseError(sqlite3_errmsg(Db)); }
 

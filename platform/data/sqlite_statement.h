@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dataset.h"
+#include "data/dataset.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

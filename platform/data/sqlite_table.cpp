@@ -1,4 +1,4 @@
-#include "sqlite_table.h"
+#include "data/sqlite_table.h"
 
 #include <sqlite3.h>
 
@@ -6,9 +6,9 @@
 #include <cctype>
 #include <unordered_map>
 
-#include "field_value.h"
-#include "sqlite_statement.h"
-#include "typinfo.h"
+#include "data/field_value.h"
+#include "data/sqlite_statement.h"
+#include "rtl/typinfo.h"
 
 namespace {
 std::string Quote(const std::string& Identifier) {

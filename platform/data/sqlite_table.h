@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "dataset.h"
+#include "data/dataset.h"
 
 struct sqlite3;
 class TSQLiteTable;

@@ -1,4 +1,4 @@
-#include "text_index.h"
+#include "data/text_index.h"
 
 namespace {
 std::uint64_t HashOf(const std::string& Text) {

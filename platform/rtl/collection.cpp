@@ -1,8 +1,8 @@
-#include "collection.h"
+#include "rtl/collection.h"
 
 #include <algorithm>
 
-#include "typinfo.h"
+#include "rtl/typinfo.h"
 
 const TClassInfo& TCollectionItem::StaticClassInfo() {
   static const TClassInfo info =

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "persistent.h"
+#include "rtl/persistent.h"
 
 class TCollection;
 

@@ -1,8 +1,8 @@
-#include "component.h"
+#include "rtl/component.h"
 
 #include <algorithm>
 
-#include "typinfo.h"
+#include "rtl/typinfo.h"
 
 namespace {
 bool IsValidIdent(const std::string& s) {

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "persistent.h"
-#include "set.h"
+#include "rtl/persistent.h"
+#include "rtl/set.h"
 
 enum class TOperation { opInsert, opRemove };
 using enum TOperation;

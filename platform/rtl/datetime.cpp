@@ -1,11 +1,11 @@
-#include "datetime.h"
+#include "rtl/datetime.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 
-#include "exception.h"
+#include "rtl/exception.h"
 
 namespace {
 using namespace std::chrono;

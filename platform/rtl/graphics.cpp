@@ -1,4 +1,4 @@
-#include "graphics.h"
+#include "rtl/graphics.h"
 
 #include <array>
 #include <cstdio>

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "persistent.h"
-#include "set.h"
-#include "typinfo.h"
+#include "rtl/persistent.h"
+#include "rtl/set.h"
+#include "rtl/typinfo.h"
 
 enum class TColor : std::int32_t {
   clNone = 0x1FFFFFFF,

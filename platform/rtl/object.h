@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "exception.h"
+#include "rtl/exception.h"
 
 class TClassInfo;
 

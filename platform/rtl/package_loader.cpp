@@ -1,4 +1,4 @@
-#include "package_loader.h"
+#include "rtl/package_loader.h"
 
 #include <dlfcn.h>
 
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "exception.h"
+#include "rtl/exception.h"
 
 namespace {
 struct LoaderState {

@@ -2,7 +2,7 @@
 // designer (a collection names its component, a font its control).
 #pragma once
 
-#include "object.h"
+#include "rtl/object.h"
 
 class TPersistent : public TObject {
   KEL_CLASS

@@ -1,4 +1,4 @@
-#include "resources.h"
+#include "rtl/resources.h"
 
 #include <map>
 #include <mutex>

@@ -2,8 +2,8 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "exception.h"
-#include "stream_format.h"
+#include "rtl/exception.h"
+#include "rtl/stream_format.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include <memory>
 #include <vector>
 
-#include "collection.h"
-#include "component.h"
-#include "graphics.h"
-#include "resources.h"
-#include "stream.h"
-#include "stream_format.h"
-#include "strings.h"
-#include "typinfo.h"
+#include "rtl/collection.h"
+#include "rtl/component.h"
+#include "rtl/graphics.h"
+#include "rtl/resources.h"
+#include "rtl/stream.h"
+#include "rtl/stream_format.h"
+#include "rtl/string_list.h"
+#include "rtl/typinfo.h"
 
 namespace {
 

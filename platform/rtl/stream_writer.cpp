@@ -1,12 +1,12 @@
 #include <charconv>
 #include <sstream>
 
-#include "collection.h"
-#include "component.h"
-#include "graphics.h"
-#include "stream.h"
-#include "strings.h"
-#include "typinfo.h"
+#include "rtl/collection.h"
+#include "rtl/component.h"
+#include "rtl/graphics.h"
+#include "rtl/stream.h"
+#include "rtl/string_list.h"
+#include "rtl/typinfo.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "typinfo.h"
+#include "rtl/typinfo.h"
 
 #include <map>
 #include <mutex>
 
-#include "component.h"
+#include "rtl/component.h"
 
 namespace {
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -24,9 +24,9 @@
 #include <variant>
 #include <vector>
 
-#include "component.h"
-#include "object.h"
-#include "set.h"
+#include "rtl/component.h"
+#include "rtl/object.h"
+#include "rtl/set.h"
 
 class TCollection;
 class TCollectionItem;

@@ -1,9 +1,9 @@
-#include "variant.h"
+#include "rtl/variant.h"
 
 #include <charconv>
 #include <cstdlib>
 
-#include "exception.h"
+#include "rtl/exception.h"
 
 namespace {
 [[noreturn]] void CannotConvert(const char* to) {

@@ -6,7 +6,7 @@
 
 #include "security_fixture.h"
 #include "temp_database.h"
-#include "stream.h"
+#include "rtl/stream.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "password_hash.h"
+#include "core_interface/password_hash.h"
 #include "security_fixture.h"
 #include "temp_database.h"
 

@@ -1,9 +1,9 @@
 // Form policies: rows of the permission table keyed by policy name and form name.
 #include <gtest/gtest.h>
 
-#include "form_policy.h"
+#include "core_interface/form_policy.h"
 #include "security_fixture.h"
-#include "stream.h"
+#include "rtl/stream.h"
 
 namespace {
 

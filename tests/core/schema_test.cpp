@@ -2,7 +2,7 @@
 // of users and groups over to their permission and membership rows.
 #include <gtest/gtest.h>
 
-#include "schema.h"
+#include "core_interface/schema.h"
 #include "security_fixture.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <chrono>
 
-#include "datetime.h"
-#include "password_hash.h"
+#include "rtl/datetime.h"
+#include "core_interface/password_hash.h"
 #include "security_fixture.h"
 
 namespace {

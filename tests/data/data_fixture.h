@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "sqlite_table.h"
+#include "data/sqlite_table.h"
 
 // A directory of its own under the system's temp directory, removed with everything in it.
 class TempDir {

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "data_fixture.h"
-#include "stream.h"
+#include "rtl/stream.h"
 
 namespace {
 const char* const Schema = R"(

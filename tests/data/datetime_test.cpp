@@ -1,11 +1,11 @@
-#include "datetime.h"
+#include "rtl/datetime.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <string>
 
-#include "exception.h"
+#include "rtl/exception.h"
 
 TEST(DateTime, DayZeroAndNegativeDaysFollowTheHost) {
   EXPECT_EQ(EncodeDate(1899, 12, 30), 0.0);

@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "internal_files.h"
-#include "security_manager.h"
-#include "stream.h"
-#include "test_session.h"
-#include "uIWChangePasswordDlg.h"
-#include "uIWChangePasswordForm.h"
+#include "web/engine/internal_files.h"
+#include "core_interface/security_manager.h"
+#include "rtl/stream.h"
+#include "web/engine/test_session.h"
+#include "password/uIWChangePasswordDlg.h"
+#include "password/uIWChangePasswordForm.h"
 
 namespace {
 

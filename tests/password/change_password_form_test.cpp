@@ -4,9 +4,9 @@
 
 #include "host_page.h"
 #include "security_fixture.h"
-#include "test_session.h"
-#include "uIWChangePasswordDlg.h"
-#include "uIWChangePasswordForm.h"
+#include "web/engine/test_session.h"
+#include "password/uIWChangePasswordDlg.h"
+#include "password/uIWChangePasswordForm.h"
 
 namespace {
 

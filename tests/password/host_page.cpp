@@ -1,6 +1,6 @@
 #include "host_page.h"
 
-#include "typinfo.h"
+#include "rtl/typinfo.h"
 
 const TClassInfo& TPasswordHostPage::StaticClassInfo() {
   static const TClassInfo info =

@@ -2,7 +2,7 @@
 // the page the session shows again once the change-password page is released.
 #pragma once
 
-#include "form.h"
+#include "web/engine/form.h"
 
 class TPasswordHostPage : public TIWAppForm {
   KEL_CLASS

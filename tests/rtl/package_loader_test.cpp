@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "exception.h"
-#include "package_loader.h"
+#include "rtl/exception.h"
+#include "rtl/package_loader.h"
 
 namespace {
 std::vector<std::string>& Log() {

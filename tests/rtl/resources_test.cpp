@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "resources.h"
-#include "stream.h"
+#include "rtl/resources.h"
+#include "rtl/stream.h"
 #include "test_components.h"
 
 namespace {

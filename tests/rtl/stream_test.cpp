@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "stream.h"
+#include "rtl/stream.h"
 #include "test_components.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "collection.h"
-#include "component.h"
-#include "graphics.h"
-#include "strings.h"
-#include "typinfo.h"
+#include "rtl/collection.h"
+#include "rtl/component.h"
+#include "rtl/graphics.h"
+#include "rtl/string_list.h"
+#include "rtl/typinfo.h"
 
 using TTestNotifyEvent = std::function<void(TObject* Sender)>;
 

@@ -2,8 +2,8 @@
 // binary, whose second unit fails to initialise while the test asks it to.
 #include <span>
 
-#include "exception.h"
-#include "package_loader.h"
+#include "rtl/exception.h"
+#include "rtl/package_loader.h"
 
 // Exported by kel_rtl_tests.
 extern "C" void kelTestRecordUnit(const char* Event);

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "exception.h"
-#include "graphics.h"
-#include "strings.h"
-#include "variant.h"
+#include "rtl/exception.h"
+#include "rtl/graphics.h"
+#include "rtl/string_list.h"
+#include "rtl/variant.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <regex>
 #include <stdexcept>
 
-#include "tree_items.h"
+#include "security/tree_items.h"
 
 TSecDlgSession::TSecDlgSession(const TSecurityRows& Rows, const std::string& DatabaseName)
     : Db(Rows, DatabaseName), Dialog(new TkelIWSecurityDlg(Db.Root.get())) {

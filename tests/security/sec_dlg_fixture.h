@@ -9,10 +9,10 @@
 
 #include "security_fixture.h"
 #include "temp_database.h"
-#include "test_session.h"
-#include "tree_view.h"
-#include "uIWSecDlg.h"
-#include "uIWSecDlgForm.h"
+#include "web/engine/test_session.h"
+#include "web/controls/tree_view.h"
+#include "security/uIWSecDlg.h"
+#include "security/uIWSecDlgForm.h"
 
 struct TSecDlgSession {
   explicit TSecDlgSession(const TSecurityRows& Rows = {}, const std::string& DatabaseName = ":memory:");

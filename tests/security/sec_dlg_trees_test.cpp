@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sec_dlg_fixture.h"
-#include "tree_items.h"
+#include "security/tree_items.h"
 
 namespace {
 using TLines = std::vector<std::string>;

@@ -5,11 +5,11 @@
 #include <functional>
 
 #include "sec_dlg_fixture.h"
-#include "internal_files.h"
-#include "resources.h"
-#include "security_manager.h"
-#include "stream.h"
-#include "typinfo.h"
+#include "web/engine/internal_files.h"
+#include "rtl/resources.h"
+#include "core_interface/security_manager.h"
+#include "rtl/stream.h"
+#include "rtl/typinfo.h"
 
 namespace {
 const TSecurityRows kRows{.Users = {{"alice"}, {"bob"}},

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sec_dlg_fixture.h"
-#include "tree_items.h"
+#include "security/tree_items.h"
 
 namespace {
 // tvUsers: 0 alice, 1 alice/Reports, 2 alice/Export, 3 <b>R&D</b>, 4 zoe

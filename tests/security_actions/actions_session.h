@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "sec_dlg_fixture.h"
-#include "uIWEditGroupForm.h"
-#include "uIWEditUserForm.h"
+#include "security/uIWEditGroupForm.h"
+#include "security/uIWEditUserForm.h"
 
 using TValues = std::vector<std::pair<std::string, std::string>>;
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "actions_session.h"
-#include "datetime.h"
-#include "typinfo.h"
+#include "rtl/datetime.h"
+#include "rtl/typinfo.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "actions_session.h"
-#include "tree_items.h"
+#include "security/tree_items.h"
 
 namespace {
 using TLines = std::vector<std::string>;

@@ -6,8 +6,8 @@
 #include <regex>
 
 #include "actions_session.h"
-#include "datetime.h"
-#include "tree_items.h"
+#include "rtl/datetime.h"
+#include "security/tree_items.h"
 
 namespace {
 using TLines = std::vector<std::string>;

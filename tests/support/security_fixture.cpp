@@ -6,8 +6,8 @@
 #include <mutex>
 #include <optional>
 
-#include "password_hash.h"
-#include "schema.h"
+#include "core_interface/password_hash.h"
+#include "core_interface/schema.h"
 
 namespace {
 using TValue = std::optional<std::string>;  // nullopt: NULL

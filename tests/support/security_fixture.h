@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "security_manager.h"
-#include "sqlite_table.h"
+#include "core_interface/security_manager.h"
+#include "data/sqlite_table.h"
 
 // Every member of the row types has a default, so a table of rows names only what it needs.
 struct TUserRow {

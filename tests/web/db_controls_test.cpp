@@ -2,8 +2,8 @@
 // while the data set is being edited.
 #include <gtest/gtest.h>
 
-#include "db_controls.h"
-#include "sqlite_table.h"
+#include "web/controls/db_controls.h"
+#include "data/sqlite_table.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The request cycle and rendering in-process, through the same dispatcher the server uses.
 #include <gtest/gtest.h>
 
-#include "containers.h"
+#include "web/controls/containers.h"
 #include "test_pages.h"
-#include "test_session.h"
+#include "web/engine/test_session.h"
 
 namespace {
 

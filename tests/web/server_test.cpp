@@ -4,9 +4,9 @@
 
 #include <regex>
 
-#include "form.h"
+#include "web/engine/form.h"
 #include "http_client.h"
-#include "server.h"
+#include "web/engine/server.h"
 #include "test_pages.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "test_pages.h"
 
-#include "application.h"
-#include "typinfo.h"
+#include "web/engine/application.h"
+#include "rtl/typinfo.h"
 
 const TClassInfo& TTestPage::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TTestPage>("TTestPage", &TIWAppForm::StaticClassInfo())

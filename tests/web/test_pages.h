@@ -3,11 +3,11 @@
 // enables a button, and a tree whose clicks highlight the item.
 #pragma once
 
-#include "button.h"
-#include "edit.h"
-#include "form.h"
-#include "label.h"
-#include "tree_view.h"
+#include "web/controls/button.h"
+#include "web/controls/edit.h"
+#include "web/engine/form.h"
+#include "web/controls/label.h"
+#include "web/controls/tree_view.h"
 
 class TTestPage : public TIWAppForm {
   KEL_CLASS

@@ -3,7 +3,7 @@
 #include <csignal>
 #include <iostream>
 
-#include "server.h"
+#include "web/engine/server.h"
 #include "test_pages.h"
 
 int main() {

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "http_server.h"
+#include "web/http/http_server.h"
 #include "load_driver.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // THttpRequest's header and cookie lookups, which the framework uses to find the session.
 #include <gtest/gtest.h>
 
-#include "http_server.h"
+#include "web/http/http_server.h"
 
 namespace {
 

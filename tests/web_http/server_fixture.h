@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "http_server.h"
+#include "web/http/http_server.h"
 
 class TServerTest : public ::testing::Test {
  protected:

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "session_store.h"
+#include "web/http/session_store.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "http_server.h"
+#include "web/http/http_server.h"
 
 #include <array>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "session_store.h"
+#include "web/http/session_store.h"
 
 #include <sodium.h>
 

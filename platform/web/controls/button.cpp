@@ -1,0 +1,30 @@
+#include "web/controls/button.h"
+
+#include "rtl/typinfo.h"
+
+const TClassInfo& TIWButton::StaticClassInfo() {
+  static const TClassInfo info = TClassBuilder<TIWButton>("TIWButton", &TIWControl::StaticClassInfo())
+                                     .Prop("Caption", &TIWButton::Caption)
+                                     .Default(std::string())
+                                     .Prop("ClickScript", &TIWButton::ClickScript)
+                                     .Default(std::string())
+                                     .Prop("Default", &TIWButton::Default)
+                                     .Default(false)
+                                     .Event("OnClick", &TIWButton::OnClick)
+                                     .Build();
+  return info;
+}
+KEL_REGISTER_CLASS(TIWButton)
+
+bool TIWButton::DispatchEvent(const std::string& Event, const std::string& Arg) {
+  if (Event != "click" || !Arg.empty()) return false;
+  if (OnClick) OnClick(this);
+  return true;
+}
+
+void TIWButton::RenderAttributes(THtmlWriter& W) const {
+  W.Attr("type", "button").Attr("data-kel-click", "");
+  if (!ClickScript.empty()) W.Attr("data-kel-script", ClickScript);
+  if (Default) W.Attr("data-kel-default", "");
+  if (!Enabled()) W.Raw(" disabled");
+}

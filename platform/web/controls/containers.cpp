@@ -1,0 +1,123 @@
+#include "web/controls/containers.h"
+
+#include <charconv>
+
+#include "rtl/typinfo.h"
+
+namespace {
+void ListControls(const TIWContainer& c, const std::function<void(TComponent*)>& Proc) {
+  for (TIWControl* child : c.ControlList()) Proc(child);
+}
+}  // namespace
+
+const TClassInfo& TIWRegion::StaticClassInfo() {
+  static const TClassInfo info = TClassBuilder<TIWRegion>("TIWRegion", &TIWControl::StaticClassInfo())
+                                     .Prop("BorderWidth", &TIWRegion::BorderWidth)
+                                     .Default(0)
+                                     .Prop("BorderColor", &TIWRegion::BorderColor)
+                                     .Default(clBlack)
+                                     .Build();
+  return info;
+}
+KEL_REGISTER_CLASS(TIWRegion)
+
+void TIWRegion::GetChildren(const std::function<void(TComponent*)>& Proc, const TComponent*) const {
+  ListControls(*this, Proc);
+}
+
+std::string TIWRegion::ExtraStyle() const {
+  if (BorderWidth <= 0) return "";
+  return "box-sizing:border-box;border:" + std::to_string(BorderWidth) + "px solid " + ColorToCss(BorderColor) + ";";
+}
+
+const TClassInfo& TIWTabPage::StaticClassInfo() {
+  static const TClassInfo info = TClassBuilder<TIWTabPage>("TIWTabPage", &TIWControl::StaticClassInfo())
+                                     .Prop("Title", &TIWTabPage::Title)
+                                     .Default(std::string())
+                                     .Build();
+  return info;
+}
+KEL_REGISTER_CLASS(TIWTabPage)
+
+void TIWTabPage::GetChildren(const std::function<void(TComponent*)>& Proc, const TComponent*) const {
+  ListControls(*this, Proc);
+}
+
+const TClassInfo& TIWTabControl::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TIWTabControl>("TIWTabControl", &TIWControl::StaticClassInfo())
+          .Prop("ActivePage", &TIWTabControl::ActivePage, &TIWTabControl::SetActivePage)
+          .Default(0)
+          .Prop("ActiveTabColor", &TIWTabControl::ActiveTabColor)
+          .Default(clNone)
+          .Prop("InactiveTabColor", &TIWTabControl::InactiveTabColor)
+          .Default(clNone)
+          .Object("ActiveTabFont", &TIWTabControl::ActiveTabFont)
+          .Object("InactiveTabFont", &TIWTabControl::InactiveTabFont)
+          .Build();
+  return info;
+}
+KEL_REGISTER_CLASS(TIWTabControl)
+
+TIWTabControl::TIWTabControl(TComponent* AOwner) : TIWControl(AOwner) {}
+TIWTabControl::~TIWTabControl() = default;
+
+int TIWTabControl::PageCount() const {
+  int n = 0;
+  for (TIWControl* c : ControlList()) n += dynamic_cast<TIWTabPage*>(c) != nullptr;
+  return n;
+}
+
+TIWTabPage* TIWTabControl::Pages(int Index) const {
+  int n = 0;
+  for (TIWControl* c : ControlList())
+    if (auto* page = dynamic_cast<TIWTabPage*>(c); page != nullptr && n++ == Index) return page;
+  return nullptr;
+}
+
+void TIWTabControl::ApplyValue(const std::string& Value) {
+  int index = -1;
+  auto r = std::from_chars(Value.data(), Value.data() + Value.size(), index);
+  if (r.ec != std::errc() || r.ptr != Value.data() + Value.size()) return;
+  if (TIWTabPage* page = Pages(index); page != nullptr && page->Visible()) FActivePage = index;
+}
+
+void TIWTabControl::GetChildren(const std::function<void(TComponent*)>& Proc, const TComponent*) const {
+  ListControls(*this, Proc);
+}
+
+int TIWTabControl::ShownPage() const {
+  if (TIWTabPage* page = Pages(FActivePage); page != nullptr && page->Visible()) return FActivePage;
+  for (int i = 0; i < PageCount(); ++i)
+    if (Pages(i)->Visible()) return i;
+  return -1;
+}
+
+void TIWTabControl::RenderAttributes(THtmlWriter& W) const {
+  W.Attr("data-kel-input", "tabs").Attr("data-kel-value", ShownPage());
+}
+
+void TIWTabControl::RenderContent(THtmlWriter& W) const {
+  int shown = ShownPage();
+  auto tabStyle = [&](bool active) {
+    const TFont& f = active ? FActiveTabFont : FInactiveTabFont;
+    TColor bg = active ? ActiveTabColor : InactiveTabColor;
+    return (bg != clNone ? "background-color:" + ColorToCss(bg) + ";" : std::string()) + f.Css();
+  };
+  W.Raw("<div class=\"kel-tabs\">");
+  for (int i = 0; i < PageCount(); ++i) {
+    TIWTabPage* page = Pages(i);
+    if (!page->Visible()) continue;
+    W.Raw("<span class=\"kel-tab\"").Attr("id", page->Name() + "_tab").Attr("data-kel-page", i);
+    W.Attr("data-kel-active-style", tabStyle(true)).Attr("data-kel-inactive-style", tabStyle(false));
+    W.Attr("style", tabStyle(i == shown)).Raw(">").Text(page->Title).Raw("</span>");
+  }
+  W.Raw("</div>");
+  for (int i = 0; i < PageCount(); ++i) {
+    TIWTabPage* page = Pages(i);
+    if (!page->Visible()) continue;
+    W.Raw("<div class=\"kel-page\"").Attr("data-kel-page", i).Raw(i == shown ? ">" : " hidden>");
+    page->Render(W);
+    W.Raw("</div>");
+  }
+}

@@ -1,0 +1,14 @@
+#include "web/controls/label.h"
+
+#include "rtl/typinfo.h"
+
+const TClassInfo& TIWLabel::StaticClassInfo() {
+  static const TClassInfo info = TClassBuilder<TIWLabel>("TIWLabel", &TIWControl::StaticClassInfo())
+                                     .Prop("Caption", &TIWLabel::Caption)
+                                     .Default(std::string())
+                                     .Prop("WordWrap", &TIWLabel::WordWrap)
+                                     .Default(false)
+                                     .Build();
+  return info;
+}
+KEL_REGISTER_CLASS(TIWLabel)

@@ -1,0 +1,98 @@
+// TIWTreeView: a tree whose items live in one flat list in the order they were added (a child is
+// appended at the end, after its parent); an item's index is its position there. Captions are
+// HTML. Items open and close in the browser; a click on an item sends its flat index, and the
+// server runs the click handler only for an index the tree has.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "web/engine/control.h"
+
+class TIWTreeView;
+
+class TIWTreeViewItem {
+ public:
+  TIWTreeViewItem(TIWTreeViewItem* Parent, int Index) : FParent(Parent), FIndex(Index) {}
+
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& Html) { FCaption = Html; }
+  const std::string& Name() const { return FName; }
+  void SetName(const std::string& Value) { FName = Value; }
+  TFont& Font() { return FFont; }
+  const TFont& Font() const { return FFont; }
+  TIWTreeViewItem* Parent() const { return FParent; }
+  int Index() const { return FIndex; }
+  std::int64_t Tag = 0;
+  bool Expanded = true;
+  // Image URLs: an item with children shows the open or closed one, an item without children
+  // the plain one. Empty: no image.
+  std::string ImageURL;
+  std::string OpenImageURL;
+  std::string ClosedImageURL;
+  // An object the item owns, e.g. the plain text its caption was made from.
+  TObject* Data() const { return FData.get(); }
+  void SetData(std::unique_ptr<TObject> Value) { FData = std::move(Value); }
+
+ private:
+  friend class TIWTreeViewItems;
+  std::string FCaption;
+  std::string FName;
+  TFont FFont;
+  TIWTreeViewItem* FParent;
+  int FIndex;
+  std::unique_ptr<TObject> FData;
+};
+
+class TIWTreeViewItems {
+ public:
+  explicit TIWTreeViewItems(TIWTreeView& Tree) : FTree(Tree) {}
+  // Appends a new item under Parent (null: top level) at the end of the flat list.
+  TIWTreeViewItem* Add(TIWTreeViewItem* Parent);
+  void Clear();
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TIWTreeViewItem* Item(int Index) const;  // EListError outside 0..Count-1
+  TIWTreeViewItem* operator[](int Index) const { return Item(Index); }
+  // Removes the item and its descendants; the items after it move up.
+  void Delete(int Index);
+  bool HasChildren(const TIWTreeViewItem& Item) const;
+
+ private:
+  TIWTreeView& FTree;
+  std::vector<std::unique_ptr<TIWTreeViewItem>> FItems;
+};
+
+using TIWTreeItemClickEvent = std::function<void(TObject* Sender, TIWTreeViewItem* Item)>;
+
+class TIWTreeView : public TIWControl {
+  KEL_CLASS
+ public:
+  explicit TIWTreeView(TComponent* AOwner);
+  ~TIWTreeView() override;
+
+  TIWTreeViewItems& Items() { return FItems; }
+  const TIWTreeViewItems& Items() const { return FItems; }
+  TIWTreeViewItem* Selected() const { return FSelected; }
+  void SetSelected(TIWTreeViewItem* Item) { FSelected = Item; }
+  const std::string& SelectedItemName() const { return FSelectedItemName; }
+  void SetSelectedItemName(const std::string& Value) { FSelectedItemName = Value; }
+
+  int BorderWidth = 0;
+  bool IndentChildren = true;
+  TIWTreeItemClickEvent OnTreeItemClick;
+
+  bool DispatchEvent(const std::string& Event, const std::string& Arg) override;
+
+ protected:
+  void RenderAttributes(THtmlWriter& W) const override { W.Attr("data-kel-tree", ""); }
+  void RenderContent(THtmlWriter& W) const override;
+  std::string ExtraStyle() const override;
+
+ private:
+  friend class TIWTreeViewItems;
+  TIWTreeViewItems FItems;
+  TIWTreeViewItem* FSelected = nullptr;
+  std::string FSelectedItemName;
+};

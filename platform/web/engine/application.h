@@ -1,0 +1,73 @@
+// TIWApplication: one browser session. It holds the session's pages, the stack of shown pages
+// (the active page is the last shown that is not released), the CSRF token its events must carry,
+// the message of the last error a handler raised, and a component root for per-session objects
+// of the application (a signed-in security manager, its data sets).
+// WebApplication() answers the session whose request the current thread is running.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rtl/component.h"
+#include "web/engine/form.h"
+#include "web/http/session_store.h"
+
+class TIWApplication : public TWebSession {
+ public:
+  TIWApplication();
+  ~TIWApplication() override;
+
+  TIWAppForm* ActiveForm() const;
+  int FormCount() const { return static_cast<int>(FForms.size()); }
+  TIWAppForm* Forms(int Index) const { return FForms.at(static_cast<std::size_t>(Index)).get(); }
+
+  const std::string& CsrfToken() const { return FCsrfToken; }
+  // Owner of the application's per-session components; destroyed with the session.
+  TComponent& SessionData() { return *FSessionData; }
+
+  // The message shown on the next rendering of the active page, escaped.
+  void SetError(std::string Message) { FError = std::move(Message); }
+  std::string TakeError() { return std::move(FError); }
+
+  // Asks for a fresh session id at the end of this request (after signing in).
+  void RenewSessionId() { FRenewId = true; }
+  // Ends the session at the end of this request (signing out).
+  void Terminate() { FTerminated = true; }
+  bool RenewRequested() { return std::exchange(FRenewId, false); }
+  bool Terminated() const { return FTerminated; }
+
+  // Used by pages and the request cycle.
+  TIWAppForm* AdoptForm(std::unique_ptr<TIWAppForm> Form);
+  void ShowForm(TIWAppForm* Form);
+  void ReleaseForm(TIWAppForm* Form);
+  void DiscardForm(TIWAppForm* Form);
+  // Frees the pages released during the request; run by the request cycle after each event.
+  void FreeReleasedForms();
+  // The session's starting page, when it has none shown.
+  TIWAppForm* EnsureActiveForm();
+
+ private:
+  std::vector<std::unique_ptr<TIWAppForm>> FForms;
+  std::vector<TIWAppForm*> FShown;  // bottom to top
+  std::unique_ptr<TComponent> FSessionData;
+  std::string FCsrfToken;
+  std::string FError;
+  int FNextPageId = 1;
+  bool FRenewId = false;
+  bool FTerminated = false;
+};
+
+TIWApplication* WebApplication();
+
+// Makes App the current session of this thread for the scope's lifetime.
+class TIWApplicationScope {
+ public:
+  explicit TIWApplicationScope(TIWApplication& App);
+  ~TIWApplicationScope();
+  TIWApplicationScope(const TIWApplicationScope&) = delete;
+  TIWApplicationScope& operator=(const TIWApplicationScope&) = delete;
+
+ private:
+  TIWApplication* FPrevious;
+};

@@ -1,0 +1,86 @@
+// TIWControl: the base of every visual web control, and TIWContainer, what holds controls (a page,
+// a region, a tab page). Controls are owned by their page (the component tree); the container
+// only lists them in placement order. A control is positioned absolutely inside its container.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rtl/component.h"
+#include "rtl/graphics.h"
+#include "web/engine/html.h"
+
+class TIWControl;
+
+class TIWContainer {
+ public:
+  virtual ~TIWContainer();
+  int ControlCount() const { return static_cast<int>(FControls.size()); }
+  TIWControl* Controls(int Index) const { return FControls.at(static_cast<std::size_t>(Index)); }
+  const std::vector<TIWControl*>& ControlList() const { return FControls; }
+
+ protected:
+  void RenderControls(THtmlWriter& W) const;
+
+ private:
+  friend class TIWControl;
+  std::vector<TIWControl*> FControls;
+};
+
+class TIWControl : public TComponent {
+  KEL_CLASS
+ public:
+  explicit TIWControl(TComponent* AOwner);
+  ~TIWControl() override;
+
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  TColor Color = clNone;
+  std::string Hint;
+  int TabOrder = -1;
+
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value) { FVisible = Value; }
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value) { FEnabled = Value; }
+  TFont* Font() { return &FFont; }
+  const TFont& Font() const { return FFont; }
+
+  TIWContainer* Parent() const { return FParent; }
+  void SetParent(TIWContainer* Value);
+  void SetParentComponent(TComponent* Parent) override;
+  TComponent* GetParentComponent() const override;
+
+  // Visible itself and inside visible containers: only such a control is rendered or receives
+  // values and events.
+  bool IsShowing() const;
+
+  void Render(THtmlWriter& W) const;
+
+  // Input controls carry a value in every event the page sends; the server applies it before the
+  // handler runs.
+  virtual bool IsInput() const { return false; }
+  virtual void ApplyValue(const std::string& /*Value*/) {}
+
+  // Runs the control's handler for a browser event. Answers false, running nothing, when the
+  // control has no such event or the argument names nothing the control has.
+  virtual bool DispatchEvent(const std::string& Event, const std::string& Arg);
+
+ protected:
+  // The element's inner HTML and attributes; the base writes the positioned element around it.
+  virtual const char* Tag() const { return "div"; }
+  virtual void RenderAttributes(THtmlWriter& /*W*/) const {}
+  virtual void RenderContent(THtmlWriter& W) const = 0;
+  // CSS beyond position, size, colour and font.
+  virtual std::string ExtraStyle() const { return ""; }
+
+ private:
+  friend class TIWContainer;
+  bool FVisible = true;
+  bool FEnabled = true;
+  TFont FFont;
+  TIWContainer* FParent = nullptr;
+};

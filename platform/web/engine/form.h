@@ -1,0 +1,73 @@
+// TIWAppForm: a web page. Pages have no owner: the session they were created in holds them and
+// frees a released page after the request. Create pages with CreateForm<T>(): the layout is read
+// from the resource named after the class, then OnCreate runs at once.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "rtl/component.h"
+#include "web/engine/control.h"
+
+class TIWApplication;
+
+// A layout manager a page may be given; pages position their controls absolutely by default.
+class TIWContainerLayout : public TComponent {
+  KEL_CLASS
+ public:
+  explicit TIWContainerLayout(TComponent* AOwner) : TComponent(AOwner) {}
+};
+
+class TIWAppForm : public TComponent, public TIWContainer {
+  KEL_CLASS
+ public:
+  explicit TIWAppForm(TComponent* AOwner);
+  ~TIWAppForm() override;
+
+  std::string Title;
+  int Width = 0;
+  int Height = 0;
+  TColor Color = clWhite;
+  bool LockUntilLoaded = true;
+  bool LockOnSubmit = true;
+  bool ShowHint = true;
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnRender;  // before every rendering
+
+  TIWContainerLayout* LayoutMgr() const { return FLayoutMgr; }
+  void SetLayoutMgr(TIWContainerLayout* Value);
+
+  // Makes this page the session's active page.
+  void Show();
+  // Ends the page: it leaves the shown pages at once (the page shown before becomes active again)
+  // and is freed after the request.
+  void Release();
+  bool Released() const { return FReleased; }
+  // The page's number within its session; events name it so that a stale page's events are
+  // recognised and dropped.
+  int PageId() const { return FPageId; }
+  TIWApplication& WebApplication() const { return *FApplication; }
+
+  // The page class a new session starts on; the last call wins.
+  static void SetAsMainForm(const TClassInfo& FormClass);
+  static const TClassInfo* MainFormClass();
+
+  void GetChildren(const std::function<void(TComponent*)>& Proc, const TComponent* Root) const override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void RenderBody(THtmlWriter& W) const { RenderControls(W); }
+
+ private:
+  friend class TIWApplication;
+  friend TIWAppForm* CreateForm(const TClassInfo& FormClass);
+  TIWApplication* FApplication = nullptr;
+  TIWContainerLayout* FLayoutMgr = nullptr;
+  bool FReleased = false;
+  int FPageId = 0;
+};
+
+// Creates a page of the class in the current session (see WebApplication()).
+TIWAppForm* CreateForm(const TClassInfo& FormClass);
+template <class T>
+T* CreateForm() {
+  return static_cast<T*>(CreateForm(T::StaticClassInfo()));
+}

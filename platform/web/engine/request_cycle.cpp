@@ -1,0 +1,117 @@
+#include "web/engine/request_cycle.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "web/engine/control.h"
+#include "web/engine/page_renderer.h"
+
+namespace {
+
+// Runs Action, turning an error into the session's message. Answers whether it completed.
+template <class F>
+bool Guarded(TIWApplication& app, F&& action) {
+  try {
+    action();
+    return true;
+  } catch (const Exception& e) {
+    app.SetError(e.Message());
+  } catch (const std::exception&) {
+    app.SetError("An internal error occurred.");
+  }
+  return false;
+}
+
+TIWControl* EventControl(TIWAppForm& page, const std::string& name) {
+  auto* control = dynamic_cast<TIWControl*>(page.FindComponent(name));
+  if (control == nullptr || !control->IsShowing() || !control->Enabled()) return nullptr;
+  return control;
+}
+
+void ApplyValues(TIWAppForm& page, const TPageEvent& event) {
+  for (const auto& [name, value] : event.Values) {
+    auto* control = dynamic_cast<TIWControl*>(page.FindComponent(name));
+    if (control != nullptr && control->IsInput() && control->IsShowing() && control->Enabled())
+      control->ApplyValue(value);
+  }
+}
+
+// Runs the event on the active page; Ignored when the page or control may not take it.
+TEventOutcome Dispatch(TIWApplication& app, const TPageEvent& event) {
+  TIWAppForm* page = app.ActiveForm();
+  if (page == nullptr || page->PageId() != event.PageId) return TEventOutcome::Ignored;
+  TIWControl* control = EventControl(*page, event.Control);
+  if (control == nullptr) return TEventOutcome::Ignored;
+  if (!Guarded(app, [&] { ApplyValues(*page, event); })) return TEventOutcome::Ignored;
+  // A control checks the event and its argument before it calls the handler, so an error means
+  // the handler ran.
+  bool accepted = true;
+  if (Guarded(app, [&] { accepted = control->DispatchEvent(event.Event, event.Arg); }) && !accepted)
+    return TEventOutcome::Ignored;
+  return TEventOutcome::Ran;
+}
+
+void CollectLeaves(const TIWContainer& container, std::vector<const TIWControl*>& out) {
+  for (const TIWControl* c : container.ControlList()) {
+    if (auto* inner = dynamic_cast<const TIWContainer*>(c)) CollectLeaves(*inner, out);
+    else out.push_back(c);
+  }
+}
+
+std::map<std::string, std::string> Snapshot(const TIWAppForm& page) {
+  std::vector<const TIWControl*> leaves;
+  CollectLeaves(page, leaves);
+  std::map<std::string, std::string> html;
+  for (const TIWControl* c : leaves) {
+    if (!c->IsShowing()) {
+      html[c->Name()] = "";
+      continue;
+    }
+    THtmlWriter w;
+    c->Render(w);
+    html[c->Name()] = w.Take();
+  }
+  return html;
+}
+
+}  // namespace
+
+TEventOutcome RunPageEvent(TIWApplication& App, const TPageEvent& Event) {
+  TIWApplicationScope scope(App);
+  TEventOutcome outcome = Dispatch(App, Event);
+  App.FreeReleasedForms();
+  return outcome;
+}
+
+std::string RunAsyncEvent(TIWApplication& App, const TPageEvent& Event, TEventOutcome* Outcome) {
+  TIWApplicationScope scope(App);
+  nlohmann::json reply = {{"controls", nlohmann::json::array()}};
+  TIWAppForm* page = App.ActiveForm();
+  TEventOutcome outcome = TEventOutcome::Ignored;
+  if (page != nullptr) {
+    auto before = Snapshot(*page);
+    outcome = Dispatch(App, Event);
+    if (App.ActiveForm() == page) {
+      for (const auto& [name, html] : Snapshot(*page)) {
+        // The control that raised the event keeps what the user is typing.
+        if (name == Event.Control || before[name] == html) continue;
+        reply["controls"].push_back({{"id", name}, {"html", html}});
+      }
+    }
+  }
+  if (std::string error = App.TakeError(); !error.empty()) reply["error"] = error;
+  App.FreeReleasedForms();
+  if (Outcome != nullptr) *Outcome = outcome;
+  return reply.dump();
+}
+
+std::string RenderActivePage(TIWApplication& App) {
+  TIWApplicationScope scope(App);
+  TIWAppForm* page = nullptr;
+  Guarded(App, [&] { page = App.EnsureActiveForm(); });
+  if (page == nullptr) return RenderErrorDocument(App.TakeError());
+  Guarded(App, [&] {
+    if (page->OnRender) page->OnRender(page);
+  });
+  return RenderPageDocument(*page, App.CsrfToken(), App.TakeError());
+}

@@ -1,0 +1,36 @@
+// The request cycle shared by the HTTP server and the in-process test session: rendering the
+// active page, and running one browser event on it. An event carries the page it was sent from,
+// the control, the event name and argument, and the values of the page's input controls.
+//
+// Values are applied only to input controls that are showing and enabled; the handler runs only
+// for a control of the active page that is showing and enabled and whose event accepts the
+// argument (a tree item index the tree has, a radio item the group has). An error raised while
+// applying values or by the handler becomes the message shown on the next rendering; the session
+// goes on. Released pages are freed afterwards.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "web/engine/application.h"
+
+struct TPageEvent {
+  int PageId = 0;
+  std::string Control;
+  std::string Event;
+  std::string Arg;
+  std::vector<std::pair<std::string, std::string>> Values;  // control name -> value
+};
+
+// Ran: the handler was called (it may have raised). Ignored: nothing ran.
+enum class TEventOutcome { Ran, Ignored };
+
+TEventOutcome RunPageEvent(TIWApplication& App, const TPageEvent& Event);
+
+// Runs an asynchronous event and answers the JSON text {"controls":[{"id","html"}],"error"} with
+// the re-rendered controls whose HTML the handler changed.
+std::string RunAsyncEvent(TIWApplication& App, const TPageEvent& Event, TEventOutcome* Outcome = nullptr);
+
+// Runs the active page's OnRender and answers the whole HTML document.
+std::string RenderActivePage(TIWApplication& App);
