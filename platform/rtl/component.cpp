@@ -31,6 +31,9 @@ TComponent::TComponent(TComponent* AOwner) {
 
 TComponent::~TComponent() {
   FState.Include(csDestroying);
+  // Guarded references read null from here on.
+  for (TComponentRefBase* ref : FRefs) ref->FTarget = nullptr;
+  FRefs.clear();
   // 1. Tell the owner's other components and the subscribers.
   if (FOwner != nullptr) FOwner->NotifySiblings(this, opRemove);
   // Taken one at a time from the live list: a subscriber may free another one while it is told,
@@ -153,4 +156,14 @@ void TComponent::SetHandlerName(const std::string& Event, const std::string& Met
 std::string TComponent::HandlerName(const std::string& Event) const {
   auto it = FHandlerNames.find(Event);
   return it == FHandlerNames.end() ? std::string() : it->second;
+}
+
+void TComponentRefBase::Attach(TComponent* Target) {
+  FTarget = Target;
+  if (Target != nullptr) Target->FRefs.push_back(this);
+}
+
+void TComponentRefBase::Detach() {
+  if (FTarget != nullptr) std::erase(FTarget->FRefs, this);
+  FTarget = nullptr;
 }

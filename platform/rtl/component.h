@@ -4,6 +4,8 @@
 //      every component that asked with FreeNotification;
 //   2. the owned components are destroyed, last created first;
 //   3. the component leaves its owner's list.
+// Before step 1 every TComponentRef to it reads null, so no one reaches a half-destroyed component
+// through one.
 // Receivers of an opRemove notification compare the pointer only: the sender may be part-way
 // through destruction.
 #pragma once
@@ -27,6 +29,8 @@ using TComponentState = TSet<TComponentStateItem>;
 
 // The host's plain event: a handler taking the object that raised it.
 using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+class TComponentRefBase;
 
 class TComponent : public TPersistent {
   KEL_CLASS
@@ -80,6 +84,7 @@ class TComponent : public TPersistent {
   virtual void Notification(TComponent* AComponent, TOperation Operation);
 
  private:
+  friend class TComponentRefBase;
   void NotifySiblings(TComponent* AComponent, TOperation Operation);
 
   TComponent* FOwner = nullptr;
@@ -89,6 +94,52 @@ class TComponent : public TPersistent {
   std::int64_t FTag = 0;
   TComponentState FState;
   std::map<std::string, std::string> FHandlerNames;
+  std::vector<TComponentRefBase*> FRefs;  // guarded references to this component
+};
+
+// A non-owning reference to a component that reads null once the component is destroyed. It
+// subscribes to its target, unsubscribes when it changes target or goes, and copies subscribe anew.
+class TComponentRefBase {
+ public:
+  TComponentRefBase() = default;
+  explicit TComponentRefBase(TComponent* Target) { Attach(Target); }
+  TComponentRefBase(const TComponentRefBase& Other) { Attach(Other.FTarget); }
+  TComponentRefBase& operator=(const TComponentRefBase& Other) {
+    Reset(Other.FTarget);
+    return *this;
+  }
+  ~TComponentRefBase() { Detach(); }
+
+  void Reset(TComponent* Target = nullptr) {
+    if (Target == FTarget) return;
+    Detach();
+    Attach(Target);
+  }
+
+ protected:
+  TComponent* Target() const { return FTarget; }
+
+ private:
+  friend class TComponent;
+  void Attach(TComponent* Target);
+  void Detach();
+
+  TComponent* FTarget = nullptr;
+};
+
+template <class T>
+class TComponentRef : public TComponentRefBase {
+ public:
+  TComponentRef() = default;
+  TComponentRef(T* Target) : TComponentRefBase(Target) {}  // NOLINT: converts like a pointer
+  TComponentRef& operator=(T* Target) {
+    Reset(Target);
+    return *this;
+  }
+  T* Get() const { return static_cast<T*>(Target()); }
+  operator T*() const { return Get(); }  // NOLINT: reads like a pointer
+  T* operator->() const { return Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
 };
 
 // Creates a component owned by Owner and hands back the raw pointer; the owner destroys it.

@@ -318,6 +318,44 @@ TEST_F(ComponentTest, SubscriberFreeingAnotherSubscriberDuringRemovalRoundDoesNo
   EXPECT_EQ(subscribers.ComponentCount(), 1);
 }
 
+// Guarded references: null once the target goes, whoever owns it; a retargeted, copied or
+// destroyed reference leaves no subscription behind (ASan reports a stale one).
+TEST_F(ComponentTest, GuardedReferenceReadsNullOnceItsTargetIsDestroyed) {
+  auto* owner = new TFakeForm(nullptr);
+  auto* first = Make<TTracked>(owner, "first");
+  auto* second = Make<TTracked>(nullptr, "second");
+  TComponentRef<TTracked> ref = first;
+  TComponentRef<TTracked> copy = ref;
+  EXPECT_EQ(copy.Get(), first);
+
+  ref = second;
+  {
+    TComponentRef<TTracked> shortLived = first;
+  }
+  delete owner;  // takes first with it
+  EXPECT_EQ(copy.Get(), nullptr);
+  EXPECT_FALSE(copy);
+  EXPECT_EQ(ref.Get(), second);
+  EXPECT_EQ(ref->Name(), "second");
+
+  delete second;
+  EXPECT_EQ(ref.Get(), nullptr);
+}
+
+TEST_F(ComponentTest, GuardedReferenceIsNullWhileItsTargetIsTold) {
+  // A sibling told of the removal cannot reach the half-destroyed component through a reference.
+  TFakeForm form(nullptr);
+  auto* probe = Make<TProbe>(&form, "probe");
+  auto* target = Make<TTracked>(&form, "target");
+  TComponentRef<TTracked> ref = target;
+  bool seenNull = false;
+  probe->OnNotify = [&](TComponent* c, TOperation op) {
+    if (c == target && op == opRemove) seenNull = ref.Get() == nullptr;
+  };
+  delete target;
+  EXPECT_TRUE(seenNull);
+}
+
 TEST_F(ComponentTest, NamesMustBeIdentifiersAndUniqueAmongSiblingsIgnoringCase) {
   TComponent owner(nullptr);
   auto* a = new TComponent(&owner);
