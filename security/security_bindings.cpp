@@ -18,12 +18,13 @@ std::array<TkelBindary*, 6> SecurityBindings(const TkelSecurityManager& Manager)
           Manager.PermissionBindary()};
 }
 
+void CheckBinding(const TkelBindary& Binding) {
+  if (Binding.DataSource() == nullptr)
+    throw Exception("You must specify a DataSource for the SecurityManager's " + Binding.Path() + ".");
+  if (Binding.DataSource()->DataSet() == nullptr)
+    throw Exception("You must specify a DataSet for the DataSource of the SecurityManager's " + Binding.Path() + ".");
+}
+
 void CheckSecurityBindings(const TkelSecurityManager& Manager) {
-  for (const TkelBindary* binding : SecurityBindings(Manager)) {
-    if (binding->DataSource() == nullptr)
-      throw Exception("You must specify a DataSource for the SecurityManager's " + binding->Path() + ".");
-    if (binding->DataSource()->DataSet() == nullptr)
-      throw Exception("You must specify a DataSet for the DataSource of the SecurityManager's " + binding->Path() +
-                      ".");
-  }
+  for (const TkelBindary* binding : SecurityBindings(Manager)) CheckBinding(*binding);
 }
