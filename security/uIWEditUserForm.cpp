@@ -53,8 +53,8 @@ void TIWEditUserForm::cbOKClick(TObject*) {
   // The typed texts are wiped when the click ends, whatever it does.
   const TWipeOnExit wipePassword(edPassword->Text), wipeVerify(edVerify->Text);
   lbMessage->Caption.clear();
-  // With no password typed the stored hash stays, so there is nothing to repeat.
-  if (!edPassword->Text.empty() && edVerify->Text != edPassword->Text) {
+  // Any difference refuses, one box empty included; both empty keep the stored hash.
+  if (edVerify->Text != edPassword->Text) {
     ForgetTypedPassword();
     lbMessage->Caption = "The passwords do not match.";
     return;

@@ -1,10 +1,9 @@
 #include "main_form.h"
 
-#include "web/engine/application.h"
-#include "core_interface/security_manager.h"
-#include "rtl/typinfo.h"
 #include "password/uIWChangePasswordDlg.h"
+#include "rtl/typinfo.h"
 #include "security/uIWSecDlg.h"
+#include "web/engine/application.h"
 
 namespace {
 constexpr const char* kSecurityAdmin = "SecurityAdmin";
@@ -40,11 +39,12 @@ void TMainForm::SetSecurityManager(TkelSecurityManager* Manager) {
 }
 
 void TMainForm::IWAppFormRender(TObject*) {
-  lbWelcome->Caption = "Signed in as " + FSecurityManager->CurrentUserName();
+  lbWelcome->Caption = FSecurityManager ? "Signed in as " + FSecurityManager->CurrentUserName() : "Not signed in";
   // Every rendering: the permission may have been taken away meanwhile.
-  const bool admin = FSecurityManager->HasPermission(kSecurityAdmin);
+  const bool admin = FSecurityManager && FSecurityManager->HasPermission(kSecurityAdmin);
   btSecurity->SetEnabled(admin);
   btUserSettings->SetEnabled(admin);
+  btChangePassword->SetEnabled(FSecurityManager != nullptr);
 }
 
 void TMainForm::btChangePasswordClick(TObject*) { ChangePasswordDlg->Execute(); }
@@ -54,7 +54,7 @@ void TMainForm::btSecurityClick(TObject*) { ExecuteForSecurityAdmin(*SecurityDlg
 void TMainForm::btUserSettingsClick(TObject*) { ExecuteForSecurityAdmin(*UserSettingsDlg); }
 
 void TMainForm::ExecuteForSecurityAdmin(TkelIWSecurityDlg& Dialog) {
-  if (!FSecurityManager->HasPermission(kSecurityAdmin))
+  if (!RequireSecurityManager(FSecurityManager).HasPermission(kSecurityAdmin))
     throw Exception("You are not allowed to change the security settings.");
   Dialog.Execute();
 }

@@ -2,13 +2,14 @@
 // components in its stored layout and a few sample controls that form policies can govern.
 #pragma once
 
+#include "core_interface/security_manager.h"
+#include "rtl/component.h"
 #include "web/controls/button.h"
-#include "web/engine/form.h"
 #include "web/controls/label.h"
+#include "web/engine/form.h"
 
 class TkelIWChangePasswordDlg;
 class TkelIWSecurityDlg;
-class TkelSecurityManager;
 
 class TMainForm : public TIWAppForm {
   KEL_CLASS
@@ -25,7 +26,8 @@ class TMainForm : public TIWAppForm {
   TIWButton* btUserSettings = nullptr;
   TkelIWSecurityDlg* UserSettingsDlg = nullptr;  // the same pages with the Users tab only
 
-  // The signed-in session's manager; the dialogs of the page are bound to it.
+  // The signed-in session's manager, not owned; the dialogs of the page are bound to it. Once it
+  // is destroyed the page shows nobody signed in and opens nothing.
   void SetSecurityManager(TkelSecurityManager* Manager);
 
   void IWAppFormRender(TObject* Sender);
@@ -37,5 +39,5 @@ class TMainForm : public TIWAppForm {
 
  private:
   void ExecuteForSecurityAdmin(TkelIWSecurityDlg& Dialog);
-  TkelSecurityManager* FSecurityManager = nullptr;
+  TComponentRef<TkelSecurityManager> FSecurityManager;
 };

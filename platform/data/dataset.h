@@ -113,8 +113,12 @@ class TDataSet : public TComponent {
   void Cancel();
   // Deletes the current record (an edit in progress is dropped first).
   void Delete();
-  // Called by Post before the record is stored; may change field values or raise to refuse.
-  std::function<void(TDataSet*)> BeforePost;
+  // Before-post subscribers: Post runs each, in the order they subscribed, before the record is
+  // stored; one may change field values or raise to refuse the post. Subscribe answers the handle
+  // that Unsubscribe takes.
+  using TBeforePost = std::function<void(TDataSet*)>;
+  int SubscribeBeforePost(TBeforePost Handler);
+  void UnsubscribeBeforePost(int Handle);
 
   // Moves to the first record, in record order, whose KeyFields ("a;b") equal KeyValues (one
   // value, or an array with one value per field). Answers false and stays put when none does.
@@ -178,18 +182,19 @@ class TDataSet : public TComponent {
   // (field index, case-insensitive) -> its index; built on first use and dropped after any change
   // to FRecords, so a lookup never answers from records that have moved.
   std::map<std::pair<int, bool>, TTextIndex> FIndexes;
+  std::vector<std::pair<int, TBeforePost>> FBeforePost;  // (handle, handler), in subscription order
+  int FLastSubscription = 0;
 };
 
-// TDataSource: what data-aware controls and bindings point at; a plain reference to a data set,
-// cleared when that data set goes.
+// TDataSource: what data-aware controls and bindings point at; a guarded reference to a data set,
+// null once that data set goes.
 class TDataSource : public TComponent {
   KEL_CLASS
  public:
   explicit TDataSource(TComponent* AOwner);
   TDataSet* DataSet() const { return FDataSet; }
-  void SetDataSet(TDataSet* Value);
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void SetDataSet(TDataSet* Value) { FDataSet = Value; }
 
  private:
-  TDataSet* FDataSet = nullptr;
+  TComponentRef<TDataSet> FDataSet;
 };
