@@ -4,6 +4,7 @@
 #include "core_interface/security_manager.h"
 #include "rtl/typinfo.h"
 #include "password/uIWChangePasswordDlg.h"
+#include "policy/uIWFormPolicyDlg.h"
 #include "security/uIWSecDlg.h"
 
 namespace {
@@ -21,10 +22,13 @@ const TClassInfo& TMainForm::StaticClassInfo() {
                                      .Field("SecurityDlg", &TMainForm::SecurityDlg)
                                      .Field("btUserSettings", &TMainForm::btUserSettings)
                                      .Field("UserSettingsDlg", &TMainForm::UserSettingsDlg)
+                                     .Field("FormPolicy", &TMainForm::FormPolicy)
+                                     .Field("FormPolicyDlg", &TMainForm::FormPolicyDlg)
                                      .Method("IWAppFormRender", &TMainForm::IWAppFormRender)
                                      .Method("btChangePasswordClick", &TMainForm::btChangePasswordClick)
                                      .Method("btSecurityClick", &TMainForm::btSecurityClick)
                                      .Method("btUserSettingsClick", &TMainForm::btUserSettingsClick)
+                                     .Method("btFormPolicyClick", &TMainForm::btFormPolicyClick)
                                      .Method("btLogoutClick", &TMainForm::btLogoutClick)
                                      .Build();
   return info;
@@ -36,6 +40,7 @@ void TMainForm::SetSecurityManager(TkelSecurityManager* Manager) {
   ChangePasswordDlg->SetSecurityManager(Manager);
   SecurityDlg->SetSecurityManager(Manager);
   UserSettingsDlg->SetSecurityManager(Manager);
+  FormPolicy->SetSecurityManager(Manager);
   btChangePassword->SetEnabled(Manager != nullptr);
 }
 
@@ -45,18 +50,29 @@ void TMainForm::IWAppFormRender(TObject*) {
   const bool admin = FSecurityManager->HasPermission(kSecurityAdmin);
   btSecurity->SetEnabled(admin);
   btUserSettings->SetEnabled(admin);
+  btFormPolicy->SetEnabled(admin);
 }
 
 void TMainForm::btChangePasswordClick(TObject*) { ChangePasswordDlg->Execute(); }
 
-void TMainForm::btSecurityClick(TObject*) { ExecuteForSecurityAdmin(*SecurityDlg); }
+void TMainForm::btSecurityClick(TObject*) {
+  RequireSecurityAdmin();
+  SecurityDlg->Execute();
+}
 
-void TMainForm::btUserSettingsClick(TObject*) { ExecuteForSecurityAdmin(*UserSettingsDlg); }
+void TMainForm::btUserSettingsClick(TObject*) {
+  RequireSecurityAdmin();
+  UserSettingsDlg->Execute();
+}
 
-void TMainForm::ExecuteForSecurityAdmin(TkelIWSecurityDlg& Dialog) {
+void TMainForm::btFormPolicyClick(TObject*) {
+  RequireSecurityAdmin();
+  FormPolicyDlg->Execute();
+}
+
+void TMainForm::RequireSecurityAdmin() {
   if (!FSecurityManager->HasPermission(kSecurityAdmin))
     throw Exception("You are not allowed to change the security settings.");
-  Dialog.Execute();
 }
 
 void TMainForm::btLogoutClick(TObject*) { WebApplication().Terminate(); }

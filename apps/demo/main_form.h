@@ -6,7 +6,9 @@
 #include "web/engine/form.h"
 #include "web/controls/label.h"
 
+class TkelFormPolicy;
 class TkelIWChangePasswordDlg;
+class TkelIWFormPolicyDlg;
 class TkelIWSecurityDlg;
 class TkelSecurityManager;
 
@@ -24,6 +26,9 @@ class TMainForm : public TIWAppForm {
   TkelIWSecurityDlg* SecurityDlg = nullptr;
   TIWButton* btUserSettings = nullptr;
   TkelIWSecurityDlg* UserSettingsDlg = nullptr;  // the same pages with the Users tab only
+  // The page's policies, applied live, and the designer that edits them.
+  TkelFormPolicy* FormPolicy = nullptr;
+  TkelIWFormPolicyDlg* FormPolicyDlg = nullptr;
 
   // The signed-in session's manager; the dialogs of the page are bound to it.
   void SetSecurityManager(TkelSecurityManager* Manager);
@@ -33,9 +38,12 @@ class TMainForm : public TIWAppForm {
   // Opens the security settings for a user holding SecurityAdmin, checked again here.
   void btSecurityClick(TObject* Sender);
   void btUserSettingsClick(TObject* Sender);
+  // Opens the form-policy designer for this page, likewise for SecurityAdmin only.
+  void btFormPolicyClick(TObject* Sender);
   void btLogoutClick(TObject* Sender);
 
  private:
-  void ExecuteForSecurityAdmin(TkelIWSecurityDlg& Dialog);
+  // Raises unless the signed-in user holds SecurityAdmin.
+  void RequireSecurityAdmin();
   TkelSecurityManager* FSecurityManager = nullptr;
 };
