@@ -128,11 +128,11 @@ TEST_F(SQLiteTableTest, EditWritesOnlyTheChangedColumns) {
   users->FieldByName("enabled")->SetAsBoolean(false);
   users->Post();
   EXPECT_EQ(Db.Query("SELECT enabled, note FROM users WHERE name = 'ann'"), "0|theirs\n");
-  std::uint64_t writes = Db.Connection->WriteCount();
+  std::uint64_t commits = Db.Connection->CommitCount();
   users->Edit();
   users->FieldByName("enabled")->SetAsBoolean(false);  // as stored
   users->Post();
-  EXPECT_EQ(Db.Connection->WriteCount(), writes);
+  EXPECT_EQ(Db.Connection->CommitCount(), commits);
 }
 
 TEST_F(SQLiteTableTest, PostOfARecordDeletedMeanwhileRaisesAndKeepsTheEdit) {
