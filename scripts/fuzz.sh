@@ -20,5 +20,6 @@ seeds="$root/tests/fuzz/corpus/$target"
 mkdir -p "$build/corpus/$target" "$build/findings"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+cd "$build"  # with -jobs, libFuzzer writes its fuzz-N.log files here
 "$build/bin/$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$build/findings/$target-" "$@" "$build/corpus/$target" "$seeds"

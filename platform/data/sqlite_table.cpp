@@ -153,7 +153,7 @@ struct TSQLiteTable::TStorage {
       // A boolean in a column of REAL affinity is stored as 0.0 or 1.0.
       if (Columns[i].Type == ftBoolean && stored.IsFloat() && std::isfinite(stored.AsFloat()) &&
           std::trunc(stored.AsFloat()) == stored.AsFloat())
-        stored = stored.AsInteger();
+        stored = stored.AsFloat() != 0.0;
       if (stored.IsNull() || (Columns[i].Type == ftString && stored.IsString())) {
         record.Values.push_back(std::move(stored));
         continue;
