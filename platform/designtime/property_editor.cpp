@@ -22,8 +22,14 @@ const TClassInfo& TStringProperty::StaticClassInfo() {
 KEL_REGISTER_CLASS(TStringProperty)
 
 TPropertyEditor::TPropertyEditor(TDesigner& Designer, std::vector<TPersistent*> Components, const TPropInfo& Prop)
-    : FDesigner(Designer), FComponents(std::move(Components)), FProp(Prop) {
+    : FDesigner(Designer), FComponents(std::move(Components)) {
   if (FComponents.empty()) throw EListError("A property editor needs a selected object");
+  for (TPersistent* component : FComponents) {
+    const TPropInfo* own = GetPropInfo(*component, Prop.Name);
+    if (own == nullptr || own->Kind != Prop.Kind)
+      throw EConvertError(component->ClassName() + " has no property " + Prop.Name + " of that kind");
+    FProps.push_back(own);
+  }
 }
 
 bool TPropertyEditor::AllEqual() { return PropCount() == 1; }
@@ -44,26 +50,29 @@ TPersistent* TPropertyEditor::GetComponent(int Index) const {
 }
 
 std::int64_t TPropertyEditor::GetOrdValue() const {
-  CheckKind(FProp, static_cast<bool>(FProp.GetValue) && FProp.Kind != TTypeKind::tkString && FProp.Kind != TTypeKind::tkFloat,
-            "ordinal");
-  TPropValue value = FProp.GetValue(*GetComponent(0));
+  const TPropInfo& prop = PropInfo();
+  CheckKind(prop, prop.GetValue && prop.Kind != TTypeKind::tkString && prop.Kind != TTypeKind::tkFloat, "ordinal");
+  TPropValue value = prop.GetValue(*GetComponent(0));
   if (const bool* b = std::get_if<bool>(&value)) return *b ? 1 : 0;
   return std::get<std::int64_t>(value);
 }
 
 std::string TPropertyEditor::GetStrValueAt(int Index) const {
-  CheckKind(FProp, FProp.Kind == TTypeKind::tkString, "string");
-  return std::get<std::string>(FProp.GetValue(*GetComponent(Index)));
+  TPersistent* component = GetComponent(Index);
+  const TPropInfo& prop = *FProps[static_cast<std::size_t>(Index)];
+  CheckKind(prop, prop.Kind == TTypeKind::tkString, "string");
+  return std::get<std::string>(prop.GetValue(*component));
 }
 
 TObject* TPropertyEditor::GetObjectValue() const {
-  CheckKind(FProp, static_cast<bool>(FProp.GetObject), "object");
-  return FProp.GetObject(*GetComponent(0));
+  const TPropInfo& prop = PropInfo();
+  CheckKind(prop, static_cast<bool>(prop.GetObject), "object");
+  return prop.GetObject(*GetComponent(0));
 }
 
 void TPropertyEditor::SetStrValue(const std::string& Value) {
-  CheckKind(FProp, FProp.Kind == TTypeKind::tkString, "string");
-  for (TPersistent* component : FComponents) FProp.SetValue(*component, Value);
+  CheckKind(PropInfo(), PropInfo().Kind == TTypeKind::tkString, "string");
+  for (std::size_t i = 0; i < FComponents.size(); ++i) FProps[i]->SetValue(*FComponents[i], Value);
   FDesigner.Modified();
 }
 

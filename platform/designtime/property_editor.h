@@ -32,7 +32,9 @@ using TGetStrProc = std::function<void(const std::string&)>;
 class TPropertyEditor : public TObject {
   KEL_CLASS
  public:
-  // Edits Prop on each of Components, which holds at least one object whose class publishes Prop.
+  // Edits Prop on each of Components: at least one object, each publishing a property of Prop's
+  // name and kind (EConvertError otherwise). Each object is read and written through its own
+  // class's property.
   TPropertyEditor(TDesigner& Designer, std::vector<TPersistent*> Components, const TPropInfo& Prop);
 
   // True when the value can be shown for the whole selection; the base answers so for one object.
@@ -52,8 +54,9 @@ class TPropertyEditor : public TObject {
   // The Index-th selected object (0 = the first); EListError outside the selection.
   TPersistent* GetComponent(int Index) const;
   int PropCount() const { return static_cast<int>(FComponents.size()); }
-  const std::string& GetName() const { return FProp.Name; }
-  const TPropInfo& PropInfo() const { return FProp; }
+  const std::string& GetName() const { return FProps.front()->Name; }
+  // The property as the first selected object's class publishes it.
+  const TPropInfo& PropInfo() const { return *FProps.front(); }
 
   // The property's value on the first selected object, by kind: an ordinal (integer, boolean,
   // enumeration, set, colour), the text of a string property, the nested object of a class,
@@ -72,7 +75,7 @@ class TPropertyEditor : public TObject {
  private:
   TDesigner& FDesigner;
   std::vector<TPersistent*> FComponents;
-  const TPropInfo& FProp;
+  std::vector<const TPropInfo*> FProps;  // one per selected object
 };
 
 class TStringProperty : public TPropertyEditor {
