@@ -1,7 +1,6 @@
 #include "core_interface/form_policy.h"
 
 #include "core_interface/permission_bindary.h"
-#include "core_interface/security_manager.h"
 #include "rtl/typinfo.h"
 #include "core_interface/version.h"
 
@@ -22,11 +21,6 @@ TkelFormPolicy::TkelFormPolicy(TComponent* AOwner)
 
 TkelFormPolicy::~TkelFormPolicy() = default;
 
-void TkelFormPolicy::SetSecurityManager(TkelSecurityManager* Value) {
-  FSecurityManager = Value;
-  FreeNotification(Value);
-}
-
 std::string TkelFormPolicy::Version() const { return kelSecurityVersion; }
 
 TkelSecurityManager& TkelFormPolicy::RequireSecurityManager() const {
@@ -40,9 +34,4 @@ void TkelFormPolicy::LoadPolicies(const std::string& FormName) {
 
 bool TkelFormPolicy::DeletePolicy(const std::string& FormName, const std::string& PolicyName) {
   return RequireSecurityManager().PermissionBindary()->DeletePolicy(FormName, PolicyName);
-}
-
-void TkelFormPolicy::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FSecurityManager) FSecurityManager = nullptr;
 }
