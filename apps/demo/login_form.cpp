@@ -1,5 +1,7 @@
 #include "login_form.h"
 
+#include <utility>
+
 #include "core_interface/password_hash.h"
 #include "core_interface/security_manager.h"
 #include "demo_settings.h"
@@ -31,11 +33,10 @@ void TLoginForm::btLoginClick(TObject*) {
     lbMessage->Caption = "The user name or password is not correct.";
     return;
   }
-  app.SessionData().InsertComponent(security.Holder.get());
-  security.Holder.release();  // the session owns it now
+  TkelSecurityManager* manager = GiveTo(app.SessionData(), std::move(security));
   app.RenewSessionId();
   auto* main = CreateForm<TMainForm>();
-  main->SetSecurityManager(security.Manager);
+  main->SetSecurityManager(manager);
   main->Show();
   Release();
 }

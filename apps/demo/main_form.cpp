@@ -2,6 +2,7 @@
 
 #include "password/uIWChangePasswordDlg.h"
 #include "rtl/typinfo.h"
+#include "policy/uIWFormPolicyDlg.h"
 #include "security/uIWSecDlg.h"
 #include "web/engine/application.h"
 
@@ -20,10 +21,13 @@ const TClassInfo& TMainForm::StaticClassInfo() {
                                      .KEL_FIELD(TMainForm, SecurityDlg)
                                      .KEL_FIELD(TMainForm, btUserSettings)
                                      .KEL_FIELD(TMainForm, UserSettingsDlg)
+                                     .KEL_FIELD(TMainForm, FormPolicy)
+                                     .KEL_FIELD(TMainForm, FormPolicyDlg)
                                      .KEL_METHOD(TMainForm, IWAppFormRender)
                                      .KEL_METHOD(TMainForm, btChangePasswordClick)
                                      .KEL_METHOD(TMainForm, btSecurityClick)
                                      .KEL_METHOD(TMainForm, btUserSettingsClick)
+                                     .KEL_METHOD(TMainForm, btFormPolicyClick)
                                      .KEL_METHOD(TMainForm, btLogoutClick)
                                      .Build();
   return info;
@@ -35,6 +39,7 @@ void TMainForm::SetSecurityManager(TkelSecurityManager* Manager) {
   ChangePasswordDlg->SetSecurityManager(Manager);
   SecurityDlg->SetSecurityManager(Manager);
   UserSettingsDlg->SetSecurityManager(Manager);
+  FormPolicy->SetSecurityManager(Manager);
   btChangePassword->SetEnabled(Manager != nullptr);
 }
 
@@ -44,19 +49,30 @@ void TMainForm::IWAppFormRender(TObject*) {
   const bool admin = FSecurityManager && FSecurityManager->HasPermission(kSecurityAdmin);
   btSecurity->SetEnabled(admin);
   btUserSettings->SetEnabled(admin);
+  btFormPolicy->SetEnabled(admin);
   btChangePassword->SetEnabled(FSecurityManager != nullptr);
 }
 
 void TMainForm::btChangePasswordClick(TObject*) { ChangePasswordDlg->Execute(); }
 
-void TMainForm::btSecurityClick(TObject*) { ExecuteForSecurityAdmin(*SecurityDlg); }
+void TMainForm::btSecurityClick(TObject*) {
+  RequireSecurityAdmin();
+  SecurityDlg->Execute();
+}
 
-void TMainForm::btUserSettingsClick(TObject*) { ExecuteForSecurityAdmin(*UserSettingsDlg); }
+void TMainForm::btUserSettingsClick(TObject*) {
+  RequireSecurityAdmin();
+  UserSettingsDlg->Execute();
+}
 
-void TMainForm::ExecuteForSecurityAdmin(TkelIWSecurityDlg& Dialog) {
+void TMainForm::btFormPolicyClick(TObject*) {
+  RequireSecurityAdmin();
+  FormPolicyDlg->Execute();
+}
+
+void TMainForm::RequireSecurityAdmin() {
   if (!RequireSecurityManager(FSecurityManager).HasPermission(kSecurityAdmin))
     throw Exception("You are not allowed to change the security settings.");
-  Dialog.Execute();
 }
 
 void TMainForm::btLogoutClick(TObject*) { WebApplication().Terminate(); }

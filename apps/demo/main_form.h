@@ -8,7 +8,9 @@
 #include "web/controls/label.h"
 #include "web/engine/form.h"
 
+class TkelFormPolicy;
 class TkelIWChangePasswordDlg;
+class TkelIWFormPolicyDlg;
 class TkelIWSecurityDlg;
 
 class TMainForm : public TIWAppForm {
@@ -25,6 +27,9 @@ class TMainForm : public TIWAppForm {
   TkelIWSecurityDlg* SecurityDlg = nullptr;
   TIWButton* btUserSettings = nullptr;
   TkelIWSecurityDlg* UserSettingsDlg = nullptr;  // the same pages with the Users tab only
+  // The page's policies, applied live, and the designer that edits them.
+  TkelFormPolicy* FormPolicy = nullptr;
+  TkelIWFormPolicyDlg* FormPolicyDlg = nullptr;
 
   // The signed-in session's manager, not owned; the dialogs of the page are bound to it. Once it
   // is destroyed the page shows nobody signed in and opens nothing.
@@ -35,9 +40,12 @@ class TMainForm : public TIWAppForm {
   // Opens the security settings for a user holding SecurityAdmin, checked again here.
   void btSecurityClick(TObject* Sender);
   void btUserSettingsClick(TObject* Sender);
+  // Opens the form-policy designer for this page, likewise for SecurityAdmin only.
+  void btFormPolicyClick(TObject* Sender);
   void btLogoutClick(TObject* Sender);
 
  private:
-  void ExecuteForSecurityAdmin(TkelIWSecurityDlg& Dialog);
+  // Raises unless the signed-in user holds SecurityAdmin.
+  void RequireSecurityAdmin();
   TComponentRef<TkelSecurityManager> FSecurityManager;
 };

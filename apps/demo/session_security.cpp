@@ -39,3 +39,9 @@ TSessionSecurity CreateSessionSecurity(const std::string& DatabasePath) {
   TkelSecurityManager* manager = BindSecurityManager(*holder, *connection);
   return {std::move(holder), manager};
 }
+
+TkelSecurityManager* GiveTo(TComponent& Owner, TSessionSecurity Security) {
+  Owner.InsertComponent(Security.Holder.get());
+  Security.Holder.release();  // Owner destroys it now
+  return Security.Manager;
+}

@@ -21,3 +21,5 @@ struct TSessionSecurity {
   TkelSecurityManager* Manager;
 };
 TSessionSecurity CreateSessionSecurity(const std::string& DatabasePath);
+// Hands the objects to Owner, which destroys them with itself; answers the manager.
+TkelSecurityManager* GiveTo(TComponent& Owner, TSessionSecurity Security);

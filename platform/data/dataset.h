@@ -9,6 +9,7 @@
 // Post and Delete through, so a change is stored when the call returns.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -127,6 +128,9 @@ class TDataSet : public TComponent {
   // The record numbers, in record order, whose field text (AsString) equals Text exactly; the
   // list stays valid until the records change (Post, Delete, a reloading First, Close).
   const std::vector<int>& RecordsWithValue(const std::string& FieldName, const std::string& Text);
+  // Moves on every change of the records held (opened, read again, posted, deleted, closed), so
+  // what a caller worked out from them stays valid while it is unchanged.
+  std::uint64_t ChangeCount() const { return FChangeCount; }
 
  protected:
   struct TRecord {
@@ -167,7 +171,10 @@ class TDataSet : public TComponent {
   const TTextIndex& Index(int FieldIndex, bool CaseInsensitive);
   // The records whose field equals Key, once Key is in the field's type; null when none.
   const TTextIndex::TSlot* Match(const TField& Field, const Variant& Key, bool CaseInsensitive);
-  void InvalidateIndexes() { FIndexes.clear(); }
+  void InvalidateIndexes() {
+    FIndexes.clear();
+    ++FChangeCount;
+  }
 
   TDataSetState FState = dsInactive;
   std::vector<std::unique_ptr<TField>> FFields;
@@ -184,6 +191,7 @@ class TDataSet : public TComponent {
   std::map<std::pair<int, bool>, TTextIndex> FIndexes;
   std::vector<std::pair<int, TBeforePost>> FBeforePost;  // (handle, handler), in subscription order
   int FLastSubscription = 0;
+  std::uint64_t FChangeCount = 0;  // moves with every InvalidateIndexes
 };
 
 // TDataSource: what data-aware controls and bindings point at; a guarded reference to a data set,
