@@ -1,7 +1,5 @@
 #include "login_form.h"
 
-#include <utility>
-
 #include "core_interface/password_hash.h"
 #include "core_interface/security_manager.h"
 #include "demo_settings.h"
@@ -9,6 +7,8 @@
 #include "rtl/typinfo.h"
 #include "session_security.h"
 #include "web/engine/application.h"
+
+#include <utility>
 
 const TClassInfo& TLoginForm::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TLoginForm>("TLoginForm", &TIWAppForm::StaticClassInfo())
@@ -33,7 +33,7 @@ void TLoginForm::btLoginClick(TObject*) {
     lbMessage->Caption = "The user name or password is not correct.";
     return;
   }
-  TkelSecurityManager* manager = GiveTo(app.SessionData(), std::move(security));
+  TkelSecurityManager* manager = HandOver(std::move(security), app.SessionData());
   app.RenewSessionId();
   auto* main = CreateForm<TMainForm>();
   main->SetSecurityManager(manager);

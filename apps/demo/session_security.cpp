@@ -40,8 +40,8 @@ TSessionSecurity CreateSessionSecurity(const std::string& DatabasePath) {
   return {std::move(holder), manager};
 }
 
-TkelSecurityManager* GiveTo(TComponent& Owner, TSessionSecurity Security) {
+TkelSecurityManager* HandOver(TSessionSecurity&& Security, TComponent& Owner) {
   Owner.InsertComponent(Security.Holder.get());
-  Security.Holder.release();  // Owner destroys it now
+  Security.Holder.release();
   return Security.Manager;
 }

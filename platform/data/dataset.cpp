@@ -208,7 +208,7 @@ void TDataSet::Post() {
   // The state and the buffer change only once the record is stored: a failing write leaves
   // both as they were, so the caller can correct the values and post again.
   bool inserting = FState == dsInsert;
-  TRecord stored = DoPost(FBuffer, inserting);
+  TRecord stored = DoPost(FBuffer, inserting ? nullptr : &FRecords[static_cast<std::size_t>(FCurrent)]);
   if (inserting) {
     FCurrent = std::min(FInsertAt, RecordCount());
     FRecords.insert(FRecords.begin() + FCurrent, std::move(stored));
@@ -322,11 +322,10 @@ bool TDataSet::Locate(const std::string& KeyFields, const Variant& KeyValues, TL
   return false;
 }
 
-const std::vector<int>& TDataSet::RecordsWithValue(const std::string& FieldName, const std::string& Text) {
+std::vector<int> TDataSet::RecordsWithValue(const std::string& FieldName, const std::string& Text) {
   CheckActive();
-  static const std::vector<int> none;
   int field = FieldByName(FieldName)->Index();
   const TTextIndex& index = Index(field, false);
   const TTextIndex::TSlot* slot = index.Find(Text, TextOf(field, false));
-  return slot == nullptr ? none : index.Records(*slot);
+  return slot == nullptr ? std::vector<int>() : index.Records(*slot);
 }

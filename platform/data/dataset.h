@@ -125,9 +125,10 @@ class TDataSet : public TComponent {
   // value, or an array with one value per field). Answers false and stays put when none does.
   // Served from an index, so a lookup does not grow with the table.
   bool Locate(const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options = {});
-  // The record numbers, in record order, whose field text (AsString) equals Text exactly; the
-  // list stays valid until the records change (Post, Delete, a reloading First, Close).
-  const std::vector<int>& RecordsWithValue(const std::string& FieldName, const std::string& Text);
+  // The record numbers, in record order, whose field text (AsString) equals Text exactly: a list
+  // of the caller's own, which it may keep while the cursor moves and the records change (the
+  // numbers then name the records as they were when it was made).
+  std::vector<int> RecordsWithValue(const std::string& FieldName, const std::string& Text);
   // Moves on every change of the records held (opened, read again, posted, deleted, closed), so
   // what a caller worked out from them stays valid while it is unchanged.
   std::uint64_t ChangeCount() const { return FChangeCount; }
@@ -144,8 +145,9 @@ class TDataSet : public TComponent {
   // Answers true when the stored records may have changed since the last load.
   virtual bool DoIsStale() = 0;
   virtual void DoReload(std::vector<TRecord>& Records) = 0;
-  // Stores the record (insert when RowId is 0) and answers it as stored (rowid, defaults).
-  virtual TRecord DoPost(const TRecord& Record, bool Inserting) = 0;
+  // Stores the record and answers it as stored (rowid, defaults): an insert when Original is
+  // null, else a change of Original, the record as it was read.
+  virtual TRecord DoPost(const TRecord& Record, const TRecord* Original) = 0;
   virtual void DoDelete(const TRecord& Record) = 0;
   void CheckInactive() const;
 

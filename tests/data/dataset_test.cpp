@@ -243,6 +243,20 @@ TEST_F(DataSetTest, LookupsAnswerFromTheRecordsAsTheyAreAfterAChange) {
   EXPECT_EQ(T->RecordsWithValue("name", "bob"), (std::vector<int>{0, 2, 3}));
 }
 
+// The list is the caller's: it stays as it was while the cursor moves and the records change.
+TEST_F(DataSetTest, RecordsWithValueMayBeKeptWhileTheRecordsChange) {
+  const auto& bobs = T->RecordsWithValue("name", "bob");
+  for (int record : bobs) {
+    T->SetRecNo(record);
+    T->Edit();
+    T->FieldByName("name")->SetAsString("rob");
+    T->Post();
+    EXPECT_TRUE(T->Locate("name", "ann"));  // builds the indexes again
+  }
+  EXPECT_EQ(bobs, (std::vector<int>{1, 3}));
+  EXPECT_EQ(Names(T), "ann rob Cid rob ");
+}
+
 TEST_F(DataSetTest, DataSourceForgetsItsDataSetWhenItGoes) {
   TComponent other(nullptr);  // owned elsewhere, so only FreeNotification tells the source
   auto* source = new TDataSource(&other);
