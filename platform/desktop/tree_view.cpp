@@ -206,8 +206,6 @@ const TClassInfo& TTreeView::StaticClassInfo() {
                                      .Prop("Images", &TTreeView::Images, &TTreeView::SetImages)
                                      .Prop("HideSelection", &TTreeView::HideSelection)
                                      .Default(true)
-                                     .Prop("ReadOnly", &TTreeView::ReadOnly)
-                                     .Default(true)
                                      .Event("OnChange", &TTreeView::OnChange)
                                      .Build();
   return info;

@@ -138,8 +138,7 @@ class TTreeView : public TControl {
   void SetSelected(TTreeNode* Node);
   TImageList* Images() const { return FImages; }
   void SetImages(TImageList* Value) { FImages = Value; }
-  bool HideSelection = true;
-  bool ReadOnly = true;  // no editing of node texts in place
+  bool HideSelection = true;  // the selection shows only while the tree has the focus
   TTVChangedEvent OnChange;
 
   void FullExpand();

@@ -329,6 +329,12 @@ class TTreeViewView : public TQtControlView {
   void Sync() override {
     TQtControlView::Sync();
     auto* w = static_cast<QTreeWidget*>(Widget());
+    QPalette palette = w->palette();
+    const QPalette::ColorRole hidden = FTree.HideSelection ? QPalette::Base : QPalette::Highlight;
+    const QPalette::ColorRole hiddenText = FTree.HideSelection ? QPalette::Text : QPalette::HighlightedText;
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, hidden));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Active, hiddenText));
+    w->setPalette(palette);
     FUpdating = true;
     if (FShownRevision != FTree.Items().Revision() || FShownImages != FTree.Images()) Rebuild(w);
     QTreeWidgetItem* current = ItemOf(FTree.Selected());

@@ -33,7 +33,7 @@ TQtFormView::TQtFormView(TForm& Form, QWidget* Parent) : QDialog(Parent), FForm(
   const QSize client(static_cast<int>(Form.ClientWidth * FScale), static_cast<int>(Form.ClientHeight * FScale));
   if (fixed) setFixedSize(client);
   else resize(client);
-  Build(Form, this);
+  Build();
   SetTabOrder();
   Sync();
   if (Form.Position == poDesigned) {
@@ -48,11 +48,8 @@ TQtFormView::TQtFormView(TForm& Form, QWidget* Parent) : QDialog(Parent), FForm(
 
 TQtFormView::~TQtFormView() = default;
 
-void TQtFormView::Build(TControlContainer& Container, QWidget* Parent) {
-  for (TControl* c : Container.ControlList()) {
-    FViews.push_back(MakeControlView(*c, *this, Parent));
-    if (auto* inner = dynamic_cast<TControlContainer*>(c)) Build(*inner, FViews.back()->Widget());
-  }
+void TQtFormView::Build() {
+  for (TControl* c : FForm.ControlList()) FViews.push_back(MakeControlView(*c, *this, this));
 }
 
 void TQtFormView::SetTabOrder() {
