@@ -1,7 +1,10 @@
 #include "package/package_units.h"
 
+#include "policy/uIWFormPolicyDesigner.h"
+
 namespace {
-// Units without initialisation work register their classes when the library loads.
+// Units without initialisation work register their classes when the library loads; the
+// designer page's unit registers it as the application's main form.
 constexpr TUnitEntry kUnits[] = {
     {"uIWSecDlg", nullptr, nullptr},
     {"uIWSecDlgForm", nullptr, nullptr},
@@ -9,6 +12,8 @@ constexpr TUnitEntry kUnits[] = {
     {"uIWEditGroupForm", nullptr, nullptr},
     {"uIWChangePasswordDlg", nullptr, nullptr},
     {"uIWChangePasswordForm", nullptr, nullptr},
+    {"uIWFormPolicyDlg", nullptr, nullptr},
+    {"uIWFormPolicyDesigner", &InitializeIWFormPolicyDesigner, nullptr},
 };
 }  // namespace
 

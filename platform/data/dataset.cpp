@@ -188,10 +188,21 @@ void TDataSet::Edit() {
   FState = dsEdit;
 }
 
+int TDataSet::SubscribeBeforePost(TBeforePost Handler) {
+  FBeforePost.emplace_back(++FLastSubscription, std::move(Handler));
+  return FLastSubscription;
+}
+
+void TDataSet::UnsubscribeBeforePost(int Handle) {
+  std::erase_if(FBeforePost, [Handle](const auto& subscriber) { return subscriber.first == Handle; });
+}
+
 void TDataSet::Post() {
   CheckEditing();
-  if (BeforePost) {
-    BeforePost(this);
+  // By index: a subscriber may subscribe or unsubscribe others while it runs.
+  for (std::size_t i = 0; i < FBeforePost.size(); ++i) {
+    const TBeforePost handler = FBeforePost[i].second;
+    handler(this);
     CheckEditing();
   }
   // The state and the buffer change only once the record is stored: a failing write leaves

@@ -134,21 +134,27 @@ TEST_F(DataSetTest, DeleteDropsAnEditThenDeletesTheCurrentRecord) {
   EXPECT_EQ(Stored(), "ann\nCid\n");
 }
 
+// The subscribers run in the order they subscribed; one that unsubscribed runs no more.
 TEST_F(DataSetTest, BeforePostRunsBeforeTheWriteAndMayChangeOrRefuse) {
-  T->BeforePost = [](TDataSet* ds) {
+  T->SubscribeBeforePost([](TDataSet* ds) {
     TField* name = ds->FieldByName("name");
     if (name->AsString() == "refused") throw EDatabaseError("Name refused");
     name->SetAsString(name->AsString() + "!");
-  };
+  });
+  const int question = T->SubscribeBeforePost([](TDataSet* ds) {
+    TField* name = ds->FieldByName("name");
+    name->SetAsString(name->AsString() + "?");
+  });
   T->Append();
   T->FieldByName("name")->SetAsString("dee");
   T->Post();
-  EXPECT_EQ(T->FieldByName("name")->AsString(), "dee!");
+  EXPECT_EQ(T->FieldByName("name")->AsString(), "dee!?");
+  T->UnsubscribeBeforePost(question);
   T->Edit();
   T->FieldByName("name")->SetAsString("refused");
   EXPECT_THROW(T->Post(), EDatabaseError);
   EXPECT_EQ(T->State(), dsEdit);
-  EXPECT_EQ(Stored(), "ann\nbob\nCid\nbob\ndee!\n");
+  EXPECT_EQ(Stored(), "ann\nbob\nCid\nbob\ndee!?\n");
 }
 
 TEST_F(DataSetTest, UnknownFieldRaisesFieldNotFound) {

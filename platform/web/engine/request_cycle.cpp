@@ -5,6 +5,7 @@
 
 #include "web/engine/control.h"
 #include "web/engine/page_renderer.h"
+#include "rtl/typinfo.h"
 
 namespace {
 
@@ -28,10 +29,16 @@ TIWControl* EventControl(TIWAppForm& page, const std::string& name) {
   return control;
 }
 
+// A control that publishes ReadOnly and has it on takes no value, whatever the browser sends.
+bool IsReadOnly(const TIWControl& control) {
+  const TPropInfo* readOnly = GetPropInfo(control, "ReadOnly");
+  return readOnly != nullptr && readOnly->Kind == TTypeKind::tkBoolean && std::get<bool>(readOnly->GetValue(control));
+}
+
 void ApplyValues(TIWAppForm& page, const TPageEvent& event) {
   for (const auto& [name, value] : event.Values) {
     auto* control = dynamic_cast<TIWControl*>(page.FindComponent(name));
-    if (control != nullptr && control->IsInput() && control->IsShowing() && control->Enabled())
+    if (control != nullptr && control->IsInput() && control->IsShowing() && control->Enabled() && !IsReadOnly(*control))
       control->ApplyValue(value);
   }
 }
