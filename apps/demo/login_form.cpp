@@ -8,6 +8,8 @@
 #include "session_security.h"
 #include "web/engine/application.h"
 
+#include <utility>
+
 const TClassInfo& TLoginForm::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TLoginForm>("TLoginForm", &TIWAppForm::StaticClassInfo())
                                      .KEL_FIELD(TLoginForm, edUserName)
@@ -31,11 +33,10 @@ void TLoginForm::btLoginClick(TObject*) {
     lbMessage->Caption = "The user name or password is not correct.";
     return;
   }
-  app.SessionData().InsertComponent(security.Holder.get());
-  security.Holder.release();  // the session owns it now
+  TkelSecurityManager* manager = HandOver(std::move(security), app.SessionData());
   app.RenewSessionId();
   auto* main = CreateForm<TMainForm>();
-  main->SetSecurityManager(security.Manager);
+  main->SetSecurityManager(manager);
   main->Show();
   Release();
 }

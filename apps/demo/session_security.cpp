@@ -36,3 +36,9 @@ TSessionSecurity CreateSessionSecurity(const std::string& DatabasePath) {
   TkelSecurityManager* manager = BindSecurityManager(*holder, *connection);
   return {std::move(holder), manager};
 }
+
+TkelSecurityManager* HandOver(TSessionSecurity&& Security, TComponent& Owner) {
+  Owner.InsertComponent(Security.Holder.get());
+  Security.Holder.release();
+  return Security.Manager;
+}

@@ -21,3 +21,6 @@ struct TSessionSecurity {
   TkelSecurityManager* Manager;
 };
 TSessionSecurity CreateSessionSecurity(const std::string& DatabasePath);
+
+// Hands the holder to Owner (the session), which owns it from then on; answers its manager.
+TkelSecurityManager* HandOver(TSessionSecurity&& Security, TComponent& Owner);

@@ -2,7 +2,9 @@
 // stores every policy under the dialog's page name.
 #include <gtest/gtest.h>
 
+#include "failing_vfs.h"
 #include "policy_fixture.h"
+#include "temp_database.h"
 
 namespace {
 
@@ -89,22 +91,19 @@ TEST(SavePolicies, TheDialogsPageNamesStoredPoliciesWhileTheFormPolicysPageLoads
 }
 
 TEST(SavePolicies, AFailingStoreKeepsThePageOpenAndClosesWhatItOpened) {
-  TPolicySession s;
+  TTempDatabase file;
+  TPolicySession s({}, failing_vfs::Uri(file.Path()));
   TIWFormPolicyDesigner& page = s.Execute();
   AddPolicy(s, "First");
   AddPolicy(s, "Second");
   s.Db.Permissions->Close();
-  // Every write to the table fails from here on, as on a failing disk.
-  for (const char* write : {"INSERT", "UPDATE", "DELETE"})
-    s.Db.Connection->ExecuteScript(std::string("CREATE TEMP TRIGGER fail_") + write + " BEFORE " + write +
-                                   " ON permissions BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+  failing_vfs::SetFailWhen([] { return true; });
   EXPECT_EQ(s.Session.Click("btOK"), TEventOutcome::Ran);
   EXPECT_FALSE(s.Session.TakeError().empty());
   EXPECT_EQ(s.Session.ActiveForm(), &page);
   EXPECT_FALSE(s.Db.Permissions->Active());
   EXPECT_EQ(s.Host->FormPolicy1->Policies()->Count(), 1) << "the items appended so far stay";
-  for (const char* write : {"INSERT", "UPDATE", "DELETE"})
-    s.Db.Connection->ExecuteScript(std::string("DROP TRIGGER fail_") + write);
+  failing_vfs::SetFailWhen({});
   s.Render();
   s.Session.Click("btOK");
   EXPECT_EQ(s.Session.ActiveForm(), s.Host);

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "web/http/session_store.h"
+#include "web/engine/session_store.h"
 
 namespace {
 
@@ -26,7 +26,12 @@ class TSessionStoreTest : public ::testing::Test {
   TSessionClock::time_point FNow{};
 };
 
-auto PlainSession() { return std::make_unique<TWebSession>(); }
+TWorkerPool& Pool() {
+  static TWorkerPool Workers(1);
+  return Workers;
+}
+
+auto PlainSession() { return std::make_unique<TWebSession>(Pool(), 4); }
 
 TEST_F(TSessionStoreTest, IdsAre128RandomBitsInHexAndFindTheirSession) {
   TSessionStore Store(Options(2000), PlainSession);
@@ -110,7 +115,7 @@ TEST_F(TSessionStoreTest, RenewGivesAFreshIdAndRetiresTheOldOne) {
 
   Store.Remove(Renewed);
   EXPECT_THROW(Store.Renew(*Session), std::logic_error) << "a removed session came back";
-  TWebSession Stranger;
+  TWebSession Stranger(Pool(), 4);
   EXPECT_THROW(Store.Renew(Stranger), std::logic_error);
 }
 
@@ -119,7 +124,7 @@ TEST_F(TSessionStoreTest, RenewGivesAFreshIdAndRetiresTheOldOne) {
 class TProbeSession : public TWebSession {
  public:
   TProbeSession(TSessionStore*& Store, std::vector<std::thread>& Probes, int& DestroyedUnderLock)
-      : FStore(Store), FProbes(Probes), FDestroyedUnderLock(DestroyedUnderLock) {}
+      : TWebSession(Pool(), 4), FStore(Store), FProbes(Probes), FDestroyedUnderLock(DestroyedUnderLock) {}
   ~TProbeSession() override {
     if (!FStore) return;
     auto Entered = std::make_shared<std::atomic<bool>>(false);
@@ -178,11 +183,7 @@ TEST(TSessionStore, ConcurrentUseKeepsEverySessionFindable) {
       Workers.emplace_back([&] {
         for (int i = 0; i < PerThread; ++i) {
           const auto Session = Store.Create();
-          std::string Id;
-          {
-            const std::lock_guard Lock(Session->Lock());
-            Id = Store.Renew(*Session);
-          }
+          const std::string Id = Store.Renew(*Session);
           if (Store.Find(Id) != Session) ++Lost;
           if (i % 2 == 0) Store.Remove(Id);
         }

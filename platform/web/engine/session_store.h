@@ -1,5 +1,7 @@
 // TSessionStore: the web sessions of one server, found by a random id that the browser keeps in a
-// cookie. A session lives while it is used: one idle for the idle timeout is dropped.
+// cookie. A session lives while it is used: one idle for the idle timeout is dropped. A session
+// that leaves the store (removed, expired, or with the store) is ended: the requests still
+// waiting in its queue are answered without running, and nothing of it runs afterwards.
 #pragma once
 
 #include <chrono>
@@ -12,24 +14,32 @@
 #include <unordered_map>
 #include <vector>
 
-// The base of the framework's per-session application object.
+#include "web/engine/application.h"
+#include "web/engine/serial_queue.h"
+
+// One browser session as the engine keeps it: its id, its application object and the serial
+// queue its requests run in. The application object is touched only by the session's own
+// requests, which the queue runs one at a time.
 class TWebSession {
  public:
-  TWebSession() = default;
+  // QueueLimit: requests that may wait for their turn; past it the session's requests get 503.
+  TWebSession(TWorkerPool& Pool, std::size_t QueueLimit);
   virtual ~TWebSession();
   TWebSession(const TWebSession&) = delete;
   TWebSession& operator=(const TWebSession&) = delete;
 
   // The current id; set by the store once the object is built. It changes only in
-  // TSessionStore::Renew, which callers run holding Lock().
+  // TSessionStore::Renew, which only the session's own request calls, so that request and the
+  // store (under its lock) are the only readers.
   const std::string& Id() const { return FId; }
-  // Held around each request of this session, so that its requests run one at a time.
-  std::mutex& Lock() { return FLock; }
+  TIWApplication& App() { return FApp; }
+  TSerialQueue& Queue() { return *FQueue; }
 
  private:
   friend class TSessionStore;
-  std::string FId;  // written under the store's lock and the session's Lock()
-  std::mutex FLock;
+  std::string FId;  // written under the store's lock, by the session's own request
+  std::shared_ptr<TSerialQueue> FQueue;
+  TIWApplication FApp;
 };
 
 using TSessionClock = std::chrono::steady_clock;
@@ -68,7 +78,13 @@ class TSessionStore {
     TSessionClock::time_point LastUsed;
   };
   using TByAge = std::list<TEntry>;
-  using TDropped = std::vector<std::shared_ptr<TWebSession>>;
+  // Sessions taken out under FMutex; declared before the lock, it ends them and lets them go
+  // after the lock is released, since ending answers requests and destructors may take locks.
+  struct TDropped {
+    std::vector<std::shared_ptr<TWebSession>> Sessions;
+    ~TDropped();
+    void Add(std::shared_ptr<TWebSession> Session) { Sessions.push_back(std::move(Session)); }
+  };
 
   TSessionClock::time_point Now() const;
   bool Expired(const TEntry& Entry, TSessionClock::time_point Now) const;
@@ -80,8 +96,7 @@ class TSessionStore {
   const TSessionStoreOptions FOptions;
   const TFactory FFactory;
   mutable std::mutex FMutex;
-  // Least recently used first: a sweep stops at the first live entry. Expired sessions are taken
-  // out under FMutex and destroyed after it is released, since their destructors may take locks.
+  // Least recently used first: a sweep stops at the first live entry.
   TByAge FByAge;
   std::unordered_map<std::string, TByAge::iterator> FById;
   std::size_t FPending = 0;  // Create() calls between taking a place under the cap and inserting

@@ -1,4 +1,4 @@
-#include "web/http/session_store.h"
+#include "web/engine/session_store.h"
 
 #include <sodium.h>
 
@@ -18,15 +18,29 @@ std::string RandomId() {
 
 }  // namespace
 
+TWebSession::TWebSession(TWorkerPool& Pool, std::size_t QueueLimit)
+    : FQueue(std::make_shared<TSerialQueue>(Pool, QueueLimit)) {}
+
 TWebSession::~TWebSession() = default;
+
+// Ending a session closes its queue: what still waits there is answered as a request of an ended
+// session and never runs, and the request running now (if any) is the session's last.
+TSessionStore::TDropped::~TDropped() {
+  for (const auto& Session : Sessions) Session->FQueue->Close();
+}
 
 TSessionStore::TSessionStore(TSessionStoreOptions Options, TFactory Factory)
     : FOptions(std::move(Options)), FFactory(std::move(Factory)) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
 }
 
-// Sessions still in use by a request outlive the store through their shared pointers.
-TSessionStore::~TSessionStore() = default;
+// Every session ends with the store; one still in use by a request outlives it through its shared
+// pointer until that request is done.
+TSessionStore::~TSessionStore() {
+  TDropped Dropped;
+  const std::lock_guard Lock(FMutex);
+  while (!FByAge.empty()) Dropped.Add(Take(FByAge.begin()));
+}
 
 TSessionClock::time_point TSessionStore::Now() const {
   return FOptions.Now ? FOptions.Now() : TSessionClock::now();
@@ -44,7 +58,7 @@ std::shared_ptr<TWebSession> TSessionStore::Take(TByAge::iterator Entry) {
 }
 
 void TSessionStore::TakeExpired(TSessionClock::time_point Now, TDropped& Dropped) {
-  while (!FByAge.empty() && Expired(FByAge.front(), Now)) Dropped.push_back(Take(FByAge.begin()));
+  while (!FByAge.empty() && Expired(FByAge.front(), Now)) Dropped.Add(Take(FByAge.begin()));
 }
 
 std::string TSessionStore::UnusedId() const {
@@ -54,14 +68,14 @@ std::string TSessionStore::UnusedId() const {
 }
 
 std::shared_ptr<TWebSession> TSessionStore::Find(const std::string& Id) {
-  std::shared_ptr<TWebSession> Dropped;  // destroyed after the lock is released
+  TDropped Dropped;
   const std::lock_guard Lock(FMutex);
   const auto Found = FById.find(Id);
   if (Found == FById.end()) return nullptr;
   const auto Entry = Found->second;
   const auto At = Now();
   if (Expired(*Entry, At)) {
-    Dropped = Take(Entry);
+    Dropped.Add(Take(Entry));
     return nullptr;
   }
   Entry->LastUsed = At;
@@ -107,10 +121,10 @@ std::string TSessionStore::Renew(TWebSession& Session) {
 }
 
 void TSessionStore::Remove(const std::string& Id) {
-  std::shared_ptr<TWebSession> Dropped;
+  TDropped Dropped;
   const std::lock_guard Lock(FMutex);
   const auto Found = FById.find(Id);
-  if (Found != FById.end()) Dropped = Take(Found->second);
+  if (Found != FById.end()) Dropped.Add(Take(Found->second));
 }
 
 std::size_t TSessionStore::Count() const {
