@@ -15,6 +15,16 @@ scripts/build.sh build-asan -DKELSEC_SANITIZE=ON -DKELSEC_BENCHMARKS=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 \
    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j "$(nproc)")
 
+echo "== fuzz targets of tests/fuzz, ${KELSEC_FUZZ_SECONDS:-30} s each (clang, libFuzzer, ASan, UBSan)"
+mkdir -p build-fuzz
+for target in $(sed -n 's/^kel_fuzz_target(\([a-z_0-9]*\).*/\1/p' tests/fuzz/CMakeLists.txt); do
+  if scripts/fuzz.sh "$target" "${KELSEC_FUZZ_SECONDS:-30}" > "build-fuzz/$target.log" 2>&1; then
+    echo "$target: $(grep -o 'number_of_executed_units: [0-9]*' "build-fuzz/$target.log" | awk '{n += $2} END {print n}') runs, no finding"
+  else
+    tail -n 60 "build-fuzz/$target.log"; exit 1
+  fi
+done
+
 if [ -f tests/e2e/package.json ]; then
   echo "== browser tests"
   (cd tests/e2e && npm ci --no-audit --no-fund --silent && KELSEC_BIN="$root/build/bin" node --test --test-concurrency=1)

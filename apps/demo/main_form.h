@@ -2,15 +2,16 @@
 // components in its stored layout and a few sample controls that form policies can govern.
 #pragma once
 
+#include "core_interface/security_manager.h"
+#include "rtl/component.h"
 #include "web/controls/button.h"
-#include "web/engine/form.h"
 #include "web/controls/label.h"
+#include "web/engine/form.h"
 
 class TkelFormPolicy;
 class TkelIWChangePasswordDlg;
 class TkelIWFormPolicyDlg;
 class TkelIWSecurityDlg;
-class TkelSecurityManager;
 
 class TMainForm : public TIWAppForm {
   KEL_CLASS
@@ -30,7 +31,8 @@ class TMainForm : public TIWAppForm {
   TkelFormPolicy* FormPolicy = nullptr;
   TkelIWFormPolicyDlg* FormPolicyDlg = nullptr;
 
-  // The signed-in session's manager; the dialogs of the page are bound to it.
+  // The signed-in session's manager, not owned; the dialogs of the page are bound to it. Once it
+  // is destroyed the page shows nobody signed in and opens nothing.
   void SetSecurityManager(TkelSecurityManager* Manager);
 
   void IWAppFormRender(TObject* Sender);
@@ -45,5 +47,5 @@ class TMainForm : public TIWAppForm {
  private:
   // Raises unless the signed-in user holds SecurityAdmin.
   void RequireSecurityAdmin();
-  TkelSecurityManager* FSecurityManager = nullptr;
+  TComponentRef<TkelSecurityManager> FSecurityManager;
 };

@@ -27,11 +27,18 @@ TkelSecurityManager* BindSecurityManager(TComponent& Owner, TSQLiteConnection& C
   return manager;
 }
 
-TkelSecurityManager* CreateSessionSecurity(TComponent& Owner, const std::string& DatabasePath) {
-  TComponent& holder = *Make<TComponent>(&Owner);
-  auto* connection = Make<TSQLiteConnection>(&holder);
+TSessionSecurity CreateSessionSecurity(const std::string& DatabasePath) {
+  auto holder = std::make_unique<TComponent>(nullptr);
+  auto* connection = Make<TSQLiteConnection>(holder.get());
   connection->SetDatabaseName(DatabasePath);
   connection->Open();
   CreateSecuritySchema(*connection);
-  return BindSecurityManager(holder, *connection);
+  TkelSecurityManager* manager = BindSecurityManager(*holder, *connection);
+  return {std::move(holder), manager};
+}
+
+TkelSecurityManager* HandOver(TSessionSecurity&& Security, TComponent& Owner) {
+  Owner.InsertComponent(Security.Holder.get());
+  Security.Holder.release();
+  return Security.Manager;
 }

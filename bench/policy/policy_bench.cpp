@@ -40,7 +40,7 @@ struct TWorld {
     for (int i = 0; i < kSessions; ++i) {
       auto& app = *Sessions.emplace_back(std::make_unique<TIWApplication>());
       TIWApplicationScope scope(app);
-      TkelSecurityManager* sessionManager = CreateSessionSecurity(app.SessionData(), File.Path());
+      TkelSecurityManager* sessionManager = HandOver(CreateSessionSecurity(File.Path()), app.SessionData());
       if (!sessionManager->Login("admin", kPassword)) throw Exception("cannot sign in");
       auto* page = CreateForm<TMainForm>();
       page->SetSecurityManager(sessionManager);

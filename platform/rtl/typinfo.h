@@ -119,6 +119,11 @@ const TClassInfo* FindClassInfo(const std::string& ClassName);
 #define KEL_REGISTER_CLASS(C) \
   [[maybe_unused]] static const bool kelRegistered_##C = (RegisterClassInfo(C::StaticClassInfo()), true);
 
+// A published field or method registered under its member's own name, so the name is written
+// once: builder.KEL_FIELD(TIWSecDlgForm, tvUsers) is builder.Field("tvUsers", &TIWSecDlgForm::tvUsers).
+#define KEL_FIELD(C, Member) Field(#Member, &C::Member)
+#define KEL_METHOD(C, Member) Method(#Member, &C::Member)
+
 // The published property of that name, or null.
 const TPropInfo* GetPropInfo(const TClassInfo& Class, const std::string& PropName);
 const TPropInfo* GetPropInfo(const TObject& Instance, const std::string& PropName);

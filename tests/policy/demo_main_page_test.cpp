@@ -35,7 +35,7 @@ struct TDemo {
 
   // Signs User in on a session of its own and shows the main page.
   TMainForm& SignIn(const std::string& User, const std::string& Password) {
-    TkelSecurityManager* manager = CreateSessionSecurity(Session.App().SessionData(), File.Path());
+    TkelSecurityManager* manager = HandOver(CreateSessionSecurity(File.Path()), Session.App().SessionData());
     EXPECT_TRUE(manager->Login(User, Password));
     auto* page = CreateForm<TMainForm>();
     page->SetSecurityManager(manager);
@@ -68,7 +68,7 @@ TEST(DemoMainPage, APermissionTakenAwayAfterRenderingIsCheckedOnTheFormPolicyCli
   TDemo demo;
   TMainForm& main = demo.SignIn("admin", "admin-pw");
   demo.Session.Render();
-  TkelSecurityManager& manager = *CreateSessionSecurity(demo.Session.App().SessionData(), demo.File.Path());
+  TkelSecurityManager& manager = *HandOver(CreateSessionSecurity(demo.File.Path()), demo.Session.App().SessionData());
   ASSERT_TRUE(manager.UserBindary()->UserPermissions()->RevokePermission("admin", "SecurityAdmin"));
   demo.Session.Click("btFormPolicy");
   EXPECT_EQ(demo.Session.ActiveForm(), &main);

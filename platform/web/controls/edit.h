@@ -22,6 +22,8 @@ class TIWEdit : public TIWControl {
 
   bool IsInput() const override { return true; }
   void ApplyValue(const std::string& Value) override;
+  // MaxLength counts as the browser does, in UTF-16 code units.
+  bool AcceptsValue(const std::string& Value) const override;
   bool DispatchEvent(const std::string& Event, const std::string& Arg) override;
 
  protected:

@@ -1,0 +1,59 @@
+#include "web/engine/worker_pool.h"
+
+#include <algorithm>
+
+unsigned TWorkerPool::MachineWorkers() { return std::max(4u, std::thread::hardware_concurrency()); }
+
+TWorkerPool::TWorkerPool(unsigned Workers, unsigned GuestWorkers) {
+  if (Workers == 0) Workers = MachineWorkers();
+  if (GuestWorkers == 0) GuestWorkers = Workers - std::max(1u, Workers / 4);
+  FGuestWorkers = std::clamp(GuestWorkers, 1u, Workers);
+  FThreads.reserve(Workers);
+  for (unsigned i = 0; i < Workers; ++i) FThreads.emplace_back([this] { Work(); });
+}
+
+TWorkerPool::~TWorkerPool() {
+  {
+    const std::lock_guard Lock(FMutex);
+    FStopping = true;
+  }
+  FReady.notify_all();
+  for (auto& Thread : FThreads) Thread.join();
+}
+
+void TWorkerPool::Submit(TLane Lane, TTask Task) {
+  {
+    const std::lock_guard Lock(FMutex);
+    (Lane == TLane::Guest ? FGuest : FSignedIn).push_back({FNextOrder++, std::move(Task)});
+  }
+  FReady.notify_one();
+}
+
+std::deque<TWorkerPool::TEntry>* TWorkerPool::NextRunnable() {
+  const bool Guest = !FGuest.empty() && FGuestsRunning < FGuestWorkers;
+  if (FSignedIn.empty()) return Guest ? &FGuest : nullptr;
+  return Guest && FGuest.front().Order < FSignedIn.front().Order ? &FGuest : &FSignedIn;
+}
+
+void TWorkerPool::Work() {
+  std::unique_lock Lock(FMutex);
+  for (;;) {
+    std::deque<TEntry>* Queue = nullptr;
+    FReady.wait(Lock, [&] {
+      Queue = NextRunnable();
+      return Queue != nullptr || (FStopping && FSignedIn.empty() && FGuest.empty());
+    });
+    if (Queue == nullptr) return;
+    const bool Guest = Queue == &FGuest;
+    TTask Task = std::move(Queue->front().Task);
+    Queue->pop_front();
+    if (Guest) ++FGuestsRunning;
+    // One notification wakes one thread; pass it on while more may start.
+    if (NextRunnable() != nullptr) FReady.notify_one();
+    Lock.unlock();
+    Task();
+    Task = nullptr;  // what the task held goes before the next one starts
+    Lock.lock();
+    if (Guest) --FGuestsRunning;
+  }
+}
