@@ -93,14 +93,15 @@ TEST(SavePolicies, AFailingStoreKeepsThePageOpenAndClosesWhatItOpened) {
   TIWFormPolicyDesigner& page = s.Execute();
   AddPolicy(s, "First");
   AddPolicy(s, "Second");
+  s.Db.Query("CREATE TRIGGER refuse BEFORE INSERT ON \"permissions\" WHEN NEW.\"Permission\" = 'Second' "
+             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   s.Db.Permissions->Close();
-  s.Db.Connection->FailWrite = [] { return true; };
   EXPECT_EQ(s.Session.Click("btOK"), TEventOutcome::Ran);
   EXPECT_FALSE(s.Session.TakeError().empty());
   EXPECT_EQ(s.Session.ActiveForm(), &page);
   EXPECT_FALSE(s.Db.Permissions->Active());
-  EXPECT_EQ(s.Host->FormPolicy1->Policies()->Count(), 1) << "the items appended so far stay";
-  s.Db.Connection->FailWrite = nullptr;
+  EXPECT_EQ(s.Host->FormPolicy1->Policies()->Count(), 2) << "the items appended so far stay";
+  s.Db.Query("DROP TRIGGER refuse");
   s.Render();
   s.Session.Click("btOK");
   EXPECT_EQ(s.Session.ActiveForm(), s.Host);
