@@ -21,7 +21,8 @@ const TClassInfo& TPolicyHostPage::StaticClassInfo() {
 }
 KEL_REGISTER_CLASS(TPolicyHostPage)
 
-TPolicySession::TPolicySession(const TSecurityRows& Rows) : Db(Rows), Host(CreateForm<TPolicyHostPage>()) {
+TPolicySession::TPolicySession(const TSecurityRows& Rows, const std::string& DatabaseName)
+    : Db(Rows, DatabaseName), Host(CreateForm<TPolicyHostPage>()) {
   Host->FormPolicy1->SetSecurityManager(Db.Manager);
   Host->Show();
 }

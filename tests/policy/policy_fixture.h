@@ -33,7 +33,8 @@ class TPolicyHostPage : public TIWAppForm {
 };
 
 struct TPolicySession {
-  explicit TPolicySession(const TSecurityRows& Rows = {});
+  // DatabaseName: as for TSecurityFixture.
+  explicit TPolicySession(const TSecurityRows& Rows = {}, const std::string& DatabaseName = ":memory:");
 
   // The dialog's Execute, then the designer page it showed.
   TIWFormPolicyDesigner& Execute();

@@ -2,7 +2,9 @@
 // stores every policy under the dialog's page name.
 #include <gtest/gtest.h>
 
+#include "failing_vfs.h"
 #include "policy_fixture.h"
+#include "temp_database.h"
 
 namespace {
 
@@ -89,19 +91,19 @@ TEST(SavePolicies, TheDialogsPageNamesStoredPoliciesWhileTheFormPolicysPageLoads
 }
 
 TEST(SavePolicies, AFailingStoreKeepsThePageOpenAndClosesWhatItOpened) {
-  TPolicySession s;
+  TTempDatabase file;
+  TPolicySession s({}, failing_vfs::Uri(file.Path()));
   TIWFormPolicyDesigner& page = s.Execute();
   AddPolicy(s, "First");
   AddPolicy(s, "Second");
-  s.Db.Query("CREATE TRIGGER refuse BEFORE INSERT ON \"permissions\" WHEN NEW.\"Permission\" = 'Second' "
-             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   s.Db.Permissions->Close();
+  failing_vfs::SetFailWhen([] { return true; });
   EXPECT_EQ(s.Session.Click("btOK"), TEventOutcome::Ran);
   EXPECT_FALSE(s.Session.TakeError().empty());
   EXPECT_EQ(s.Session.ActiveForm(), &page);
   EXPECT_FALSE(s.Db.Permissions->Active());
-  EXPECT_EQ(s.Host->FormPolicy1->Policies()->Count(), 2) << "the items appended so far stay";
-  s.Db.Query("DROP TRIGGER refuse");
+  EXPECT_EQ(s.Host->FormPolicy1->Policies()->Count(), 1) << "the items appended so far stay";
+  failing_vfs::SetFailWhen({});
   s.Render();
   s.Session.Click("btOK");
   EXPECT_EQ(s.Session.ActiveForm(), s.Host);
