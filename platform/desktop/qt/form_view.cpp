@@ -71,7 +71,7 @@ void TQtFormView::Sync() {
   if (FForm.Color != clNone) palette.setColor(QPalette::Window, ToQColor(FForm.Color));
   setPalette(palette);
   setAutoFillBackground(true);
-  setFont(ToQFont(std::as_const(FForm).Font(), FForm.PixelsPerInch / 72.0 * FScale));
+  setFont(ToQFont(std::as_const(FForm).Font(), FForm.PixelsPerInch, FScale));
   for (auto& v : FViews) v->Sync();
 }
 
