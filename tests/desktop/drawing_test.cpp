@@ -103,6 +103,15 @@ int InkRows(const QImage& Image, const QRect& Box) {
   return rows;
 }
 
+// Whether some pixel of the box has the tree's selection colour.
+bool ShowsSelection(const QImage& Image, const QRect& Box, const QTreeWidget* Tree) {
+  const QRgb highlight = Tree->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+  for (int y = Box.top(); y <= Box.bottom(); ++y)
+    for (int x = Box.left(); x <= Box.right(); ++x)
+      if (Image.pixel(x, y) == highlight) return true;
+  return false;
+}
+
 QTreeWidgetItem* Item(QTreeWidget* Tree, const QString& Text) {
   const auto found = Tree->findItems(Text, Qt::MatchExactly | Qt::MatchRecursive);
   EXPECT_EQ(found.size(), 1) << Text.toStdString();
@@ -150,11 +159,19 @@ TEST(Drawing, EveryControlKindIsDrawnAsItsLayoutSaysAndAnswersTheUser) {
     EXPECT_FALSE(parent->Expanded());
     EXPECT_EQ(form->Ran, (std::vector<std::string>{"edNameChange B", "edNameChange Bo", "rgKindClick 0",
                                                    "tvTreeChange child", "lbLinkClick"}));
+    EXPECT_EQ(form->tvTree->Selected()->Text(), "child");
+    // HideSelection: the selection shows only while the tree has the focus.
+    tree->setCurrentItem(Item(tree, "parent"));
+    tree->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(ShowsSelection(view.grab().toImage(), Box(*form->tvTree), tree));
+    Widget<QLineEdit>(view, "edName")->setFocus();
+    EXPECT_FALSE(ShowsSelection(view.grab().toImage(), Box(*form->tvTree), tree));
     // Enter clicks the default button, which ends the dialog with its modal result.
     QTest::keyClick(Widget<QLineEdit>(view, "edName"), Qt::Key_Return);
   });
   EXPECT_EQ(form->ShowModal(), mrOk);
-  EXPECT_EQ(form->tvTree->Selected()->Text(), "child");
+  EXPECT_EQ(form->tvTree->Selected(), parent);
 }
 
 TEST(Drawing, TheWindowsCloseBoxAnswersCancel) {
@@ -204,8 +221,9 @@ TEST(Drawing, TheFormPolicyDialogShowsBothTreesAndTakesTheUsersEdits) {
   dialog->tvPolicies->FullExpand();
   dialog->tvComponents->SetSelected(components.GetFirstNode());
   WhileShown([&](TQtFormView& view) {
-    CheckDrawnAtLayout(view, "TfrmFormPolicy");
+    const QImage shown = CheckDrawnAtLayout(view, "TfrmFormPolicy");
     auto* componentTree = Widget<QTreeWidget>(view, "tvComponents");
+    EXPECT_TRUE(ShowsSelection(shown, Box(*dialog->tvComponents), componentTree));  // kept without the focus
     auto* policyTree = Widget<QTreeWidget>(view, "tvPolicies");
     EXPECT_EQ(componentTree->currentItem()->text(0), "TButton");
     EXPECT_FALSE(Item(policyTree, "edSalary")->icon(0).isNull());

@@ -52,6 +52,11 @@ TEST(FormStream, ALayoutWithEveryControlKindIsReadAsWritten) {
 
 TEST(FormStream, ControlsAreWrittenInPlacementOrderAndTheImageListAfterThem) {
   auto form = MakeForm<TDesktopTestForm>();
+  ASSERT_EQ(form->ControlCount(), 9);  // the image list is no control
+  EXPECT_EQ(form->Controls(0), form->imBanner);
+  EXPECT_EQ(form->Controls(8), form->btRaise);
+  EXPECT_THROW(form->Controls(9), EListError);
+  EXPECT_EQ(form->btRaise->ParentForm(), form.get());
   const std::string written = WriteComponentText(*form);
   EXPECT_LT(written.find("object imBanner"), written.find("object btRaise"));
   EXPECT_LT(written.find("object btRaise"), written.find("object ilTree"));

@@ -21,7 +21,7 @@ class PermissionsDialog : public ::testing::Test {
   TModalResult Show(const std::function<void(TfrmPermissionsDlg&)>& Script) {
     TScopedModalRunner runner([&](TForm& f) {
       Script(static_cast<TfrmPermissionsDlg&>(f));
-      Dialog->btClose->Click();
+      ClickButton(f, "btClose");
       return f.ModalResult();
     });
     return Dialog->ShowModal();
