@@ -77,6 +77,26 @@ TEST(DesignDrawing, TheAboutBoxShowsItsTitleWithTheVersionAndItsBannerAndClosesW
   EXPECT_TRUE(shown);
 }
 
+TEST(DesignDrawing, EnterAndTheCloseBoxEndTheAboutBoxAsOkDoes) {
+  TComponent root(nullptr);
+  TDesigner designer(&root);
+  TkelFormPolicy policy(&root);
+  TVersionEditor editor(designer, {&policy}, *GetPropInfo(policy, "Version"));
+  const std::function<void(TQtFormView&)> ways[] = {
+      [](TQtFormView& view) { QTest::keyClick(&view, Qt::Key_Return); },
+      [](TQtFormView& view) { view.close(); },
+  };
+  for (const auto& way : ways) {
+    bool shown = false;
+    WhileShown([&](TQtFormView& view) {
+      shown = true;
+      way(view);
+    });
+    editor.Edit();
+    EXPECT_TRUE(shown);
+  }
+}
+
 TEST(DesignDrawing, TheFormPolicyDialogShowsTheTreesAsThePropertyEditorFilledThem) {
   TFormPolicyFixture f({.Permissions = {{"CanEdit", "Label1,Gone,Button1", "frmOrders", 1}}});
   TkelIWFormPolicyProperty editor(f.Designer, {f.FormPolicy1}, *GetPropInfo(*f.FormPolicy1, "Policies"));
