@@ -33,7 +33,7 @@ TQtFormView::TQtFormView(TForm& Form, QWidget* Parent) : QDialog(Parent), FForm(
   const QSize client(static_cast<int>(Form.ClientWidth * FScale), static_cast<int>(Form.ClientHeight * FScale));
   if (fixed) setFixedSize(client);
   else resize(client);
-  Build(Form, this);
+  Build();
   SetTabOrder();
   Sync();
   if (Form.Position == poDesigned) {
@@ -48,11 +48,8 @@ TQtFormView::TQtFormView(TForm& Form, QWidget* Parent) : QDialog(Parent), FForm(
 
 TQtFormView::~TQtFormView() = default;
 
-void TQtFormView::Build(TControlContainer& Container, QWidget* Parent) {
-  for (TControl* c : Container.ControlList()) {
-    FViews.push_back(MakeControlView(*c, *this, Parent));
-    if (auto* inner = dynamic_cast<TControlContainer*>(c)) Build(*inner, FViews.back()->Widget());
-  }
+void TQtFormView::Build() {
+  for (TControl* c : FForm.ControlList()) FViews.push_back(MakeControlView(*c, *this, this));
 }
 
 void TQtFormView::SetTabOrder() {
@@ -74,7 +71,7 @@ void TQtFormView::Sync() {
   if (FForm.Color != clNone) palette.setColor(QPalette::Window, ToQColor(FForm.Color));
   setPalette(palette);
   setAutoFillBackground(true);
-  setFont(ToQFont(std::as_const(FForm).Font(), FForm.PixelsPerInch / 72.0 * FScale));
+  setFont(ToQFont(std::as_const(FForm).Font(), FForm.PixelsPerInch, FScale));
   for (auto& v : FViews) v->Sync();
 }
 

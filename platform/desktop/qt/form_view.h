@@ -33,7 +33,7 @@ class TQtFormView : public QDialog {
   void reject() override;
 
  private:
-  void Build(TControlContainer& Container, QWidget* Parent);
+  void Build();
   void SetTabOrder();
 
   TForm& FForm;
