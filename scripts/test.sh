@@ -6,6 +6,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 scripts/setup.sh --browser
+# The desktop tests draw real Qt dialogs; Qt's offscreen platform needs no display.
+export QT_QPA_PLATFORM=offscreen
 
 echo "== build and unit tests"
 scripts/build.sh build
@@ -22,6 +24,16 @@ scripts/build.sh build-tsan -DKELSEC_TSAN=ON -DKELSEC_BENCHMARKS=OFF
 # newer kernels.
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
    setarch "$(uname -m)" -R ctest --output-on-failure -j "$(nproc)")
+
+echo "== fuzz targets of tests/fuzz, ${KELSEC_FUZZ_SECONDS:-30} s each (clang, libFuzzer, ASan, UBSan)"
+mkdir -p build-fuzz
+for target in $(sed -n 's/^kel_fuzz_target(\([a-z_0-9]*\).*/\1/p' tests/fuzz/CMakeLists.txt); do
+  if scripts/fuzz.sh "$target" "${KELSEC_FUZZ_SECONDS:-30}" > "build-fuzz/$target.log" 2>&1; then
+    echo "$target: $(grep -o 'number_of_executed_units: [0-9]*' "build-fuzz/$target.log" | awk '{n += $2} END {print n}') runs, no finding"
+  else
+    tail -n 60 "build-fuzz/$target.log"; exit 1
+  fi
+done
 
 if [ -f tests/e2e/package.json ]; then
   echo "== browser tests"

@@ -12,6 +12,8 @@ const TClassInfo& TIWEdit::StaticClassInfo() {
                                      .Default(0)
                                      .Prop("Required", &TIWEdit::Required)
                                      .Default(false)
+                                     .Prop("ReadOnly", &TIWEdit::ReadOnly)
+                                     .Default(false)
                                      .Event("OnAsyncKeyUp", &TIWEdit::OnAsyncKeyUp)
                                      .Build();
   return info;
@@ -51,6 +53,7 @@ void TIWEdit::RenderAttributes(THtmlWriter& W) const {
   if (PasswordPrompt) W.Attr("autocomplete", "off");
   if (MaxLength > 0) W.Attr("maxlength", MaxLength);
   if (Required) W.Raw(" required");
+  if (ReadOnly) W.Raw(" readonly");
   if (OnAsyncKeyUp) W.Attr("data-kel-keyup", "");
   if (!Enabled()) W.Raw(" disabled");
 }

@@ -17,6 +17,7 @@ class TIWEdit : public TIWControl {
   bool PasswordPrompt = false;
   int MaxLength = 0;  // 0: no limit
   bool Required = false;
+  bool ReadOnly = false;  // shows the text and takes no input; the server applies no value
   TIWAsyncEvent OnAsyncKeyUp;
 
   bool IsInput() const override { return true; }

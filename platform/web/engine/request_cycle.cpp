@@ -5,6 +5,7 @@
 
 #include "web/engine/control.h"
 #include "web/engine/page_renderer.h"
+#include "rtl/typinfo.h"
 
 namespace {
 
@@ -28,10 +29,18 @@ TIWControl* EventControl(TIWAppForm& page, const std::string& name) {
   return control;
 }
 
+// A control that publishes ReadOnly and has it on takes no value, whatever the browser sends.
+bool IsReadOnly(const TIWControl& control) {
+  const TPropInfo* readOnly = GetPropInfo(control, "ReadOnly");
+  return readOnly != nullptr && readOnly->Kind == TTypeKind::tkBoolean && std::get<bool>(readOnly->GetValue(control));
+}
+
 // The input control a posted value is for, when it takes values now.
 TIWControl* ValueControl(TIWAppForm& page, const std::string& name) {
   auto* control = dynamic_cast<TIWControl*>(page.FindComponent(name));
-  if (control == nullptr || !control->IsInput() || !control->IsShowing() || !control->Enabled()) return nullptr;
+  if (control == nullptr || !control->IsInput() || !control->IsShowing() || !control->Enabled() ||
+      IsReadOnly(*control))
+    return nullptr;
   return control;
 }
 
