@@ -5,6 +5,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 scripts/setup.sh --browser
+# The desktop tests draw real Qt dialogs; Qt's offscreen platform needs no display.
+export QT_QPA_PLATFORM=offscreen
 
 echo "== build and unit tests"
 scripts/build.sh build
