@@ -123,7 +123,7 @@ object MainForm: TMainForm
     ConfirmPasswordCaption = 'Confirm password'
     OKButtonCaption = 'OK'
     CancelButtonCaption = 'Cancel'
-    Left = 536
+    Left = 560
     Top = 16
   end
   object SecurityDlg: TkelIWSecurityDlg
@@ -131,7 +131,7 @@ object MainForm: TMainForm
     UsersCaption = 'Users'
     GroupsCaption = 'Groups'
     MembershipCaption = 'Membership'
-    Left = 536
+    Left = 560
     Top = 72
   end
   object UserSettingsDlg: TkelIWSecurityDlg
@@ -140,13 +140,13 @@ object MainForm: TMainForm
     GroupsCaption = 'Groups'
     MembershipCaption = 'Membership'
     ShowGroups = False
-    Left = 536
+    Left = 560
     Top = 128
   end
   object FormPolicy: TkelFormPolicy
     SecurityManager = SecurityData.SecurityManager
-    Left = 584
-    Top = 16
+    Left = 560
+    Top = 184
   end
   object FormPolicyDlg: TkelIWFormPolicyDlg
     FormPolicy = FormPolicy
@@ -157,7 +157,7 @@ object MainForm: TMainForm
       item
         Component = btLogout
       end>
-    Left = 584
-    Top = 72
+    Left = 560
+    Top = 240
   end
 end
