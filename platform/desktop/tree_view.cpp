@@ -165,7 +165,7 @@ const std::vector<TTreeNode*>& TTreeNodes::Order() const {
 int TTreeNodes::Count() const { return static_cast<int>(Order().size()); }
 
 void TTreeNodes::Clear() {
-  FOwner.FSelected = nullptr;
+  FOwner.SetSelected(nullptr);
   FRoots.clear();
   Changed();
 }

@@ -93,6 +93,7 @@ class TTreeNodes {
   TTreeNode* AddChildObject(TTreeNode* Parent, const std::string& S, TObject* Data);
   // Every node; the number of nodes in the whole tree.
   int Count() const;
+  // Removes every node (a selection goes first, as Delete does).
   void Clear();
   // Removes Node with its children (the tree's selection goes when it was among them).
   void Delete(TTreeNode* Node);

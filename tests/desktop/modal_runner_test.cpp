@@ -30,6 +30,18 @@ TEST(ModalRunner, TheScriptActsOnTheShownFormAndItsAnswerIsTheModalResult) {
   EXPECT_EQ(form->tvTree->Selected()->Text(), "node");
 }
 
+TEST(ModalRunner, AScriptClicksButtonsByName) {
+  auto form = MakeForm<TDesktopTestForm>();
+  TScopedModalRunner runner([](TForm& f) {
+    EXPECT_THROW(ClickButton(f, "btNone"), EComponentError);
+    EXPECT_THROW(ClickButton(f, "edName"), EInvalidCast);
+    EXPECT_THROW(ClickButton(f, "btRaise"), Exception);  // its handler ran
+    ClickButton(f, "btok");  // names are matched as the host matches them, ignoring case
+    return f.ModalResult();
+  });
+  EXPECT_EQ(form->ShowModal(), mrOk);
+}
+
 TEST(ModalRunner, AButtonSetsTheModalResultBeforeItsHandlerRuns) {
   auto form = MakeForm<TDesktopTestForm>();
   TModalResult seen = -1;
