@@ -112,7 +112,7 @@ void TDesignSurface::paintEvent(QPaintEvent*) {
     small.setPixelSize(9);
     painter.setFont(small);
     painter.setPen(Qt::black);
-    painter.drawText(QRect(box.left() - 30, box.bottom() + 1, kIconSize + 60, 12), Qt::AlignHCenter,
+    painter.drawText(QRect(box.center().x() - 56, box.bottom() + 1, 112, 12), Qt::AlignHCenter,
                      QString::fromStdString(c->Name()));
     painter.setFont(font());
   }

@@ -98,11 +98,11 @@ TEST_F(DesignerWindow, PaletteClickThenSurfaceClickPlacesAUniquelyNamedComponent
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->toolTip(), "TkelIWSecurityDlg");
   QTest::mouseClick(button, Qt::LeftButton);
-  QTest::mouseClick(&Surface(), Qt::LeftButton, {}, QPoint(560, 220));
+  QTest::mouseClick(&Surface(), Qt::LeftButton, {}, QPoint(604, 296));
   QApplication::processEvents();
   TComponent* placed = Page().Root().FindComponent("TkelIWSecurityDlg1");
   ASSERT_NE(placed, nullptr);
-  EXPECT_EQ(placed->DesignLeft(), 560);
+  EXPECT_EQ(placed->DesignLeft(), 604);
   EXPECT_EQ(Host.Selection(Page()), std::vector<TComponent*>{placed});
   Keep(Window, "designer_placed");
 
