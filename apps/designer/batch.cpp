@@ -107,11 +107,15 @@ class TBatch {
       return w[i];
     };
     if (name == "open") {
-      TDesignForm& form = FHost.Open(arg(1));
-      FCurrent = &form;
-      FOut << "opened " << form.Root().Name() << ": " << form.Root().ClassName() << " ("
-           << (form.IsWebPage() ? "web page" : "data module") << ", " << form.Root().ComponentCount()
-           << " components)\n";
+      const std::size_t before = FHost.Forms().size();
+      FCurrent = &FHost.Open(arg(1));
+      // With the forms its references needed, opened first.
+      for (std::size_t i = before; i < FHost.Forms().size(); ++i) {
+        const TDesignForm& form = *FHost.Forms()[i];
+        FOut << "opened " << form.Root().Name() << ": " << form.Root().ClassName() << " ("
+             << (form.IsWebPage() ? "web page" : "data module") << ", " << form.Root().ComponentCount()
+             << " components)\n";
+      }
     } else if (name == "new") {
       FCurrent = &FHost.NewWebPage();
       FOut << "new web page " << FCurrent->Root().Name() << "\n";
@@ -137,6 +141,11 @@ class TBatch {
       FOut << "selected";
       for (TComponent* c : picked) FOut << " " << c->Name();
       FOut << "\n";
+    } else if (name == "rename") {
+      TComponent& component = Single();
+      const std::string before = component.Name();
+      FHost.Rename(Current(), component, arg(1));
+      FOut << "renamed " << before << " to " << component.Name() << "\n";
     } else if (name == "properties") {
       for (const TPropertyRow& row : PropertyRows(Current().Designer(), Selected()))
         FOut << std::string(static_cast<std::size_t>(row.Depth) * 2, ' ') << row.Path << " = " << row.Shown() << "\n";

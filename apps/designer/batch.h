@@ -6,7 +6,7 @@
 //   values PROP          set PROP VALUE       edit PROP            verbs
 //   verb INDEX|TEXT      dblclick             answer RESULT        dialog ... end
 //   datasets             add CLASS X Y [PARENT]                    delete
-//   save [FILE]          print
+//   rename NAME          save [FILE]          print
 //
 // PROP is a property path of the selection (UserBindary.UserNameField). `dialog` opens a block
 // of actions for the next modal dialog (text EDIT VALUE, click CONTROL, select TREE NODE,

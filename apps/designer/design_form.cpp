@@ -41,12 +41,19 @@ bool HoldsWebControl(const TStreamObject& Node) {
   return false;
 }
 
-std::string ReadFile(const std::string& FileName) {
-  std::ifstream in(FileName, std::ios::binary);
-  if (!in) throw Exception("Cannot open file \"" + FileName + "\"");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+void CollectRoots(const std::vector<TStreamProp>& Props, std::vector<std::string>& Out) {
+  for (const TStreamProp& p : Props) {
+    const TStreamValue& v = p.Value;
+    // Only a reference is an identifier with a dot: enumerations, colours and handlers have none.
+    if (v.ValueKind == TStreamValue::Kind::Ident && v.Text.find('.') != std::string::npos)
+      Out.push_back(v.Text.substr(0, v.Text.find('.')));
+    for (const auto& item : v.Items) CollectRoots(item, Out);
+  }
+}
+
+void CollectRoots(const TStreamObject& Node, std::vector<std::string>& Out) {
+  CollectRoots(Node.Props, Out);
+  for (const TStreamObject& child : Node.Children) CollectRoots(child, Out);
 }
 
 void ForEachComponent(const TComponent& Root, const std::function<void(TComponent&)>& Proc) {
@@ -60,7 +67,7 @@ TDesignForm::TDesignForm(std::unique_ptr<TComponent> Root, bool WebPage, std::st
 TDesignForm::~TDesignForm() = default;
 
 std::unique_ptr<TDesignForm> TDesignForm::Open(const std::string& FileName) {
-  const std::string text = ReadFile(FileName);
+  const std::string text = ReadLayoutFile(FileName);
   TStreamObject tree = ParseStream(text);
   // A root with properties of its own or with web controls is a page; one holding only
   // non-visual components is a data module.
@@ -130,6 +137,32 @@ void TDesignForm::UseDatabase(const std::string& Path) {
     FStoredDatabases.emplace_back(connection, connection->DatabaseName());
     connection->SetDatabaseName(Path);
   });
+}
+
+std::string ReadLayoutFile(const std::string& FileName) {
+  std::ifstream in(FileName, std::ios::binary);
+  if (!in) throw Exception("Cannot open file \"" + FileName + "\"");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> ReferencedRoots(const std::string& Text) {
+  TStreamObject tree = ParseStream(Text);
+  std::vector<std::string> roots;
+  CollectRoots(tree, roots);
+  std::erase_if(roots, [&](const std::string& r) { return SameText(r, tree.Name); });
+  std::sort(roots.begin(), roots.end());
+  roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+  return roots;
+}
+
+std::string LayoutRootName(const std::string& Text) {
+  try {
+    return ParseStream(Text).Name;
+  } catch (const EStreamError&) {
+    return {};
+  }
 }
 
 std::string UniqueComponentName(const TComponent& Root, const std::string& ClassName) {

@@ -46,5 +46,12 @@ class TDesignForm {
   std::vector<std::pair<TComponentRef<TSQLiteConnection>, std::string>> FStoredDatabases;
 };
 
+// The roots a layout's references reach into (SecurityData for SecurityData.SecurityManager),
+// other than its own; raises EStreamError on text that is no layout.
+std::vector<std::string> ReferencedRoots(const std::string& Text);
+// The name of a layout's root, or empty when the text is no layout.
+std::string LayoutRootName(const std::string& Text);
+std::string ReadLayoutFile(const std::string& FileName);
+
 // A class name's component name base: the components placed get Base1, Base2, ...
 std::string UniqueComponentName(const TComponent& Root, const std::string& ClassName);

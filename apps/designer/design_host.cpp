@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 
 #include "default_editors.h"
 #include "rtl/resources.h"
@@ -32,6 +33,11 @@ std::string Upper(std::string Text) {
 
 void AppendU32(std::string& Out, std::uint32_t Value) {
   for (int i = 0; i < 4; ++i) Out += static_cast<char>((Value >> (8 * i)) & 0xFF);
+}
+
+bool SameFile(const std::string& A, const std::string& B) {
+  std::error_code error;
+  return std::filesystem::weakly_canonical(A, error) == std::filesystem::weakly_canonical(B, error);
 }
 
 // The controls placed inside Container, at every depth, innermost first.
@@ -101,9 +107,34 @@ TDesignForm& TDesignHost::Add(std::unique_ptr<TDesignForm> Form) {
   return form;
 }
 
+void TDesignHost::OpenReferenced(const std::string& FileName) {
+  const std::filesystem::path folder = std::filesystem::absolute(FileName).parent_path();
+  for (const std::string& root : ReferencedRoots(ReadLayoutFile(FileName))) {
+    if (FindForm(root) != nullptr) continue;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+      const std::string candidate = entry.path().string();
+      if (entry.path().extension() != ".dfm" || std::find(FOpening.begin(), FOpening.end(), candidate) != FOpening.end())
+        continue;
+      if (SameText(LayoutRootName(ReadLayoutFile(candidate)), root)) {
+        Open(candidate);
+        break;
+      }
+    }
+  }
+}
+
 TDesignForm& TDesignHost::Open(const std::string& FileName) {
   for (const auto& form : FForms)
-    if (form->FileName() == FileName) throw Exception("The file " + FileName + " is open already");
+    if (!form->FileName().empty() && SameFile(form->FileName(), FileName)) return *form;
+  FOpening.push_back(std::filesystem::absolute(FileName).string());
+  try {
+    OpenReferenced(FileName);
+  } catch (...) {
+    FOpening.pop_back();
+    throw;
+  }
+  FOpening.pop_back();
   std::unique_ptr<TDesignForm> form = TDesignForm::Open(FileName);
   // Roots are found by name, so two of one name cannot be open at once.
   for (const auto& other : FForms)
@@ -183,6 +214,14 @@ TComponent& TDesignHost::Place(TDesignForm& Form, const TClassInfo& Class, TComp
   Select(Form, {component});
   Form.Designer().Modified();
   return *component;
+}
+
+void TDesignHost::Rename(TDesignForm& Form, TComponent& Component, const std::string& Name) {
+  if (Name == Component.Name()) return;
+  if (Name.empty()) throw EComponentError("A component needs a name");
+  if (&Component == &Form.Root() && FindForm(Name) != nullptr) throw EComponentError("A form named " + Name + " is open already");
+  Component.SetName(Name);
+  Form.Designer().Modified();
 }
 
 void TDesignHost::Delete(TDesignForm& Form, const std::vector<TComponent*>& Components) {

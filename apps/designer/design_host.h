@@ -25,6 +25,9 @@ class TDesignHost {
   // The database file the forms' connections use at design time (empty: the layouts' own).
   void SetDatabase(const std::string& Path) { FDatabase = Path; }
 
+  // Opens the layout file. The forms its references reach into are opened first when they are
+  // not open yet, from the layouts of the same folder whose root has that name. A file open
+  // already answers its form.
   TDesignForm& Open(const std::string& FileName);
   TDesignForm& NewWebPage();
   void Close(TDesignForm& Form);
@@ -39,6 +42,8 @@ class TDesignHost {
   // A new component of the class on the form, uniquely named after its class; a web control is
   // placed in Parent (the root or a container control) at X, Y, anything else shown there.
   TComponent& Place(TDesignForm& Form, const TClassInfo& Class, TComponent* Parent, int X, int Y);
+  // Gives the component a new name (EComponentError for a name that is no identifier or taken).
+  void Rename(TDesignForm& Form, TComponent& Component, const std::string& Name);
   // Removes the components (a container with the controls placed in it).
   void Delete(TDesignForm& Form, const std::vector<TComponent*>& Components);
 
@@ -48,7 +53,9 @@ class TDesignHost {
  private:
   void Changed() const;
   TDesignForm& Add(std::unique_ptr<TDesignForm> Form);
+  void OpenReferenced(const std::string& FileName);
 
+  std::vector<std::string> FOpening;  // files being opened, so two that refer to each other end
   TLoadedPackage FPackage;
   std::string FDatabase;
   std::vector<std::unique_ptr<TDesignForm>> FForms;

@@ -27,7 +27,7 @@ void ShowError(QWidget* Parent, const std::exception& Error) {
 }  // namespace
 
 TDesignerWindow::TDesignerWindow(TDesignHost& Host, QWidget* Parent)
-    : QMainWindow(Parent), FHost(Host), FPalette(new TPaletteBar), FTabs(new QTabWidget), FInspector(new TObjectInspector) {
+    : QMainWindow(Parent), FHost(Host), FPalette(new TPaletteBar), FTabs(new QTabWidget), FInspector(new TObjectInspector(Host)) {
   auto* central = new QWidget;
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(2, 2, 2, 2);

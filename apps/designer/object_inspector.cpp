@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "design_form.h"
+#include "design_host.h"
 #include "property_rows.h"
 
 namespace {
@@ -17,7 +18,7 @@ std::vector<TPersistent*> Objects(const std::vector<TComponent*>& Selection) {
 }
 }  // namespace
 
-TObjectInspector::TObjectInspector(QWidget* Parent) : QTreeWidget(Parent) {
+TObjectInspector::TObjectInspector(TDesignHost& Host, QWidget* Parent) : QTreeWidget(Parent), FHost(Host) {
   setObjectName("inspector");
   setColumnCount(2);
   setHeaderLabels({"Property", "Value"});
@@ -31,6 +32,7 @@ void TObjectInspector::Show(TDesignForm* Form, const std::vector<TComponent*>& S
   FSelection = Selection;
   clear();
   if (Form == nullptr || Selection.empty()) return;
+  if (Selection.size() == 1) AddNameRow();
   std::vector<QTreeWidgetItem*> parents;
   for (const TPropertyRow& row : PropertyRows(Form->Designer(), Objects(Selection))) {
     const std::string name = row.Path.substr(row.Path.rfind('.') == std::string::npos ? 0 : row.Path.rfind('.') + 1);
@@ -80,6 +82,30 @@ void TObjectInspector::Show(TDesignForm* Form, const std::vector<TComponent*>& S
   expandAll();
 }
 
+void TObjectInspector::AddNameRow() {
+  auto* item = new QTreeWidgetItem(this);
+  item->setText(0, "Name");
+  const QString shown = QString::fromStdString(FSelection.front()->Name());
+  auto* edit = new QLineEdit(shown);
+  edit->setObjectName("edit_Name");
+  TComponentRef<TComponent> component(FSelection.front());
+  connect(edit, &QLineEdit::editingFinished, this, [this, edit, shown, component] {
+    if (edit->text() == shown || component.Get() == nullptr) return;
+    try {
+      FHost.Rename(*FForm, *component.Get(), edit->text().toStdString());
+    } catch (const std::exception& e) {
+      QMessageBox::critical(this, "kelsec-designer", QString::fromStdString(e.what()));
+    }
+    Rebuild();
+  });
+  setItemWidget(item, 1, edit);
+}
+
+void TObjectInspector::Rebuild() {
+  // The row's widget sent the signal that got here: rebuild once it has returned.
+  QTimer::singleShot(0, this, [this] { Show(FForm, FForm != nullptr ? FHost.Selection(*FForm) : std::vector<TComponent*>{}); });
+}
+
 QWidget* TObjectInspector::EditorOf(const QString& Path) const {
   return findChild<QWidget*>("edit_" + Path);
 }
@@ -91,8 +117,7 @@ void TObjectInspector::Apply(const std::string& Path, const std::string& Value) 
   } catch (const std::exception& e) {
     QMessageBox::critical(this, "kelsec-designer", QString::fromStdString(e.what()));
   }
-  // The row's widget sent this signal: rebuild once it has returned.
-  QTimer::singleShot(0, this, [this] { Show(FForm, FSelection); });
+  Rebuild();
 }
 
 void TObjectInspector::EditDialog(const std::string& Path) {
@@ -102,5 +127,5 @@ void TObjectInspector::EditDialog(const std::string& Path) {
   } catch (const std::exception& e) {
     QMessageBox::critical(this, "kelsec-designer", QString::fromStdString(e.what()));
   }
-  QTimer::singleShot(0, this, [this] { Show(FForm, FSelection); });
+  Rebuild();
 }

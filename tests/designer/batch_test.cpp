@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <tuple>
 
@@ -158,16 +159,32 @@ TEST_F(DesignerBatch, SavingAndReopeningGivesTheSameTextAndTheSavedPageReadsAsTh
   EXPECT_EQ(page.FindComponent("btSampleSave")->ClassName(), "TIWButton");
 }
 
+TEST_F(DesignerBatch, OpeningThePageOpensTheDataModuleItRefersToFromItsFolder) {
+  TRun run = Run("open '" + Files.Path("TMainForm.dfm") + "'\nselect FormPolicy\nvalue SecurityManager\n"
+                 "values SecurityManager\nopen '" + Files.Path("TSecurityData.dfm") + "'\n");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(run.Out.starts_with("opened SecurityData: TSecurityData (data module, 14 components)\n"
+                                  "opened MainForm: TMainForm (web page, 18 components)\n"
+                                  "selected FormPolicy\nSecurityManager = SecurityData.SecurityManager\n"
+                                  "values of SecurityManager: SecurityData.SecurityManager\n"))
+      << run.Out;
+  EXPECT_FALSE(Contains(run.Out.substr(run.Out.find("values of")), "opened")) << "the module is open once";
+}
+
 TEST_F(DesignerBatch, AnErrorEndsTheScriptWithItsMessageAndLine) {
-  const std::string page = "open '" + Files.Path("TMainForm.dfm") + "'\n";
+  // The page alone, away from its data module.
+  std::filesystem::create_directory(Files.Path("alone"));
+  std::filesystem::copy_file(Files.Path("TMainForm.dfm"), Files.Path("alone/TMainForm.dfm"));
   for (const auto& [script, message] : {
-           std::tuple{page, ":1: Line 147: Unresolved reference to SecurityData.SecurityManager\n"},
+           std::tuple{"open '" + Files.Path("alone/TMainForm.dfm") + "'\n",
+                      ":1: Line 147: Unresolved reference to SecurityData.SecurityManager\n"},
            std::tuple{OpenModule() + "select SecurityManager\nset NoSuchProperty 1\n",
                       ":3: Property NoSuchProperty does not exist\n"},
            // Several selected: only what every one of them publishes.
            std::tuple{OpenModule() + "select tbUsers dsUsers\nset TableName 'groups'\n",
                       ":3: Property TableName does not exist\n"},
            std::tuple{OpenModule() + "select tbUsers\nset Tag x\n", ":3: 'x' is not a valid integer value\n"},
+           std::tuple{OpenModule() + "select tbUsers\nrename dsUsers\n", ":3: A component named dsUsers already exists\n"},
            std::tuple{OpenModule() + "select SecurityManager\nverb 'Edit Permissions...'\n",
                       ":3: The dialog TfrmPermissionsDlg was shown with no answer in the script\n"},
            std::tuple{OpenModule() + "answer 1\n", ":2: An answer was given for a dialog that was never shown\n"},

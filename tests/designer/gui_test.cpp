@@ -10,9 +10,12 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
+#include "core_interface/security_manager.h"
 #include "design_form.h"
 #include "design_host.h"
 #include "design_surface.h"
@@ -113,6 +116,45 @@ TEST_F(DesignerWindow, PaletteClickThenSurfaceClickPlacesAUniquelyNamedComponent
   QTest::keyClick(&Surface(), Qt::Key_Delete);
   QApplication::processEvents();
   EXPECT_EQ(Page().Root().FindComponent("TkelIWSecurityDlg1"), nullptr);
+}
+TEST_F(DesignerWindow, DragMovesTheSelectionAndAHandleResizesIt) {
+  auto* reports = static_cast<TIWButton*>(Page().Root().FindComponent("btSampleReports"));
+  const QPoint start = CentreOf("btSampleReports");
+  QTest::mousePress(&Surface(), Qt::LeftButton, {}, start);
+  QTest::mouseMove(&Surface(), start + QPoint(10, 5));
+  QTest::mouseMove(&Surface(), start + QPoint(20, 10));
+  QTest::mouseRelease(&Surface(), Qt::LeftButton, {}, start + QPoint(20, 10));
+  EXPECT_EQ(reports->Left, 236);
+  EXPECT_EQ(reports->Top, 119);
+  EXPECT_TRUE(Page().Designer().IsModified());
+
+  // The bottom-right handle of the one selected control.
+  const QPoint corner = Surface().Bounds(*reports).bottomRight();
+  QTest::mousePress(&Surface(), Qt::LeftButton, {}, corner);
+  QTest::mouseMove(&Surface(), corner + QPoint(30, 15));
+  QTest::mouseRelease(&Surface(), Qt::LeftButton, {}, corner + QPoint(30, 15));
+  EXPECT_EQ(reports->Width, 130);
+  EXPECT_EQ(reports->Height, 40);
+  EXPECT_EQ(reports->Left, 236);
+}
+
+TEST_F(DesignerWindow, AnEditorsErrorIsShownInAMessageBoxAndTheFormGoesOn) {
+  TDesignForm& module = *Host.FindForm("SecurityData");
+  auto* manager = static_cast<TkelSecurityManager*>(module.Root().FindComponent("SecurityManager"));
+  manager->PermissionBindary()->SetDataSource(nullptr);
+  TDesignSurface& surface = *Window.SurfaceOf(module);
+  QString message;
+  QTimer::singleShot(0, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      message = box->text();
+      box->accept();
+    }
+  });
+  std::unique_ptr<QMenu> menu = surface.ContextMenu(surface.Bounds(*manager).center());
+  ASSERT_EQ(menu->actions().front()->text(), "Edit Permissions...");
+  menu->actions().front()->trigger();
+  EXPECT_EQ(message, "You must specify a DataSource for the SecurityManager's PermissionBindary.");
+  EXPECT_FALSE(module.Designer().IsModified());
 }
 }  // namespace
 
