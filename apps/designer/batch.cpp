@@ -129,7 +129,7 @@ class TBatch {
       FHost.Close(form);
       FCurrent = FHost.Forms().empty() ? nullptr : FHost.Forms().back().get();
     } else if (name == "palette") {
-      for (const TPalettePage& page : Palette()) {
+      for (const TPalettePage& page : PalettePages()) {
         FOut << "page " << page.Name << ":";
         for (const TClassInfo* c : page.Classes) FOut << " " << c->Name;
         FOut << "\n";

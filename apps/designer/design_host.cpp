@@ -169,12 +169,6 @@ TDesignForm* TDesignHost::FindForm(const std::string& RootName) const {
   return nullptr;
 }
 
-TDesignForm* TDesignHost::FormOf(const TComponent& Component) const {
-  for (const auto& form : FForms)
-    if (&form->Root() == &Component || Component.Owner() == &form->Root()) return form.get();
-  return nullptr;
-}
-
 std::vector<TComponent*> TDesignHost::Selection(const TDesignForm& Form) const {
   std::vector<TComponent*> out;
   for (std::size_t i = 0; i < FForms.size(); ++i)
@@ -238,8 +232,6 @@ void TDesignHost::Delete(TDesignForm& Form, const std::vector<TComponent*>& Comp
   Form.Designer().Modified();
   Changed();
 }
-
-std::vector<TPalettePage> Palette() { return PalettePages(); }
 
 std::string PaletteBitmap(const TClassInfo& Class) {
   auto dib = FindResource(Upper(Class.Name));

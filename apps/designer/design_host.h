@@ -34,8 +34,6 @@ class TDesignHost {
   const std::vector<std::unique_ptr<TDesignForm>>& Forms() const { return FForms; }
   // The open form whose root has that name, or null.
   TDesignForm* FindForm(const std::string& RootName) const;
-  // The form holding the component (or being it), or null.
-  TDesignForm* FormOf(const TComponent& Component) const;
 
   std::vector<TComponent*> Selection(const TDesignForm& Form) const;
   void Select(TDesignForm& Form, const std::vector<TComponent*>& Components);
@@ -63,8 +61,6 @@ class TDesignHost {
   int FFinder = 0;
 };
 
-// The palette's pages: those registered, in registration order (the package's first).
-std::vector<TPalettePage> Palette();
 // The palette bitmap of a class carried by the loaded package, as a bitmap file's bytes; empty
 // when the package carries none.
 std::string PaletteBitmap(const TClassInfo& Class);

@@ -1,8 +1,6 @@
 // kelsec-designer: the form designer that hosts the package at design time. It loads libkelsec.so
 // with the unit loader, calls its Register, and edits layout files in a window, or runs a script
 // of the same operations with no window (--batch).
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>

@@ -31,7 +31,7 @@ QPixmap PaletteIcon(const TClassInfo& Class) {
 
 TPaletteBar::TPaletteBar(QWidget* Parent) : QTabWidget(Parent) {
   setObjectName("palette");
-  for (const TPalettePage& page : Palette()) {
+  for (const TPalettePage& page : PalettePages()) {
     auto* tab = new QWidget;
     auto* layout = new QHBoxLayout(tab);
     layout->setContentsMargins(4, 2, 4, 2);

@@ -117,6 +117,28 @@ TEST_F(DesignerWindow, PaletteClickThenSurfaceClickPlacesAUniquelyNamedComponent
   QApplication::processEvents();
   EXPECT_EQ(Page().Root().FindComponent("TkelIWSecurityDlg1"), nullptr);
 }
+TEST_F(DesignerWindow, VersionsDialogButtonAndHelpAboutShowThePackagesAboutBox) {
+  std::vector<std::string> shown;
+  TScopedModalRunner runner([&](TForm& Form) {
+    shown.push_back(Form.ClassName() + ": " + Form.Caption);
+    return mrOk;
+  });
+  TDesignForm& module = *Host.FindForm("SecurityData");
+  Host.Select(module, {module.Root().FindComponent("SecurityManager")});
+  Window.findChild<QTabWidget*>("forms")->setCurrentIndex(0);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  auto* version = Window.Inspector().EditorOf("Version")->findChild<QLineEdit*>();
+  ASSERT_NE(version, nullptr);
+  EXPECT_EQ(version->text(), "2.4.0.0");
+  auto* dots = Window.Inspector().findChild<QToolButton*>("dialog_Version");
+  ASSERT_NE(dots, nullptr);
+  QTest::mouseClick(dots, Qt::LeftButton);
+  Window.About();
+  EXPECT_EQ(shown, (std::vector<std::string>{"TfrmAboutKelUtilities: About the Quelvo Security System",
+                                             "TfrmAboutKelUtilities: About the Quelvo Security System"}));
+}
+
 TEST_F(DesignerWindow, DragMovesTheSelectionAndAHandleResizesIt) {
   auto* reports = static_cast<TIWButton*>(Page().Root().FindComponent("btSampleReports"));
   const QPoint start = CentreOf("btSampleReports");
