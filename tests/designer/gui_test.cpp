@@ -87,6 +87,10 @@ TEST_F(DesignerWindow, ClickSelectsTheInspectorEditsAVerbRunsFromTheContextMenuA
   EXPECT_EQ(menu->actions().front()->text(), "Edit Form Policy...");
   menu->actions().front()->trigger();
   EXPECT_EQ(shown, "TfrmFormPolicy");
+  // A double-click runs the editor's Edit: the same dialog.
+  shown.clear();
+  QTest::mouseDClick(&Surface(), Qt::LeftButton, {}, CentreOf("FormPolicy"));
+  EXPECT_EQ(shown, "TfrmFormPolicy");
 
   ASSERT_TRUE(Window.Save());
   QApplication::processEvents();
