@@ -16,6 +16,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -35,6 +36,8 @@ using TClock = std::chrono::steady_clock;
 // Closing with unread input resets the connection, and the peer could lose the error response.
 constexpr auto LingerTime = std::chrono::seconds(1);
 constexpr std::size_t ReadChunkBytes = 4096;
+// The pause after a failed accept before the next one.
+constexpr auto AcceptBackOff = std::chrono::milliseconds(50);
 // A connection waiting for its next request gives back a read buffer larger than this.
 constexpr std::size_t IdleBufferBytes = 64 * 1024;
 
@@ -58,6 +61,16 @@ bool IsServedTarget(std::string_view Target) {
 }
 
 std::string_view PathOf(std::string_view Target) { return Target.substr(0, Target.find('?')); }
+
+// RFC 9112 6.1 and 6.3: a request whose Transfer-Encoding does not end in chunked has no length
+// the server can trust, and one with Transfer-Encoding and Content-Length may be framed
+// differently by a proxy in front; either would let its body pass as a second request. Beast
+// refuses some of these orders itself; this catches the rest once the header is read.
+bool IsAmbiguouslyFramed(const http::request_parser<http::string_body>& Parser) {
+  const auto& Header = Parser.get();
+  if (Header.find(http::field::transfer_encoding) == Header.end()) return false;
+  return !Parser.chunked() || Header.find(http::field::content_length) != Header.end();
+}
 
 // A header name as RFC 9110 allows it (a token).
 bool IsToken(std::string_view S) {
@@ -261,6 +274,13 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
     FParser->header_limit(static_cast<std::uint32_t>(FContext.Options.MaxHeaderBytes));
     FParser->body_limit(FContext.Options.MaxBodyBytes);
     FStream.expires_after(FContext.Options.ReadTimeout);
+    http::async_read_header(FStream, FBuffer, *FParser,
+                            beast::bind_front_handler(&TConnection::OnReadHeader, shared_from_this()));
+  }
+  // The framing is checked before any body byte is read, so a smuggled body is never parsed.
+  void OnReadHeader(beast::error_code Ec, std::size_t) {
+    if (Ec) return OnBadRead(Ec, TClock::now());
+    if (IsAmbiguouslyFramed(*FParser)) return OnBadRead(http::error::bad_transfer_encoding, TClock::now());
     http::async_read(FStream, FBuffer, *FParser,
                      beast::bind_front_handler(&TConnection::OnReadRequest, shared_from_this()));
   }
@@ -447,10 +467,19 @@ struct THttpServer::TImpl {
   void DoAccept() {
     Acceptor.async_accept(net::make_strand(Ioc), [this](beast::error_code Ec, tcp::socket Socket) {
       if (!Acceptor.is_open()) return;
-      if (!Ec) {
-        auto Connection = std::make_shared<TConnection>(std::move(Socket), Context);
-        if (Context.Register(Connection)) Connection->Start();
-      }
+      if (Ec) return BackOff();
+      auto Connection = std::make_shared<TConnection>(std::move(Socket), Context);
+      if (Context.Register(Connection)) Connection->Start();
+      DoAccept();
+    });
+  }
+  // An accept that failed (out of descriptors: EMFILE, ENFILE, ENOBUFS) fails again at once while
+  // the cause lasts; retrying straight away would spin a core. The waiting connection stays in the
+  // listen queue, and the open connections go on being served meanwhile.
+  void BackOff() {
+    AcceptRetry.expires_after(AcceptBackOff);
+    AcceptRetry.async_wait([this](beast::error_code Ec) {
+      if (Ec || !Acceptor.is_open()) return;
       DoAccept();
     });
   }
@@ -462,6 +491,7 @@ struct THttpServer::TImpl {
   // Keeps the threads running while Stop() waits for answers that are still on their way.
   std::optional<net::executor_work_guard<net::io_context::executor_type>> Work;
   tcp::acceptor Acceptor;  // on its own strand: accepts run there, and so does Stop()'s close
+  net::steady_timer AcceptRetry{Acceptor.get_executor()};  // on the acceptor's strand too
   std::vector<std::thread> Threads;
   std::uint16_t BoundPort = 0;
   bool Started = false;
@@ -500,6 +530,7 @@ void THttpServer::Stop() {
   net::post(FImpl->Acceptor.get_executor(), [Impl = FImpl.get()] {
     beast::error_code Ignored;
     Impl->Acceptor.close(Ignored);
+    Impl->AcceptRetry.cancel();
   });
   for (const auto& Connection : Open)
     if (const auto Alive = Connection.lock()) Alive->Close();
