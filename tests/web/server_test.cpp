@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <utility>
 
 #include "web/engine/form.h"
 #include "http_client.h"
@@ -158,6 +159,69 @@ TEST_F(ServerTest, SignInGivesANewSessionIdAndTheOldOneStopsWorking) {
   TTestClient stale = Client();
   stale.Cookie = old;
   EXPECT_EQ(Clicks(stale), 0) << "the old id starts a new session";
+}
+
+TEST_F(ServerTest, SignInRetiresTheOldCsrfToken) {
+  TTestClient c = Client();
+  c.Get("/");
+  const std::string oldToken = c.Csrf;
+  c.Event("btRenew");
+  c.Get("/");
+  EXPECT_NE(c.Csrf, oldToken);
+  const std::string newToken = std::exchange(c.Csrf, oldToken);
+  EXPECT_EQ(c.Event("btCount").Status, 403);
+  c.Csrf = newToken;
+  EXPECT_EQ(c.Event("btCount").Status, 303);
+  EXPECT_EQ(Clicks(c), 1);
+}
+
+TEST_F(ServerTest, FieldsThatAreNotUtf8Get400AndNothingRuns) {
+  TTestClient c = Client();
+  c.Get("/");
+  for (const char* extra : {"v.edName=%FF", "v.edName=caf%E9", "v.edName=%ED%A0%80", "v.edName=%C0%AF",
+                            "v.ed%FFName=x", "_arg=%F4%90%80%80"}) {
+    EXPECT_EQ(c.Event("btCount", "click", "", extra).Status, 400) << extra;
+    EXPECT_EQ(c.Post("/async", "_csrf=" + c.Csrf + "&_page=" + c.PageId + "&_control=btCount&_event=click&" + extra).Status, 400)
+        << extra;
+  }
+  EXPECT_EQ(c.Event("btCount", "click", "", "v.edName=" + UrlEncode("na\xc3\xafve \xe2\x82\xac \xf0\x9f\x94\x91")).Status, 303);
+  TTestReply page = c.Get("/");
+  EXPECT_NE(page.Body.find("Clicks: 1"), std::string::npos) << "only the well-formed event ran";
+  EXPECT_NE(page.Body.find("na\xc3\xafve \xe2\x82\xac \xf0\x9f\x94\x91"), std::string::npos);
+}
+
+TEST_F(ServerTest, EventControlNamesMatchExactly) {
+  TTestClient c = Client();
+  c.Get("/");
+  for (const char* name : {"BTCOUNT", "btcount", "btCount "}) EXPECT_EQ(c.Event(name).Status, 303) << name;
+  EXPECT_EQ(Clicks(c), 0);
+  c.Event("btCount", "click", "", "v.EDNAME=forged");
+  EXPECT_EQ(c.Get("/").Body.find("forged"), std::string::npos) << "a value reached a control of another spelling";
+}
+
+TEST_F(ServerTest, PostsFromAnotherOriginAreRefused) {
+  TTestClient c = Client();
+  c.Get("/");
+  for (const char* origin : {"http://evil.example", "null", "http://127.0.0.1.evil.example", "http://127.0.0.1:1"}) {
+    c.Headers = {{"Origin", origin}};
+    EXPECT_EQ(c.Event("btCount").Status, 403) << origin;
+  }
+  EXPECT_EQ(Clicks(c), 0);
+  c.Headers = {{"Origin", "http://127.0.0.1"}};
+  EXPECT_EQ(c.Event("btCount").Status, 303);
+  c.Headers.clear();
+  EXPECT_EQ(c.Event("btCount").Status, 303) << "a POST without Origin is left to the token";
+  EXPECT_EQ(Clicks(c), 2);
+}
+
+TEST_F(ServerTest, AsyncReplyWithAnErrorTextThatIsNotUtf8IsStillJson) {
+  const std::string saved = std::exchange(TTestPage::FailMessage, "caf\xe9 \xff");
+  TTestClient c = Client();
+  c.Get("/");
+  TTestReply r = c.Post("/async", "_csrf=" + c.Csrf + "&_page=" + c.PageId + "&_control=btFail&_event=click");
+  TTestPage::FailMessage = saved;
+  EXPECT_EQ(r.Status, 200);
+  EXPECT_NE(r.Body.find("caf\xef\xbf\xbd \xef\xbf\xbd"), std::string::npos) << r.Body;
 }
 
 TEST_F(ServerTest, AsyncKeyUpAnswersTheChangedControls) {

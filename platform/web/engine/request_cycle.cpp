@@ -23,8 +23,15 @@ bool Guarded(TIWApplication& app, F&& action) {
   return false;
 }
 
-TIWControl* EventControl(TIWAppForm& page, const std::string& name) {
+// A control of the page by its exact name: component lookup ignores case, but the browser only
+// ever sends the names the page rendered, so any other spelling is forged.
+TIWControl* NamedControl(TIWAppForm& page, const std::string& name) {
   auto* control = dynamic_cast<TIWControl*>(page.FindComponent(name));
+  return control != nullptr && control->Name() == name ? control : nullptr;
+}
+
+TIWControl* EventControl(TIWAppForm& page, const std::string& name) {
+  TIWControl* control = NamedControl(page, name);
   if (control == nullptr || !control->IsShowing() || !control->Enabled()) return nullptr;
   return control;
 }
@@ -37,7 +44,7 @@ bool IsReadOnly(const TIWControl& control) {
 
 // The input control a posted value is for, when it takes values now.
 TIWControl* ValueControl(TIWAppForm& page, const std::string& name) {
-  auto* control = dynamic_cast<TIWControl*>(page.FindComponent(name));
+  TIWControl* control = NamedControl(page, name);
   if (control == nullptr || !control->IsInput() || !control->IsShowing() || !control->Enabled() ||
       IsReadOnly(*control))
     return nullptr;
@@ -136,7 +143,9 @@ std::string RunAsyncEvent(TIWApplication& App, const TPageEvent& Event, TEventOu
   if (std::string error = App.TakeError(); !error.empty()) reply["error"] = error;
   App.FreeReleasedForms();
   if (Outcome != nullptr) *Outcome = outcome;
-  return reply.dump();
+  // Stored text is not always valid UTF-8 (a name written by another program); its invalid
+  // sequences become U+FFFD instead of failing the reply after the handler ran.
+  return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string RenderActivePage(TIWApplication& App) {
@@ -145,5 +154,5 @@ std::string RenderActivePage(TIWApplication& App) {
   Guarded(App, [&] { page = App.EnsureActiveForm(); });
   if (page == nullptr) return RenderErrorDocument(App.TakeError());
   RunRenderRules(App);
-  return RenderPageDocument(*page, App.CsrfToken(), App.TakeError());
+  return RenderPageDocument(*page, App.CsrfToken(), [&App] { return App.TakeError(); });
 }

@@ -54,11 +54,16 @@ bool SameToken(const std::string& a, const std::string& b) {
 struct PostedEvent {
   std::string Token;
   TPageEvent Event;
+  bool WellFormed = true;  // every name and value is UTF-8
 };
 
 PostedEvent ParseEvent(const std::string& body) {
   PostedEvent posted;
   for (auto& [name, value] : DecodeFormData(body)) {
+    if (!IsValidUtf8(name) || !IsValidUtf8(value)) {
+      posted.WellFormed = false;
+      return posted;
+    }
     if (name == "_csrf") posted.Token = value;
     else if (name == "_page") std::from_chars(value.data(), value.data() + value.size(), posted.Event.PageId);
     else if (name == "_control") posted.Event.Control = value;
@@ -67,6 +72,15 @@ PostedEvent ParseEvent(const std::string& body) {
     else if (name.starts_with("v.")) posted.Event.Values.emplace_back(name.substr(2), std::move(value));
   }
   return posted;
+}
+
+// A POST that a browser sends from a page of another site carries that site's Origin. One without
+// Origin (older browsers, other clients) is left to the CSRF token.
+bool FromOwnOrigin(const THttpRequest& req) {
+  const std::string origin = req.Header("Origin");
+  if (origin.empty()) return true;
+  const std::string host = req.Header("Host");
+  return !host.empty() && (origin == "http://" + host || origin == "https://" + host);
 }
 
 // What a request of a session does once its turn comes.
@@ -120,6 +134,7 @@ struct TIWServer::TImpl {
 
   THttpResponse Event(TIWApplication& app, const std::string& body, bool async) {
     PostedEvent posted = ParseEvent(body);
+    if (!posted.WellFormed) return Plain(400, "Bad Request");
     if (!SameToken(posted.Token, app.CsrfToken())) return Plain(403, "Forbidden");
     if (!async) {
       RunPageEvent(app, posted.Event);
@@ -187,6 +202,7 @@ struct TIWServer::TImpl {
   void Route(THttpRequest& req, const THttpResponder& responder) {
     if (Stopping) return responder.Send(Busy("The server is stopping."));
     if (req.Path.starts_with("/files/")) return responder.Send(File(req));
+    if (req.Method == "POST" && !FromOwnOrigin(req)) return responder.Send(Plain(403, "Forbidden"));
     if (req.Path == "/") return Enqueue(req, req.Method == "POST" ? TSessionWork::Event : TSessionWork::Page, responder);
     if (req.Path == "/async") {
       if (req.Method != "POST") return responder.Send(Plain(405, "Method Not Allowed"));

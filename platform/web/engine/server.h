@@ -3,7 +3,8 @@
 //   POST /           runs one event of the active page, then 303 to GET /
 //   POST /async      runs one asynchronous event and answers JSON
 //   GET /files/...   internal files
-// Every POST must carry the session's CSRF token, else 403 and nothing runs; a POST of an unknown or
+// Every POST must carry the session's CSRF token, and an Origin, when it has one, of this server,
+// else 403 and nothing runs; one whose fields are not UTF-8 gets 400 unrun. A POST of an unknown or
 // expired session runs nothing and is sent to GET /. Sessions are kept by a cookie (HttpOnly,
 // SameSite=Strict), expire when idle, and are capped (503 past the cap).
 //
