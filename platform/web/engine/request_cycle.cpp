@@ -1,9 +1,11 @@
 #include "web/engine/request_cycle.h"
 
+#include <charconv>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "web/engine/control.h"
+#include "web/engine/form_data.h"
 #include "web/engine/page_renderer.h"
 #include "rtl/typinfo.h"
 
@@ -114,6 +116,20 @@ std::map<std::string, std::string> Snapshot(const TIWAppForm& page) {
 }
 
 }  // namespace
+
+std::optional<TPostedEvent> ParsePostedEvent(std::string_view Body) {
+  TPostedEvent posted;
+  for (auto& [name, value] : DecodeFormData(Body)) {
+    if (!IsValidUtf8(name) || !IsValidUtf8(value)) return std::nullopt;
+    if (name == "_csrf") posted.Token = value;
+    else if (name == "_page") std::from_chars(value.data(), value.data() + value.size(), posted.Event.PageId);
+    else if (name == "_control") posted.Event.Control = value;
+    else if (name == "_event") posted.Event.Event = value;
+    else if (name == "_arg") posted.Event.Arg = value;
+    else if (name.starts_with("v.")) posted.Event.Values.emplace_back(name.substr(2), std::move(value));
+  }
+  return posted;
+}
 
 TEventOutcome RunPageEvent(TIWApplication& App, const TPageEvent& Event) {
   TIWApplicationScope scope(App);

@@ -11,7 +11,9 @@
 // only before a rendering, so the next event is checked against the states its rules give.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,15 @@ struct TPageEvent {
   std::string Arg;
   std::vector<std::pair<std::string, std::string>> Values;  // control name -> value
 };
+
+// A POST body: _csrf (the token, checked by the caller), _page, _control, _event, _arg and
+// v.<control> values. Nothing when a name or value is not UTF-8: browsers never send such a
+// field, and stored text must stay UTF-8.
+struct TPostedEvent {
+  std::string Token;
+  TPageEvent Event;
+};
+std::optional<TPostedEvent> ParsePostedEvent(std::string_view Body);
 
 // Ran: the handler was called (it may have raised). Ignored: nothing ran.
 enum class TEventOutcome { Ran, Ignored };

@@ -2,11 +2,9 @@
 
 #include <sodium.h>
 
-#include <charconv>
 #include <functional>
 
 #include "web/engine/application.h"
-#include "web/engine/form_data.h"
 #include "web/engine/internal_files.h"
 #include "web/engine/request_cycle.h"
 #include "web/engine/session_store.h"
@@ -48,30 +46,6 @@ void PageHeaders(THttpResponse& r) {
 
 bool SameToken(const std::string& a, const std::string& b) {
   return a.size() == b.size() && !a.empty() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
-}
-
-// The event a POST body describes: _csrf, _page, _control, _event, _arg and v.<control> values.
-struct PostedEvent {
-  std::string Token;
-  TPageEvent Event;
-  bool WellFormed = true;  // every name and value is UTF-8
-};
-
-PostedEvent ParseEvent(const std::string& body) {
-  PostedEvent posted;
-  for (auto& [name, value] : DecodeFormData(body)) {
-    if (!IsValidUtf8(name) || !IsValidUtf8(value)) {
-      posted.WellFormed = false;
-      return posted;
-    }
-    if (name == "_csrf") posted.Token = value;
-    else if (name == "_page") std::from_chars(value.data(), value.data() + value.size(), posted.Event.PageId);
-    else if (name == "_control") posted.Event.Control = value;
-    else if (name == "_event") posted.Event.Event = value;
-    else if (name == "_arg") posted.Event.Arg = value;
-    else if (name.starts_with("v.")) posted.Event.Values.emplace_back(name.substr(2), std::move(value));
-  }
-  return posted;
 }
 
 // A POST that a browser sends from a page of another site carries that site's Origin. One without
@@ -133,16 +107,16 @@ struct TIWServer::TImpl {
   }
 
   THttpResponse Event(TIWApplication& app, const std::string& body, bool async) {
-    PostedEvent posted = ParseEvent(body);
-    if (!posted.WellFormed) return Plain(400, "Bad Request");
-    if (!SameToken(posted.Token, app.CsrfToken())) return Plain(403, "Forbidden");
+    std::optional<TPostedEvent> posted = ParsePostedEvent(body);
+    if (!posted) return Plain(400, "Bad Request");
+    if (!SameToken(posted->Token, app.CsrfToken())) return Plain(403, "Forbidden");
     if (!async) {
-      RunPageEvent(app, posted.Event);
+      RunPageEvent(app, posted->Event);
       return SeeOther();
     }
     THttpResponse r;
     r.ContentType = "application/json";
-    r.Body = RunAsyncEvent(app, posted.Event);
+    r.Body = RunAsyncEvent(app, posted->Event);
     PageHeaders(r);
     return r;
   }

@@ -1,4 +1,5 @@
 #include "web/http/http_server.h"
+#include "web/http/request_rules.h"
 
 #include <array>
 #include <atomic>
@@ -28,7 +29,6 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-using TBeastRequest = http::request<http::string_body>;
 using TBeastResponse = http::response<http::string_body>;
 using TClock = std::chrono::steady_clock;
 
@@ -47,29 +47,6 @@ std::string_view Trim(std::string_view S) {
   while (!S.empty() && (S.front() == ' ' || S.front() == '\t')) S.remove_prefix(1);
   while (!S.empty() && (S.back() == ' ' || S.back() == '\t')) S.remove_suffix(1);
   return S;
-}
-
-bool IsServedMethod(http::verb Method) {
-  return Method == http::verb::get || Method == http::verb::head || Method == http::verb::post;
-}
-
-// Origin form only ("/path?query"). A NUL, raw or percent-encoded, would cut the text short in
-// whatever C interface it reaches later.
-bool IsServedTarget(std::string_view Target) {
-  return !Target.empty() && Target.front() == '/' && Target.find('\0') == std::string_view::npos &&
-         Target.find("%00") == std::string_view::npos;
-}
-
-std::string_view PathOf(std::string_view Target) { return Target.substr(0, Target.find('?')); }
-
-// RFC 9112 6.1 and 6.3: a request whose Transfer-Encoding does not end in chunked has no length
-// the server can trust, and one with Transfer-Encoding and Content-Length may be framed
-// differently by a proxy in front; either would let its body pass as a second request. Beast
-// refuses some of these orders itself; this catches the rest once the header is read.
-bool IsAmbiguouslyFramed(const http::request_parser<http::string_body>& Parser) {
-  const auto& Header = Parser.get();
-  if (Header.find(http::field::transfer_encoding) == Header.end()) return false;
-  return !Parser.chunked() || Header.find(http::field::content_length) != Header.end();
 }
 
 // A header name as RFC 9110 allows it (a token).
@@ -124,18 +101,6 @@ TBeastResponse TextResponse(http::status Status, unsigned Version, bool KeepAliv
   Response.keep_alive(KeepAlive);
   Response.prepare_payload();
   return Response;
-}
-
-THttpRequest ToRequest(TBeastRequest& Request, const std::string& RemoteAddress) {
-  THttpRequest Result;
-  Result.Method = Str(Request.method_string());
-  Result.Target = Str(Request.target());
-  Result.Path = PathOf(Result.Target);
-  if (Result.Path.size() < Result.Target.size()) Result.Query = Result.Target.substr(Result.Path.size() + 1);
-  for (const auto& Field : Request) Result.Headers.emplace_back(Str(Field.name_string()), Str(Field.value()));
-  Result.Body = std::move(Request.body());
-  Result.RemoteAddress = RemoteAddress;
-  return Result;
 }
 
 // The handler's answer as Beast sends it, or nothing when it cannot be sent faithfully.
@@ -271,8 +236,7 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   // bytes cannot stretch it.
   void DoReadRequest() {
     FParser.emplace();
-    FParser->header_limit(static_cast<std::uint32_t>(FContext.Options.MaxHeaderBytes));
-    FParser->body_limit(FContext.Options.MaxBodyBytes);
+    LimitParser(*FParser, FContext.Options);
     FStream.expires_after(FContext.Options.ReadTimeout);
     http::async_read_header(FStream, FBuffer, *FParser,
                             beast::bind_front_handler(&TConnection::OnReadHeader, shared_from_this()));
@@ -294,13 +258,11 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
     FHead = Request.method() == http::verb::head;
     FMethod = Str(Request.method_string());
     FPath = PathOf(Request.target());
-    if (!IsServedMethod(Request.method())) {
-      auto Response = TextResponse(http::status::method_not_allowed, FVersion, FKeepAlive);
-      Response.set(http::field::allow, "GET, HEAD, POST");
+    if (const unsigned Refused = RefusalStatus(Request)) {
+      auto Response = TextResponse(static_cast<http::status>(Refused), FVersion, FKeepAlive);
+      if (Refused == 405) Response.set(http::field::allow, "GET, HEAD, POST");
       return Answer(std::move(Response));
     }
-    if (!IsServedTarget(Request.target()))
-      return Answer(TextResponse(http::status::bad_request, FVersion, FKeepAlive));
     HandOn(Request);
   }
 
@@ -319,18 +281,15 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   // A request that could not be read: malformed or too large ones are answered, then the
   // connection closes (its input is out of step); for timeouts and closed peers it just closes.
   void OnBadRead(beast::error_code Ec, TClock::time_point Start) {
-    const bool HttpError = Ec.category() == http::make_error_code(http::error::end_of_stream).category();
-    if (!HttpError || Ec == http::error::end_of_stream || Ec == http::error::partial_message) return CloseSocket();
-    const http::status Status = Ec == http::error::header_limit ? http::status::request_header_fields_too_large
-                                : Ec == http::error::body_limit ? http::status::payload_too_large
-                                                                : http::status::bad_request;
+    const unsigned Status = ReadErrorStatus(Ec);
+    if (Status == 0) return CloseSocket();
     // The request line is known when only the body was wrong.
     const auto& Request = FParser->get();
     const std::string_view Method = Request.method_string(), Path = PathOf(Request.target());
     FMethod = Method.empty() ? "-" : Str(Method);
     FPath = Path.empty() ? "-" : Str(Path);
     FStart = Start;
-    Answer(TextResponse(Status, 11, false));
+    Answer(TextResponse(static_cast<http::status>(Status), 11, false));
   }
 
   void Answer(TBeastResponse Response) {
@@ -372,7 +331,7 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   TServerContext& FContext;
   beast::tcp_stream FStream;
   beast::flat_buffer FBuffer;  // bytes read and not yet parsed; may hold a pipelined request
-  std::optional<http::request_parser<http::string_body>> FParser;  // fresh for every request
+  std::optional<TRequestParser> FParser;  // fresh for every request
   TBeastResponse FResponse;  // the response being written; the write refers to it
   std::string FRemoteAddress;
   // The request being answered, as far as its answer and log line need it.
