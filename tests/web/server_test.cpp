@@ -248,15 +248,53 @@ TEST_F(ServerTest, LimitsAndUnknownPaths) {
   EXPECT_EQ(d.Get("/async").Status, 405);
 }
 
-TEST_F(ServerTest, SessionCapAnswers503) {
+TEST_F(ServerTest, SignInPastTheSessionCapAnswers503AndEndsThatSession) {
   std::vector<TTestClient> clients;
   for (int i = 0; i < 4; ++i) {
     clients.push_back(Client());
-    EXPECT_EQ(clients.back().Get("/").Status, 200);
+    clients.back().Get("/");
+    EXPECT_EQ(clients.back().Event("btRenew").Status, 303);
   }
   TTestClient extra = Client();
-  EXPECT_EQ(extra.Get("/").Status, 503);
+  EXPECT_EQ(extra.Get("/").Status, 200) << "a visitor who has not signed in is still served";
+  const std::string guestId = extra.Cookie;
+  EXPECT_EQ(extra.Event("btRenew").Status, 503);
+  EXPECT_NE(extra.Cookie, guestId) << "the refused session's cookie is cleared";
   EXPECT_EQ(clients[0].Get("/").Status, 200) << "existing sessions go on";
+}
+
+// Anonymous requests that each start a session, as a flood of cookie-less GETs does.
+class SessionFloodTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { TIWAppForm::SetAsMainForm(TTestPage::StaticClassInfo()); }
+  void SetUp() override {
+    TIWServerOptions options;
+    options.AccessLog = [](const std::string&) {};
+    Server = std::make_unique<TIWServer>(options);
+    Server->Start();
+  }
+  std::unique_ptr<TIWServer> Server;
+};
+
+TEST_F(SessionFloodTest, TwentyThousandAnonymousGetsLeaveASignedInSessionAndANewVisitorServed) {
+  TTestClient admin(Server->Port());
+  admin.Get("/");
+  admin.Event("btRenew");
+  admin.Get("/");
+  ASSERT_EQ(admin.Event("btCount").Status, 303);
+  TTestClient flood(Server->Port());
+  for (int i = 0; i < 20000; ++i) {
+    flood.Cookie.clear();
+    ASSERT_EQ(flood.Get("/").Status, 200) << "anonymous request " << i;
+  }
+  EXPECT_LE(Server->GuestSessionCount(), TIWServerOptions{}.MaxGuestSessions);
+  TTestReply page = admin.Get("/");
+  EXPECT_EQ(page.Status, 200);
+  EXPECT_NE(page.Body.find("Clicks: 1"), std::string::npos) << "the signed-in session was lost";
+  EXPECT_EQ(admin.Event("btCount").Status, 303);
+  TTestClient visitor(Server->Port());
+  EXPECT_EQ(visitor.Get("/").Status, 200);
+  EXPECT_FALSE(visitor.Cookie.empty());
 }
 
 TEST_F(ServerTest, InternalFilesAreServedWithTheirContentType) {

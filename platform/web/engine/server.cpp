@@ -73,7 +73,8 @@ struct TIWServer::TImpl {
   explicit TImpl(TIWServerOptions options)
       : Options(std::move(options)),
         Pool(Options.Workers, Options.GuestWorkers),
-        Sessions(TSessionStoreOptions{Options.SessionTimeout, Options.MaxSessions, {}},
+        Sessions(TSessionStoreOptions{Options.SessionTimeout, Options.MaxSessions, {}, Options.GuestSessionTimeout,
+                                      Options.MaxGuestSessions},
                  [this] { return std::make_unique<TWebSession>(Pool, std::max<std::size_t>(1, Options.MaxQueuedRequests)); }) {}
 
   THttpResponse File(const THttpRequest& req) {
@@ -134,7 +135,12 @@ struct TIWServer::TImpl {
       return response;
     }
     if (app.RenewRequested()) {
-      Sessions.Renew(session);
+      if (Sessions.Renew(session).empty()) {
+        Sessions.Remove(session.Id());
+        THttpResponse full = Busy("The server has too many sessions. Try again later.");
+        full.Headers.emplace_back("Set-Cookie", Cookie(""));
+        return full;
+      }
       app.RenewCsrfToken();
       session.Queue().SetLane(TLane::SignedIn);
       created = true;
@@ -214,6 +220,8 @@ void TIWServer::Stop() {
 std::uint16_t TIWServer::Port() const { return FImpl->Http ? FImpl->Http->Port() : 0; }
 
 std::size_t TIWServer::SessionCount() const { return FImpl->Sessions.Count(); }
+
+std::size_t TIWServer::GuestSessionCount() const { return FImpl->Sessions.GuestCount(); }
 
 void TIWServer::AddInternalFile(const std::string& Resource, const std::string& URL) {
   RegisterInternalFile(Resource, URL);
