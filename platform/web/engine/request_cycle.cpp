@@ -77,8 +77,21 @@ void RunRenderRules(TIWApplication& app) {
   if (page != nullptr && page->OnRender) Guarded(app, [&] { page->OnRender(page); });
 }
 
+// The session's guard, when it has one: false when it took the session elsewhere.
+bool GuardAllows(TIWApplication& app) {
+  TIWSessionGuard* guard = app.Guard();
+  bool allowed = true;
+  if (guard != nullptr && !Guarded(app, [&] { allowed = guard->BeforeRequest(app); })) return false;
+  return allowed;
+}
+
+void AfterEvent(TIWApplication& app) {
+  if (TIWSessionGuard* guard = app.Guard()) Guarded(app, [&] { guard->AfterEvent(app); });
+}
+
 // Runs the event on the active page; Ignored when the page or control may not take it.
 TEventOutcome Dispatch(TIWApplication& app, const TPageEvent& event) {
+  if (!GuardAllows(app)) return TEventOutcome::Ignored;
   TIWAppForm* page = app.ActiveForm();
   if (page == nullptr || page->PageId() != event.PageId) return TEventOutcome::Ignored;
   TIWControl* control = EventControl(*page, event.Control);
@@ -135,8 +148,17 @@ TEventOutcome RunPageEvent(TIWApplication& App, const TPageEvent& Event) {
   TIWApplicationScope scope(App);
   TEventOutcome outcome = Dispatch(App, Event);
   App.FreeReleasedForms();
+  AfterEvent(App);
   RunRenderRules(App);
   return outcome;
+}
+
+void ContinuePageEvent(TIWApplication& App, const std::function<void()>& Rest) {
+  TIWApplicationScope scope(App);
+  Guarded(App, Rest);
+  App.FreeReleasedForms();
+  AfterEvent(App);
+  RunRenderRules(App);
 }
 
 std::string RunAsyncEvent(TIWApplication& App, const TPageEvent& Event, TEventOutcome* Outcome) {
@@ -147,6 +169,8 @@ std::string RunAsyncEvent(TIWApplication& App, const TPageEvent& Event, TEventOu
   if (page != nullptr) {
     auto before = Snapshot(*page);
     outcome = Dispatch(App, Event);
+    if (App.TakeDeferred()) App.SetError("An internal error occurred.");  // an async event cannot wait
+    AfterEvent(App);
     RunRenderRules(App);
     if (App.ActiveForm() == page) {
       for (const auto& [name, html] : Snapshot(*page)) {
@@ -157,6 +181,8 @@ std::string RunAsyncEvent(TIWApplication& App, const TPageEvent& Event, TEventOu
     }
   }
   if (std::string error = App.TakeError(); !error.empty()) reply["error"] = error;
+  // The guard took the session to another page, or ended it: the browser loads what is current.
+  if (App.ActiveForm() != page || App.Terminated()) reply["reload"] = true;
   App.FreeReleasedForms();
   if (Outcome != nullptr) *Outcome = outcome;
   // Stored text is not always valid UTF-8 (a name written by another program); its invalid
@@ -166,6 +192,7 @@ std::string RunAsyncEvent(TIWApplication& App, const TPageEvent& Event, TEventOu
 
 std::string RenderActivePage(TIWApplication& App) {
   TIWApplicationScope scope(App);
+  GuardAllows(App);
   TIWAppForm* page = nullptr;
   Guarded(App, [&] { page = App.EnsureActiveForm(); });
   if (page == nullptr) return RenderErrorDocument(App.TakeError());

@@ -11,6 +11,7 @@
 // only before a rendering, so the next event is checked against the states its rules give.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,7 +40,13 @@ std::optional<TPostedEvent> ParsePostedEvent(std::string_view Body);
 // Ran: the handler was called (it may have raised). Ignored: nothing ran.
 enum class TEventOutcome { Ran, Ignored };
 
+// Before anything, the session's guard (when it has one) may refuse the event. A handler may
+// defer the rest of the event (TIWApplication::DeferEvent); the caller then takes the deferral
+// and, once the work resumes, runs the rest with ContinuePageEvent.
 TEventOutcome RunPageEvent(TIWApplication& App, const TPageEvent& Event);
+// The rest of a deferred page event, with what follows every event: released pages freed, the
+// guard's AfterEvent, the active page's render rules.
+void ContinuePageEvent(TIWApplication& App, const std::function<void()>& Rest);
 
 // Runs an asynchronous event and answers the JSON text {"controls":[{"id","html"}],"error"} with
 // the re-rendered controls whose HTML the handler changed.

@@ -107,12 +107,19 @@ struct TIWServer::TImpl {
     return r;
   }
 
-  THttpResponse Event(TIWApplication& app, const std::string& body, bool async) {
+  // Nothing when a handler deferred the event: Defer has handed it on, and it is answered later.
+  std::optional<THttpResponse> Event(const std::shared_ptr<TWebSession>& session, const std::string& body, bool async,
+                                     bool created, const THttpResponder& responder) {
+    TIWApplication& app = session->App();
     std::optional<TPostedEvent> posted = ParsePostedEvent(body);
     if (!posted) return Plain(400, "Bad Request");
     if (!SameToken(posted->Token, app.CsrfToken())) return Plain(403, "Forbidden");
     if (!async) {
       RunPageEvent(app, posted->Event);
+      if (auto start = app.TakeDeferred()) {
+        Defer(session, std::move(start), created, responder);
+        return std::nullopt;
+      }
       return SeeOther();
     }
     THttpResponse r;
@@ -122,12 +129,49 @@ struct TIWServer::TImpl {
     return r;
   }
 
+  // The session's queue waits, holding no thread, while the deferred work runs; the work's resume
+  // runs the rest of the event in the session's turn and answers the request as any event's.
+  void Defer(const std::shared_ptr<TWebSession>& session, std::function<void(TIWResume)> start, bool created,
+             const THttpResponder& responder) {
+    auto release = session->Queue().Hold();
+    TIWResume resume = [this, release = std::move(release), session, created, responder](std::function<void()> rest) {
+      release([this, session, created, responder, rest = std::move(rest)] {
+        THttpResponse response;
+        try {
+          if (Stopping) {
+            response = Busy("The server is stopping.");
+          } else {
+            ContinuePageEvent(session->App(), rest);
+            response = Finish(*session, SeeOther(), created);
+          }
+        } catch (...) {
+          response = Plain(500, "Internal Server Error");
+        }
+        responder.Send(std::move(response));
+      });
+    };
+    start(std::move(resume));
+  }
+
   // On a worker, in the session's turn: the request itself, then what it asked of the session
-  // (ending it, a new id after sign-in).
-  THttpResponse RunInSession(TWebSession& session, TSessionWork work, const std::string& body, bool created) {
+  // (ending it, a new id after sign-in). Nothing for an event answered later.
+  std::optional<THttpResponse> RunInSession(const std::shared_ptr<TWebSession>& session, TSessionWork work,
+                                            const THttpRequest& req, bool created, const THttpResponder& responder) {
     if (Stopping) return Busy("The server is stopping.");
+    TIWApplication& app = session->App();
+    app.SetClientAddress(req.RemoteAddress);
+    if (work == TSessionWork::Page) {
+      THttpResponse page = Page(app);
+      // A guard that ended the session before the rendering: the browser starts anew.
+      return Finish(*session, app.Terminated() ? SeeOther() : std::move(page), created);
+    }
+    std::optional<THttpResponse> response = Event(session, req.Body, work == TSessionWork::AsyncEvent, created, responder);
+    if (!response) return std::nullopt;
+    return Finish(*session, std::move(*response), created);
+  }
+
+  THttpResponse Finish(TWebSession& session, THttpResponse response, bool created) {
     TIWApplication& app = session.App();
-    THttpResponse response = work == TSessionWork::Page ? Page(app) : Event(app, body, work == TSessionWork::AsyncEvent);
     if (app.Terminated()) {
       // Ends the session: requests still queued behind this one are answered Ended() unrun.
       Sessions.Remove(session.Id());
@@ -162,14 +206,14 @@ struct TIWServer::TImpl {
       created = true;
     }
     TSerialQueue::TItem item;
-    item.Run = [this, session, work, body = std::move(req.Body), created, responder] {
-      THttpResponse response;
+    item.Run = [this, session, work, req = std::move(req), created, responder] {
+      std::optional<THttpResponse> response;
       try {
-        response = RunInSession(*session, work, body, created);
+        response = RunInSession(session, work, req, created, responder);
       } catch (...) {
         response = Plain(500, "Internal Server Error");
       }
-      responder.Send(std::move(response));
+      if (response) responder.Send(std::move(*response));
     };
     item.Abandon = [responder] { responder.Send(Ended()); };
     switch (session->Queue().Post(std::move(item))) {
