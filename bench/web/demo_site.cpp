@@ -1,5 +1,6 @@
 #include "demo_site.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -78,9 +79,14 @@ std::size_t TDemoSite::SignIn(std::vector<TBrowserSession>& Sessions, std::size_
   options.Clients = Clients;
   options.Duration = std::chrono::minutes(10);
   options.MaxRoundTrips = 1000000;
-  TLoadReport report = RunLoad(options, [&](std::size_t c, const TLoadResponse& prev) -> std::optional<TLoadRequest> {
+  const TLoadReport report = RunLoad(options, [&](std::size_t c, const TLoadResponse& prev) -> std::optional<TLoadRequest> {
     TWalk& w = walks[c];
-    if (w.Session != nullptr) Follow(*w.Session, prev);
+    if (w.Session != nullptr) {
+      Follow(*w.Session, prev);
+      // Sign-ins of one user at the same moment may meet at the stamp of its last access, and
+      // the one that lost sees the sign-in page again: it signs in once more.
+      if (w.Step == 3 && w.Session->Body.find("id=\"btLogout\"") == std::string::npos) w.Step = 1;
+    }
     if (w.Session == nullptr || w.Step == last) {
       const std::size_t i = next++;
       if (i >= Sessions.size()) return std::nullopt;
@@ -94,7 +100,10 @@ std::size_t TDemoSite::SignIn(std::vector<TBrowserSession>& Sessions, std::size_
       default: return Get(s);
     }
   });
-  return report.Failures;
+  const char* reached = Settings ? "id=\"tvUsers\"" : "id=\"btLogout\"";
+  return report.Failures + static_cast<std::size_t>(std::count_if(Sessions.begin(), Sessions.end(), [&](auto& s) {
+           return s.Body.find(reached) == std::string::npos;
+         }));
 }
 
 TLoadReport TDemoSite::Clicks(std::vector<TBrowserSession>& Sessions, std::chrono::milliseconds Duration) {

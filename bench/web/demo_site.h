@@ -28,7 +28,8 @@ class TDemoSite {
   std::size_t SessionCount() const { return FServer->SessionCount(); }
 
   // Signs Sessions.size() browsers in, Clients at a time, each brought as far as the main page
-  // (Settings false) or the security settings page. Answers the failed round trips.
+  // (Settings false) or the security settings page. Answers the failed round trips and the
+  // sessions that did not get there.
   std::size_t SignIn(std::vector<TBrowserSession>& Sessions, std::size_t Clients, bool Settings);
   // One client per session clicking the settings page's user tree for the time given.
   TLoadReport Clicks(std::vector<TBrowserSession>& Sessions, std::chrono::milliseconds Duration);
