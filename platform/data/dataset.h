@@ -133,6 +133,9 @@ class TDataSet : public TComponent {
   // Moves on every change of the records held (opened, read again, posted, deleted, closed), so
   // what a caller worked out from them stays valid while it is unchanged.
   std::uint64_t ChangeCount() const { return FChangeCount; }
+  // The records held: shared with the other data sets on the same table until this one changes
+  // them, so two data sets that read the same committed rows answer the same set.
+  const TRecordSet& RecordSet() const { return *FRows; }
 
  protected:
   using TRecord = TDataRecord;
