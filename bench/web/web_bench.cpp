@@ -6,7 +6,6 @@
 // the page's bytes served statically, and on the large data 1,000 idle signed-in sessions.
 // KEL_BENCH_SIZES (e.g. "2") picks the sizes to run.
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -125,8 +124,6 @@ int main() {
   TIWServerOptions options;
   options.AccessLog = [](const std::string&) {};
   options.MaxSessions = 5000;
-  if (const char* w = std::getenv("KW")) options.Workers = static_cast<unsigned>(std::atoi(w));
-  if (const char* t = std::getenv("KT")) options.Threads = std::atoi(t);
   TIWServer server(options);
   server.Start();
 

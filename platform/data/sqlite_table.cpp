@@ -100,7 +100,7 @@ struct TSQLiteTable::TStorage {
   std::vector<TColumn> Columns;  // in field order
   int RowIdColumn = -1;          // the INTEGER PRIMARY KEY column, which holds the rowid
   std::string Table;             // quoted
-  std::string RowIdName;         // a name of the rowid that no column hides, quoted
+  std::string RowIdName;         // a name of the rowid that no column hides, as SQL text
   std::string SelectList;        // the rowid, then the quoted columns
   std::string SnapshotKey;       // the table and its columns with their types: what a snapshot holds
   TChangeMarker Loaded;          // as it was before the records were last read
