@@ -10,18 +10,10 @@
 #include "data/field_value.h"
 #include "data/sqlite_database.h"
 #include "data/sqlite_statement.h"
+#include "data/table_sql.h"
 #include "rtl/typinfo.h"
 
 namespace {
-std::string Quote(const std::string& Identifier) {
-  std::string out = "\"";
-  for (char c : Identifier) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + '"';
-}
-
 enum class TAffinity { Integer, Text, Blob, Real, Numeric };
 
 std::string Upper(std::string Text) {
@@ -80,28 +72,19 @@ bool LooksNumeric(const std::string& Text) {
   while (i < n && std::isspace(static_cast<unsigned char>(Text[i]))) ++i;
   return i == n;
 }
-
-[[noreturn]] void RecordChanged() { throw EDatabaseError("The record was changed or deleted by another user."); }
 }  // namespace
 
 // The open table: its columns, its SQL texts and what it last read. The connection outlives it:
 // closing a connection closes its tables first. Statements are prepared on the leased handle,
 // which keeps them for whoever leases it next.
 struct TSQLiteTable::TStorage {
-  struct TColumn {
-    std::string Name;
-    TFieldType Type;
-    TAffinity Affinity;
-    bool Key = false;  // part of the primary key or of a unique index
-  };
-
   TSQLiteConnection* Connection = nullptr;
   std::string TableName;
-  std::vector<TColumn> Columns;  // in field order
+  std::vector<TTableColumn> Columns;  // in field order
+  std::vector<TAffinity> Affinities;  // of each column
   int RowIdColumn = -1;          // the INTEGER PRIMARY KEY column, which holds the rowid
-  std::string Table;             // quoted
   std::string RowIdName;         // a name of the rowid that no column hides, as SQL text
-  std::string SelectList;        // the rowid, then the quoted columns
+  std::unique_ptr<TTableSql> Sql;
   std::string SnapshotKey;       // the table and its columns with their types: what a snapshot holds
   TChangeMarker Loaded;          // as it was before the records were last read
 
@@ -113,7 +96,7 @@ struct TSQLiteTable::TStorage {
 
   // Every row, in rowid order.
   std::vector<TRecord> ReadAll(TSQLiteHandle& Handle) const {
-    TSQLiteStatement& s = Handle.Statement("SELECT " + SelectList + " FROM " + Table + " ORDER BY " + RowIdName);
+    TSQLiteStatement& s = Handle.Statement(Sql->SelectAll());
     TSQLiteStatement::TUse use(s);
     std::vector<TRecord> records;
     while (s.Step()) records.push_back(Read(s));
@@ -124,8 +107,8 @@ struct TSQLiteTable::TStorage {
   // column of NUMERIC affinity would turn into a number goes in as a blob, which no affinity
   // changes and which reads back as the same text.
   void Bind(TSQLiteStatement& s, int Index, std::size_t Column, const Variant& Value) const {
-    const TColumn& c = Columns[Column];
-    if (c.Type == ftString && c.Affinity == TAffinity::Numeric && Value.IsString() && LooksNumeric(Value.AsString()))
+    const TTableColumn& c = Columns[Column];
+    if (c.Type == ftString && Affinities[Column] == TAffinity::Numeric && Value.IsString() && LooksNumeric(Value.AsString()))
       s.BindBlob(Index, Value.AsString());
     else
       s.Bind(Index, c.Type, Value);
@@ -156,24 +139,20 @@ struct TSQLiteTable::TStorage {
     return record;
   }
 
-  // The stored row with this rowid; RecordChanged when there is none.
+  // The stored row with this rowid; RaiseRecordChanged when there is none.
   TRecord ReadRow(TSQLiteHandle& Handle, std::int64_t RowId) {
-    TSQLiteStatement& s = Handle.Statement("SELECT " + SelectList + " FROM " + Table + " WHERE " + RowIdName + " = ?1");
+    TSQLiteStatement& s = Handle.Statement(Sql->SelectRow());
     TSQLiteStatement::TUse use(s);
     s.BindInteger(1, RowId);
-    if (!s.Step()) RecordChanged();
+    if (!s.Step()) RaiseRecordChanged();
     return Read(s);
   }
 
-  // Raises RecordChanged unless the stored row is still the one read as Original: the same
-  // rowid, and the same values in the key columns and in Columns. A rowid that SQLite handed to
+  // Raises RaiseRecordChanged unless the stored row is still the one read as Original: the same
+  // rowid, and the same values in the key columns and in Changing. A rowid that SQLite handed to
   // a new row after the read one was deleted thus never takes a change meant for the old one.
   void CheckUnchanged(TSQLiteHandle& Handle, const TRecord& Original, const std::vector<std::size_t>& Changing) {
-    TRecord stored = ReadRow(Handle, Original.RowId);
-    for (std::size_t i = 0; i < Columns.size(); ++i) {
-      bool checked = Columns[i].Key || std::find(Changing.begin(), Changing.end(), i) != Changing.end();
-      if (checked && stored.Values[i] != Original.Values[i]) RecordChanged();
-    }
+    CheckStillTheRowRead(Columns, ReadRow(Handle, Original.RowId), Original, Changing);
   }
 
   // Runs Body and the commit in a transaction of its own (a savepoint inside one already open),
@@ -258,7 +237,8 @@ void TSQLiteTable::DoOpen(std::vector<std::unique_ptr<TField>>& Fields, TRows& R
         ++keys;
         if (SameText(type, "INTEGER")) integerKey = static_cast<int>(state->Columns.size());
       }
-      state->Columns.push_back({std::move(name), FieldTypeOf(type), AffinityOf(type), key});
+      state->Columns.push_back({std::move(name), FieldTypeOf(type), key});
+      state->Affinities.push_back(AffinityOf(type));
     }
     if (state->Columns.empty()) throw EDatabaseError("Table '" + FTableName + "' not found");
     if (keys == 1) state->RowIdColumn = integerKey;
@@ -284,16 +264,13 @@ void TSQLiteTable::DoOpen(std::vector<std::unique_ptr<TField>>& Fields, TRows& R
   if (state->RowIdName.empty()) {
     if (state->RowIdColumn < 0)
       throw EDatabaseError("Table '" + FTableName + "' cannot be edited: its columns hide every name of its rowid");
-    state->RowIdName = Quote(state->Columns[static_cast<std::size_t>(state->RowIdColumn)].Name);
+    state->RowIdName = QuoteIdentifier(state->Columns[static_cast<std::size_t>(state->RowIdColumn)].Name);
   }
-  state->Table = Quote(FTableName);
-  state->SelectList = state->RowIdName;
-  state->SnapshotKey = state->Table;
-  for (auto& column : state->Columns) {
-    state->SelectList += ", " + Quote(column.Name);
-    state->SnapshotKey += ' ' + Quote(column.Name) + std::to_string(static_cast<int>(column.Type)) +
-                          std::to_string(static_cast<int>(column.Affinity));
-  }
+  state->Sql = std::make_unique<TTableSql>(FTableName, state->RowIdName, state->Columns, '?');
+  state->SnapshotKey = state->Sql->Table();
+  for (std::size_t i = 0; i < state->Columns.size(); ++i)
+    state->SnapshotKey += ' ' + QuoteIdentifier(state->Columns[i].Name) + std::to_string(static_cast<int>(state->Columns[i].Type)) +
+                          std::to_string(static_cast<int>(state->Affinities[i]));
   for (std::size_t i = 0; i < state->Columns.size(); ++i)
     Fields.push_back(std::make_unique<TField>(*this, state->Columns[i].Name, state->Columns[i].Type, static_cast<int>(i)));
   FStorage = std::move(state);
@@ -333,28 +310,9 @@ TDataSet::TRows TSQLiteTable::DoReload() {
 TDataSet::TRecord TSQLiteTable::DoPost(const TRecord& Record, const TRecord* Original) {
   TStorage& state = *FStorage;
   bool inserting = Original == nullptr;
-  // Columns to write: on insert the ones with a value, so the others take their defaults; on
-  // edit the changed ones, so a concurrent change to another column survives.
-  std::vector<std::size_t> columns;
-  for (std::size_t i = 0; i < state.Columns.size(); ++i)
-    if (inserting ? !Record.Values[i].IsNull() : Record.Values[i] != Original->Values[i]) columns.push_back(i);
+  std::vector<std::size_t> columns = ColumnsToWrite(Record, Original);
   if (!inserting && columns.empty()) return Record;
-  std::string sql;
-  if (inserting && columns.empty()) {
-    sql = "INSERT INTO " + state.Table + " DEFAULT VALUES";
-  } else if (inserting) {
-    std::string names, params;
-    for (std::size_t n = 0; n < columns.size(); ++n) {
-      names += (n ? ", " : "") + Quote(state.Columns[columns[n]].Name);
-      params += (n ? ", ?" : "?") + std::to_string(n + 1);
-    }
-    sql = "INSERT INTO " + state.Table + " (" + names + ") VALUES (" + params + ")";
-  } else {
-    sql = "UPDATE " + state.Table + " SET ";
-    for (std::size_t n = 0; n < columns.size(); ++n)
-      sql += (n ? ", " : "") + Quote(state.Columns[columns[n]].Name) + " = ?" + std::to_string(n + 1);
-    sql += " WHERE " + state.RowIdName + " = ?" + std::to_string(columns.size() + 1);
-  }
+  const std::string sql = inserting ? state.Sql->Insert(columns) : state.Sql->Update(columns);
   return state.InTransaction([&](TSQLiteHandle& Handle) {
     if (!inserting) state.CheckUnchanged(Handle, *Original, columns);
     TSQLiteStatement& write = Handle.Statement(sql);
@@ -379,11 +337,8 @@ void TSQLiteTable::DoDelete(const TRecord& Record) {
   TStorage& state = *FStorage;
   state.InTransaction([&](TSQLiteHandle& Handle) {
     // The row must still be the one read: by its keys, or by every column when it has none.
-    std::vector<std::size_t> checked;
-    if (std::none_of(state.Columns.begin(), state.Columns.end(), [](auto& c) { return c.Key; }))
-      for (std::size_t i = 0; i < state.Columns.size(); ++i) checked.push_back(i);
-    state.CheckUnchanged(Handle, Record, checked);
-    TSQLiteStatement& s = Handle.Statement("DELETE FROM " + state.Table + " WHERE " + state.RowIdName + " = ?1");
+    state.CheckUnchanged(Handle, Record, ColumnsCheckedOnDelete(state.Columns));
+    TSQLiteStatement& s = Handle.Statement(state.Sql->Delete());
     TSQLiteStatement::TUse use(s);
     s.BindInteger(1, Record.RowId);
     s.Step();

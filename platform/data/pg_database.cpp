@@ -1,0 +1,203 @@
+#include "data/pg_database.h"
+
+#include <libpq-fe.h>
+
+#include <map>
+
+#include "rtl/exception.h"
+
+namespace {
+// Idle connections kept per database; more are opened under load and closed when given back.
+constexpr std::size_t kIdleHandles = 8;
+
+std::string FirstLine(std::string Text) {
+  Text = Text.substr(0, Text.find('\n'));
+  return Text.empty() ? "unknown error" : Text;
+}
+
+// The server's own message for a failed statement, or libpq's when the connection failed.
+[[noreturn]] void RaiseError(pg_conn* Conn, const PGresult* Result) {
+  if (PQstatus(Conn) == CONNECTION_BAD)
+    throw EDatabaseError("The database connection was lost: " + FirstLine(PQerrorMessage(Conn)));
+  const char* primary = Result != nullptr ? PQresultErrorField(Result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  throw EDatabaseError(primary != nullptr ? std::string(primary) : FirstLine(PQerrorMessage(Conn)));
+}
+
+bool Succeeded(const PGresult* Result) {
+  ExecStatusType status = PQresultStatus(Result);
+  return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// The change counter: one row per table, moved by a statement-level trigger on each change, so
+// it is committed, or rolled back, with the change. The advisory lock serialises servers that
+// install it at the same time.
+constexpr const char* kTrackScript = R"sql(
+SELECT pg_advisory_xact_lock(7310251);
+CREATE TABLE IF NOT EXISTS kel_table_versions (table_id oid PRIMARY KEY, version bigint NOT NULL);
+CREATE OR REPLACE FUNCTION kel_count_table_change() RETURNS trigger LANGUAGE plpgsql AS $body$
+BEGIN
+  INSERT INTO kel_table_versions AS v VALUES (TG_RELID, 1)
+    ON CONFLICT (table_id) DO UPDATE SET version = v.version + 1;
+  RETURN NULL;
+END
+$body$;
+)sql";
+}  // namespace
+
+TPgResult::~TPgResult() { PQclear(FResult); }
+int TPgResult::Rows() const { return PQntuples(FResult); }
+bool TPgResult::IsNull(int Row, int Column) const { return PQgetisnull(FResult, Row, Column) != 0; }
+std::string TPgResult::Text(int Row, int Column) const {
+  return std::string(PQgetvalue(FResult, Row, Column), static_cast<std::size_t>(PQgetlength(FResult, Row, Column)));
+}
+
+TPgHandle::~TPgHandle() { PQfinish(Conn); }
+
+bool TPgHandle::InTransaction() const { return PQtransactionStatus(Conn) != PQTRANS_IDLE; }
+bool TPgHandle::Broken() const { return PQstatus(Conn) == CONNECTION_BAD; }
+
+TPgResult TPgHandle::Execute(const std::string& Sql, const std::vector<std::optional<std::string>>& Params) {
+  std::vector<const char*> values;
+  for (const auto& p : Params) values.push_back(p ? p->c_str() : nullptr);
+  const int count = static_cast<int>(values.size());
+  // A pooled connection that broke while idle is reconnected before its first statement, which
+  // then runs as if nothing had happened (nothing was sent); inside a transaction a loss is an error.
+  const bool mayRetry = !Used && !InTransaction();
+  Used = true;
+  for (int attempt = 0;; ++attempt) {
+    PGresult* result = nullptr;
+    std::string name = Prepared[Sql];
+    if (name.empty()) {
+      std::string candidate = "kel" + std::to_string(Prepared.size());
+      result = PQprepare(Conn, candidate.c_str(), Sql.c_str(), count, nullptr);
+      if (Succeeded(result)) {
+        PQclear(result);
+        result = nullptr;
+        name = Prepared[Sql] = candidate;
+      } else {
+        Prepared.erase(Sql);
+      }
+    }
+    if (!name.empty()) result = PQexecPrepared(Conn, name.c_str(), count, values.data(), nullptr, nullptr, 0);
+    if (Succeeded(result)) return TPgResult(result);
+    if (attempt == 0 && mayRetry && Broken()) {
+      PQclear(result);
+      PQreset(Conn);
+      Prepared.clear();
+      if (!Broken()) continue;
+      RaiseError(Conn, nullptr);
+    }
+    TPgResult failed(result);  // freed once the message is taken
+    RaiseError(Conn, result);
+  }
+}
+
+void TPgHandle::ExecuteScript(const std::string& Sql) {
+  const bool mayRetry = !Used && !InTransaction();
+  Used = true;
+  TPgResult result(PQexec(Conn, Sql.c_str()));
+  if (PQstatus(Conn) == CONNECTION_BAD && mayRetry) {
+    PQreset(Conn);
+    Prepared.clear();
+    TPgResult again(PQexec(Conn, Sql.c_str()));
+    if (!Succeeded(again.Raw())) RaiseError(Conn, again.Raw());
+    return;
+  }
+  if (!Succeeded(result.Raw())) RaiseError(Conn, result.Raw());
+}
+
+std::shared_ptr<TPgDatabase> TPgDatabase::Open(const std::string& ConnectionString) {
+  static std::mutex lock;
+  static std::map<std::string, std::weak_ptr<TPgDatabase>> open;
+  std::lock_guard guard(lock);
+  if (auto database = open[ConnectionString].lock()) return database;
+  std::erase_if(open, [](const auto& entry) { return entry.second.expired(); });
+  std::shared_ptr<TPgDatabase> database(new TPgDatabase(ConnectionString));
+  database->Release(database->Connect().release());  // fails now when the database cannot be reached
+  open[ConnectionString] = database;
+  return database;
+}
+
+TPgDatabase::~TPgDatabase() = default;
+
+std::unique_ptr<TPgHandle> TPgDatabase::Connect() {
+  auto handle = std::make_unique<TPgHandle>(PQconnectdb(FConnectionString.c_str()));
+  if (handle->Conn == nullptr || PQstatus(handle->Conn) != CONNECTION_OK)
+    throw EDatabaseError("Cannot connect to the database: " +
+                         FirstLine(handle->Conn != nullptr ? PQerrorMessage(handle->Conn) : "out of memory"));
+  // Notices (a table that already exists) are not for the log of every request.
+  PQsetNoticeProcessor(handle->Conn, [](void*, const char*) {}, nullptr);
+  return handle;
+}
+
+TPgHandle* TPgDatabase::Acquire() {
+  {
+    std::lock_guard guard(FPoolLock);
+    while (!FIdle.empty()) {
+      std::unique_ptr<TPgHandle> handle = std::move(FIdle.back());
+      FIdle.pop_back();
+      // Reads what the server sent while the handle was idle: a server that shut down said so.
+      PQconsumeInput(handle->Conn);
+      if (handle->Broken()) continue;
+      handle->Used = false;
+      return handle.release();
+    }
+  }
+  return Connect().release();
+}
+
+void TPgDatabase::Release(TPgHandle* Handle) {
+  std::unique_ptr<TPgHandle> owned(Handle);
+  std::lock_guard guard(FPoolLock);
+  // A broken connection is dropped with the idle ones, which most likely broke with it; one left
+  // inside a transaction is not reused.
+  if (Handle->Broken()) FIdle.clear();
+  if (Handle->Broken() || Handle->InTransaction()) return;
+  if (FIdle.size() < kIdleHandles) FIdle.push_back(std::move(owned));
+}
+
+void TPgDatabase::Track(TPgHandle& Handle, const std::string& Table) {
+  {
+    std::lock_guard guard(FTrackLock);
+    if (FTracked.count(Table) != 0) return;
+  }
+  TPgResult found = Handle.Execute("SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass($1) AND tgname = 'kel_table_version'",
+                                   {Table});
+  if (found.Rows() == 0) {
+    const bool outer = !Handle.InTransaction();
+    Handle.ExecuteScript(std::string(outer ? "BEGIN;" : "SAVEPOINT kel_track;") + kTrackScript +
+                         "CREATE OR REPLACE TRIGGER kel_table_version AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + Table +
+                         " FOR EACH STATEMENT EXECUTE FUNCTION kel_count_table_change();" +
+                         (outer ? "COMMIT;" : "RELEASE kel_track;"));
+  }
+  std::lock_guard guard(FTrackLock);
+  FTracked.insert(Table);
+}
+
+std::int64_t TPgDatabase::Version(TPgHandle& Handle, const std::string& Table) {
+  TPgResult result = Handle.Execute("SELECT version FROM kel_table_versions WHERE table_id = to_regclass($1)", {Table});
+  return result.Rows() == 0 ? 0 : std::stoll(result.Text(0, 0));
+}
+
+TPgDatabase::TSnapshot TPgDatabase::Read(const std::string& Table, TPgHandle& Handle, const TLoad& Load) {
+  // The counter is read first: a commit that lands while the rows are read makes the next First
+  // read them again rather than be missed.
+  const std::int64_t version = Version(Handle, Table);
+  return {std::make_shared<const TRecordSet>(Load(Handle)), version};
+}
+
+TPgDatabase::TSnapshot TPgDatabase::Snapshot(const std::string& Key, const std::string& Table, TPgHandle& Handle,
+                                             const TLoad& Load) {
+  TTable* table;
+  {
+    std::lock_guard guard(FTablesLock);
+    auto& slot = FTables[Key];
+    if (!slot) slot = std::make_unique<TTable>();
+    table = slot.get();
+  }
+  std::lock_guard guard(table->Lock);
+  if (table->Current.Rows && table->Current.Version == Version(Handle, Table)) return table->Current;
+  // Replaced only once the new rows are read: a failing read leaves the current snapshot.
+  table->Current = Read(Table, Handle, Load);
+  return table->Current;
+}

@@ -1,0 +1,110 @@
+// TPgDatabase: what the connections of one process share about one PostgreSQL database (one
+// connection string).
+//
+// - A pool of libpq connections (handles). A TPgConnection leases one for each operation, so
+//   sessions share a few server connections instead of holding one each. Each handle prepares a
+//   statement once per SQL text.
+// - Change tracking: every table that a TPgTable opens gets a statement-level trigger that
+//   counts its committed changes in kel_table_versions (one row per table, moved by every
+//   INSERT, UPDATE, DELETE or TRUNCATE, foreign-key cascades included, whichever server wrote).
+//   The counter is read with one indexed query; equal counters mean no commit in between.
+// - One snapshot of each table's records, shared by every data set of the process on it.
+// - Connection loss: a handle whose connection broke is never pooled again; an operation whose
+//   first statement finds its pooled handle broken reconnects once and runs again (nothing was
+//   sent yet), so the first request after the database is back works.
+// Thread-safe: sessions on a worker pool use it in parallel.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "data/record_set.h"
+
+struct pg_conn;
+struct pg_result;
+
+// A query's result; rows and columns of text values (null where SQL has NULL).
+class TPgResult {
+ public:
+  explicit TPgResult(pg_result* Result) : FResult(Result) {}
+  ~TPgResult();
+  TPgResult(TPgResult&& Other) noexcept : FResult(Other.FResult) { Other.FResult = nullptr; }
+  TPgResult(const TPgResult&) = delete;
+  TPgResult& operator=(const TPgResult&) = delete;
+  int Rows() const;
+  bool IsNull(int Row, int Column) const;
+  std::string Text(int Row, int Column) const;
+  pg_result* Raw() const { return FResult; }
+
+ private:
+  pg_result* FResult;
+};
+
+struct TPgHandle {
+  explicit TPgHandle(pg_conn* Conn) : Conn(Conn) {}
+  ~TPgHandle();
+  TPgHandle(const TPgHandle&) = delete;
+  TPgHandle& operator=(const TPgHandle&) = delete;
+
+  // Runs a statement with text parameters (nullopt for NULL), prepared once per SQL text.
+  // EDatabaseError with the server's message on failure.
+  TPgResult Execute(const std::string& Sql, const std::vector<std::optional<std::string>>& Params = {});
+  // Runs SQL text without parameters, possibly several statements.
+  void ExecuteScript(const std::string& Sql);
+  bool InTransaction() const;
+  bool Broken() const;
+
+  pg_conn* Conn;
+  std::unordered_map<std::string, std::string> Prepared;  // SQL text -> statement name
+  bool Used = false;  // a statement ran since it was leased
+};
+
+class TPgDatabase {
+ public:
+  // The shared database of a connection string; connects at once, raising EDatabaseError
+  // "Cannot connect to the database: reason" when it cannot.
+  static std::shared_ptr<TPgDatabase> Open(const std::string& ConnectionString);
+  ~TPgDatabase();
+
+  TPgHandle* Acquire();
+  void Release(TPgHandle* Handle);
+
+  // Installs the change counter of a table (once per process and table), Table quoted.
+  void Track(TPgHandle& Handle, const std::string& Table);
+  // The table's change counter as committed now.
+  std::int64_t Version(TPgHandle& Handle, const std::string& Table);
+
+  struct TSnapshot {
+    std::shared_ptr<const TRecordSet> Rows;
+    std::int64_t Version = -1;  // as it was before the rows were read
+  };
+  using TLoad = std::function<std::vector<TDataRecord>(TPgHandle& Handle)>;
+  // The shared records of a table read by Key (its name and columns): the current snapshot when
+  // its counter has not moved, else the one Load reads.
+  TSnapshot Snapshot(const std::string& Key, const std::string& Table, TPgHandle& Handle, const TLoad& Load);
+  // Reads with Load outside the shared snapshots (a handle inside a transaction of its own).
+  TSnapshot Read(const std::string& Table, TPgHandle& Handle, const TLoad& Load);
+
+ private:
+  explicit TPgDatabase(std::string ConnectionString) : FConnectionString(std::move(ConnectionString)) {}
+  std::unique_ptr<TPgHandle> Connect();
+
+  struct TTable {
+    std::mutex Lock;
+    TSnapshot Current;
+  };
+  const std::string FConnectionString;
+  std::mutex FPoolLock;
+  std::vector<std::unique_ptr<TPgHandle>> FIdle;
+  std::mutex FTrackLock;
+  std::set<std::string> FTracked;
+  std::mutex FTablesLock;
+  std::unordered_map<std::string, std::unique_ptr<TTable>> FTables;
+};

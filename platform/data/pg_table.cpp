@@ -1,0 +1,282 @@
+#include "data/pg_table.h"
+
+#include <charconv>
+#include <optional>
+
+#include "data/field_value.h"
+#include "data/pg_database.h"
+#include "data/table_sql.h"
+#include "rtl/typinfo.h"
+
+namespace {
+// The field type of a column's type as PostgreSQL names it (format_type).
+TFieldType FieldTypeOf(const std::string& Type) {
+  if (Type == "boolean") return ftBoolean;
+  if (Type == "date") return ftDate;
+  if (Type.starts_with("timestamp")) return ftDateTime;
+  if (Type.starts_with("time")) return ftTime;
+  if (Type == "integer" || Type == "bigint" || Type == "smallint") return ftInteger;
+  if (Type == "double precision" || Type == "real" || Type.starts_with("numeric")) return ftFloat;
+  return ftString;
+}
+
+// A field's value as the text parameter PostgreSQL reads back as the same value.
+std::optional<std::string> ParameterOf(TFieldType Type, const Variant& Value) {
+  if (Value.IsNull()) return std::nullopt;
+  switch (Type) {
+    case ftBoolean: return Value.AsBoolean() ? "true" : "false";
+    case ftInteger: return std::to_string(Value.AsInteger());
+    case ftFloat: {
+      char text[32];
+      auto end = std::to_chars(text, text + sizeof text, Value.AsFloat()).ptr;  // shortest exact form
+      return std::string(text, end);
+    }
+    default: return FieldText(Type, Value);
+  }
+}
+
+Variant ValueOf(TFieldType Type, const std::string& Text) {
+  switch (Type) {
+    case ftString: return Text;
+    case ftBoolean: return Text == "t";
+    case ftInteger: return static_cast<std::int64_t>(std::stoll(Text));
+    case ftFloat: return std::stod(Text);
+    default: return FieldValueOf(Type, Text);
+  }
+}
+
+constexpr const char* kColumnsSql = R"sql(
+SELECT a.attname, format_type(a.atttypid, a.atttypmod),
+       EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = a.attrelid AND i.indisunique AND a.attnum = ANY (i.indkey)),
+       EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = a.attrelid AND i.indisprimary AND i.indnatts = 1
+                                          AND i.indkey[0] = a.attnum)
+FROM pg_attribute a
+WHERE a.attrelid = to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped
+ORDER BY a.attnum)sql";
+}  // namespace
+
+// The open table: its columns, its SQL texts and the change counter it last read. The connection
+// outlives it: closing a connection closes its tables first.
+struct TPgTable::TStorage {
+  TPgConnection* Connection = nullptr;
+  std::string TableName;
+  std::string Table;  // quoted
+  std::vector<TTableColumn> Columns;  // in field order
+  int RowIdColumn = -1;  // the integer primary key field that addresses rows, when there is no "rowid"
+  std::unique_ptr<TTableSql> Sql;
+  std::string SnapshotKey;
+  std::int64_t Loaded = -1;
+
+  TRecord Read(const TPgResult& Result, int Row) const {
+    TRecord record;
+    record.RowId = std::stoll(Result.Text(Row, 0));
+    record.Values.reserve(Columns.size());
+    for (std::size_t i = 0; i < Columns.size(); ++i) {
+      const int column = static_cast<int>(i + 1);
+      if (Result.IsNull(Row, column)) {
+        record.Values.emplace_back();
+        continue;
+      }
+      try {
+        record.Values.push_back(ValueOf(Columns[i].Type, Result.Text(Row, column)));
+      } catch (const std::exception& e) {
+        throw EDatabaseError("Column '" + Columns[i].Name + "' of table '" + TableName + "' holds an invalid value (row " +
+                             std::to_string(record.RowId) + "): " + e.what());
+      }
+    }
+    return record;
+  }
+
+  std::vector<TRecord> ReadAll(TPgHandle& Handle) const {
+    TPgResult result = Handle.Execute(Sql->SelectAll());
+    std::vector<TRecord> records;
+    records.reserve(static_cast<std::size_t>(result.Rows()));
+    for (int row = 0; row < result.Rows(); ++row) records.push_back(Read(result, row));
+    return records;
+  }
+
+  // The stored row, locked until the write's transaction ends; RaiseRecordChanged when there is none.
+  TRecord LockRow(TPgHandle& Handle, std::int64_t RowId) const {
+    TPgResult result = Handle.Execute(Sql->SelectRow() + " FOR UPDATE", {std::to_string(RowId)});
+    if (result.Rows() == 0) RaiseRecordChanged();
+    return Read(result, 0);
+  }
+
+  TRecord ReadRow(TPgHandle& Handle, std::int64_t RowId) const {
+    TPgResult result = Handle.Execute(Sql->SelectRow(), {std::to_string(RowId)});
+    if (result.Rows() == 0) RaiseRecordChanged();
+    return Read(result, 0);
+  }
+
+  // Runs Body and the commit in a transaction of its own (a savepoint inside one already open),
+  // so a write is stored whole or not at all.
+  template <class F>
+  auto InTransaction(F Body) {
+    TPgConnection::TLease lease(*Connection);
+    TPgHandle& handle = lease.Handle();
+    const bool outer = !handle.InTransaction();
+    handle.Execute(outer ? "BEGIN" : "SAVEPOINT kel_write");
+    try {
+      auto result = Body(handle);
+      handle.Execute(outer ? "COMMIT" : "RELEASE SAVEPOINT kel_write");
+      return result;
+    } catch (...) {
+      // A broken connection has lost its transaction with it; the server rolled it back.
+      if (!handle.Broken()) {
+        try {
+          handle.ExecuteScript(outer ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT kel_write; RELEASE SAVEPOINT kel_write");
+        } catch (const EDatabaseError&) {
+        }
+      }
+      throw;
+    }
+  }
+};
+
+const TClassInfo& TPgTable::StaticClassInfo() {
+  static const TClassInfo info = TClassBuilder<TPgTable>("TPgTable", &TDataSet::StaticClassInfo())
+                                     .Prop("Connection", &TPgTable::Connection, &TPgTable::SetConnection)
+                                     .Prop("TableName", &TPgTable::TableName, &TPgTable::SetTableName)
+                                     .Default(std::string())
+                                     .Build();
+  return info;
+}
+KEL_REGISTER_CLASS(TPgTable)
+
+TPgTable::TPgTable(TComponent* AOwner) : TDataSet(AOwner) {}
+
+TPgTable::~TPgTable() {
+  Close();
+  SetConnection(nullptr);
+}
+
+void TPgTable::SetConnection(TPgConnection* Value) {
+  if (Value == FConnection) return;
+  Close();
+  if (FConnection != nullptr) {
+    std::erase(FConnection->FTables, this);
+    RemoveFreeNotification(FConnection);
+  }
+  FConnection = Value;
+  if (FConnection != nullptr) {
+    FConnection->FTables.push_back(this);
+    FreeNotification(FConnection);
+  }
+}
+
+void TPgTable::SetTableName(const std::string& Value) {
+  if (Value == FTableName) return;
+  CheckInactive();
+  FTableName = Value;
+}
+
+void TPgTable::Notification(TComponent* AComponent, TOperation Operation) {
+  TDataSet::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FConnection) SetConnection(nullptr);
+}
+
+void TPgTable::DoOpen(std::vector<std::unique_ptr<TField>>& Fields, TRows& Rows) {
+  if (FConnection == nullptr) throw EDatabaseError("Table '" + FTableName + "' has no connection");
+  auto state = std::make_unique<TStorage>();
+  state->Connection = FConnection;
+  state->TableName = FTableName;
+  state->Table = QuoteIdentifier(FTableName);
+  std::string rowId;
+  {
+    TPgConnection::TLease lease(*FConnection);
+    TPgResult columns = lease.Handle().Execute(kColumnsSql, {state->Table});
+    int integerKey = -1;
+    for (int row = 0; row < columns.Rows(); ++row) {
+      std::string name = columns.Text(row, 0), type = columns.Text(row, 1);
+      if (name == "rowid") {
+        rowId = QuoteIdentifier(name);
+        continue;
+      }
+      if (columns.Text(row, 3) == "t" && FieldTypeOf(type) == ftInteger) integerKey = static_cast<int>(state->Columns.size());
+      state->Columns.push_back({std::move(name), FieldTypeOf(type), columns.Text(row, 2) == "t"});
+    }
+    if (state->Columns.empty() && rowId.empty()) throw EDatabaseError("Table '" + FTableName + "' not found");
+    if (rowId.empty()) {
+      if (integerKey < 0)
+        throw EDatabaseError("Table '" + FTableName + "' cannot be edited: it has neither a \"rowid\" column nor an integer primary key");
+      state->RowIdColumn = integerKey;
+      rowId = QuoteIdentifier(state->Columns[static_cast<std::size_t>(integerKey)].Name);
+    }
+    FConnection->Database().Track(lease.Handle(), state->Table);
+  }
+  state->Sql = std::make_unique<TTableSql>(FTableName, rowId, state->Columns, '$');
+  state->SnapshotKey = state->Table;
+  for (const TTableColumn& column : state->Columns)
+    state->SnapshotKey += ' ' + QuoteIdentifier(column.Name) + std::to_string(static_cast<int>(column.Type));
+  for (std::size_t i = 0; i < state->Columns.size(); ++i)
+    Fields.push_back(std::make_unique<TField>(*this, state->Columns[i].Name, state->Columns[i].Type, static_cast<int>(i)));
+  FStorage = std::move(state);
+  try {
+    Rows = DoReload();
+  } catch (...) {
+    FStorage.reset();
+    throw;
+  }
+}
+
+void TPgTable::DoClose() { FStorage.reset(); }
+
+void TPgTable::DoGetFieldNames(TStringList& List) const {
+  if (FConnection == nullptr || FTableName.empty()) return;
+  TPgConnection::TLease lease(*FConnection);
+  TPgResult columns = lease.Handle().Execute(kColumnsSql, {QuoteIdentifier(FTableName)});
+  for (int row = 0; row < columns.Rows(); ++row)
+    if (columns.Text(row, 0) != "rowid") List.Add(columns.Text(row, 0));
+}
+
+bool TPgTable::DoIsStale() {
+  TPgConnection::TLease lease(*FConnection);
+  return FConnection->Database().Version(lease.Handle(), FStorage->Table) != FStorage->Loaded;
+}
+
+TDataSet::TRows TPgTable::DoReload() {
+  TPgConnection::TLease lease(*FConnection);
+  TPgDatabase& database = FConnection->Database();
+  auto load = [this](TPgHandle& Handle) { return FStorage->ReadAll(Handle); };
+  // Inside a transaction of its own the handle may see changes not yet committed: those rows are
+  // this data set's alone.
+  TPgDatabase::TSnapshot snapshot = lease.Handle().InTransaction()
+                                        ? database.Read(FStorage->Table, lease.Handle(), load)
+                                        : database.Snapshot(FStorage->SnapshotKey, FStorage->Table, lease.Handle(), load);
+  FStorage->Loaded = snapshot.Version;
+  return snapshot.Rows;
+}
+
+TDataSet::TRecord TPgTable::DoPost(const TRecord& Record, const TRecord* Original) {
+  TStorage& state = *FStorage;
+  const bool inserting = Original == nullptr;
+  std::vector<std::size_t> columns = ColumnsToWrite(Record, Original);
+  if (!inserting && columns.empty()) return Record;
+  const std::string sql = inserting ? state.Sql->Insert(columns) + " RETURNING " + state.Sql->List()
+                                    : state.Sql->Update(columns);
+  std::vector<std::optional<std::string>> params;
+  for (std::size_t column : columns) params.push_back(ParameterOf(state.Columns[column].Type, Record.Values[column]));
+  if (!inserting) params.push_back(std::to_string(Record.RowId));
+  return state.InTransaction([&](TPgHandle& Handle) {
+    if (inserting) {
+      // What was stored comes back: the row's identity, column defaults, values that triggers set.
+      TPgResult stored = Handle.Execute(sql, params);
+      return state.Read(stored, 0);
+    }
+    CheckStillTheRowRead(state.Columns, state.LockRow(Handle, Original->RowId), *Original, columns);
+    Handle.Execute(sql, params);
+    std::int64_t rowId = Record.RowId;
+    if (state.RowIdColumn >= 0 && !Record.Values[static_cast<std::size_t>(state.RowIdColumn)].IsNull())
+      rowId = Record.Values[static_cast<std::size_t>(state.RowIdColumn)].AsInteger();
+    return state.ReadRow(Handle, rowId);
+  });
+}
+
+void TPgTable::DoDelete(const TRecord& Record) {
+  TStorage& state = *FStorage;
+  state.InTransaction([&](TPgHandle& Handle) {
+    CheckStillTheRowRead(state.Columns, state.LockRow(Handle, Record.RowId), Record, ColumnsCheckedOnDelete(state.Columns));
+    Handle.Execute(state.Sql->Delete(), {std::to_string(Record.RowId)});
+    return true;
+  });
+}

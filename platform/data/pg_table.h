@@ -1,0 +1,97 @@
+// The PostgreSQL connection and the table data set, on libpq.
+//
+// TPgConnection stands for one database, named by a libpq connection string
+// ("postgresql://user@host/db" or "host=... dbname=..."). The connections of a process to one
+// database share a pool of server connections and the tables' snapshots (pg_database.h): a
+// connection leases a server connection for each operation.
+// TPgTable behaves as TSQLiteTable does: it reads its whole table at Open, as the table's shared
+// snapshot, in row order, and writes every Post and Delete straight through, each in a
+// transaction of its own (a savepoint inside one already open) that first locks the stored row
+// and checks that it is still the row that was read; otherwise it raises "The record was changed
+// or deleted by another user." and writes nothing. A failing write raises EDatabaseError with the
+// server's message. Its First reads the table again only when the table's change counter moved:
+// a commit by any server, foreign-key cascades included, costs every other reader one indexed
+// query per First to notice.
+// A row is addressed by the table's column "rowid" (an identity column that the data set does
+// not show as a field), or else by a single-column integer primary key, which it shows.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/dataset.h"
+
+struct TPgHandle;
+class TPgDatabase;
+class TPgTable;
+
+class TPgConnection : public TComponent {
+  KEL_CLASS
+ public:
+  explicit TPgConnection(TComponent* AOwner);
+  ~TPgConnection() override;
+
+  // The libpq connection string or URI.
+  const std::string& DatabaseName() const { return FDatabaseName; }
+  void SetDatabaseName(const std::string& Value);  // closes an open connection first
+  // Raises EDatabaseError "Cannot connect to the database: reason" when the server is not reachable.
+  void Open();
+  // Closes the tables that use the connection first.
+  void Close();
+  bool Connected() const { return FDatabase != nullptr; }
+  void SetConnected(bool Value);
+  // Runs SQL text that takes no outside values (schema scripts) as one transaction; EDatabaseError
+  // with the server's message on failure.
+  void ExecuteScript(const std::string& Sql);
+
+  // A server connection for the scope of one operation: an outer lease's, else one of the pool.
+  class TLease {
+   public:
+    explicit TLease(const TPgConnection& Connection);
+    ~TLease();
+    TLease(const TLease&) = delete;
+    TLease& operator=(const TLease&) = delete;
+    TPgHandle& Handle() const { return *FConnection.FHandle; }
+
+   private:
+    TPgConnection& FConnection;
+  };
+  TPgDatabase& Database() const;  // connects on first use
+
+ private:
+  friend class TPgTable;
+  std::string FDatabaseName;
+  std::shared_ptr<TPgDatabase> FDatabase;  // while connected
+  TPgHandle* FHandle = nullptr;            // leased by the outermost lease open now
+  int FLeases = 0;
+  std::vector<TPgTable*> FTables;  // the tables whose Connection this is
+};
+
+class TPgTable : public TDataSet {
+  KEL_CLASS
+ public:
+  explicit TPgTable(TComponent* AOwner);
+  ~TPgTable() override;
+
+  TPgConnection* Connection() const { return FConnection; }
+  void SetConnection(TPgConnection* Value);
+  const std::string& TableName() const { return FTableName; }
+  void SetTableName(const std::string& Value);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ protected:
+  void DoOpen(std::vector<std::unique_ptr<TField>>& Fields, TRows& Rows) override;
+  void DoClose() override;
+  bool DoIsStale() override;
+  TRows DoReload() override;
+  TRecord DoPost(const TRecord& Record, const TRecord* Original) override;
+  void DoDelete(const TRecord& Record) override;
+  void DoGetFieldNames(TStringList& List) const override;
+
+ private:
+  struct TStorage;
+  TPgConnection* FConnection = nullptr;
+  std::string FTableName;
+  std::unique_ptr<TStorage> FStorage;  // columns, SQL texts and the change counter while open
+};
