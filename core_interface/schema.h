@@ -2,6 +2,7 @@
 // names, so an application that uses it only wires data sources.
 #pragma once
 
+class TPgConnection;
 class TSQLiteConnection;
 
 namespace SecurityTables {
@@ -16,3 +17,7 @@ inline constexpr const char* Permissions = "permissions";
 // Creates the tables that do not exist yet and turns on foreign-key enforcement for the
 // connection (SQLite keeps that setting per connection, so call this after every open).
 void CreateSecuritySchema(TSQLiteConnection& Connection);
+
+// The same tables on PostgreSQL, each with an identity column "rowid" that addresses its rows;
+// servers that start together create them once (an advisory lock serialises them).
+void CreateSecuritySchema(TPgConnection& Connection);

@@ -30,13 +30,18 @@ struct SamplePolicy {
 };
 constexpr SamplePolicy kPolicy{"EditCustomers", "edSampleName,btSampleSave", "MainForm", ptEnableDisable};
 
-// A manager over the connection's tables, owned by a scratch component.
+// A manager over the connection's tables (or over those of the database a session opens), owned
+// by a scratch component, with its tables open.
 struct Tables {
   TComponent Owner{nullptr};
   TkelSecurityManager* Manager;
-  explicit Tables(TSQLiteConnection& connection) : Manager(BindSecurityManager(Owner, connection)) {
-    for (int i = 0; i < Owner.ComponentCount(); ++i)
-      if (auto* ds = dynamic_cast<TDataSet*>(Owner.Components(i))) ds->Open();
+  explicit Tables(TSQLiteConnection& connection) : Manager(BindSecurityManager(Owner, connection)) { OpenAll(Owner); }
+  explicit Tables(const std::string& Database) : Manager(HandOver(CreateSessionSecurity(Database), Owner)) {
+    OpenAll(*Owner.Components(0));
+  }
+  static void OpenAll(TComponent& Holder) {
+    for (int i = 0; i < Holder.ComponentCount(); ++i)
+      if (auto* ds = dynamic_cast<TDataSet*>(Holder.Components(i))) ds->Open();
   }
 };
 
@@ -74,9 +79,8 @@ void AddUser(TkelSecurityManager& m, const std::string& name, const std::string&
 }
 }  // namespace
 
-bool PrepareDatabase(TSQLiteConnection& Connection, const std::string& AdminPassword) {
-  CreateSecuritySchema(Connection);
-  Tables t(Connection);
+namespace {
+bool AddAdministrator(Tables& t, const std::string& AdminPassword) {
   TDataSet& users = *t.Manager->UserBindary()->DataSource()->DataSet();
   if (!users.IsEmpty()) return false;
   AddPermission(*t.Manager->PermissionBindary()->DataSource()->DataSet(), kAdminPermission);
@@ -85,8 +89,7 @@ bool PrepareDatabase(TSQLiteConnection& Connection, const std::string& AdminPass
   return true;
 }
 
-void AddSampleData(TSQLiteConnection& Connection) {
-  Tables t(Connection);
+void AddSamples(Tables& t) {
   TkelSecurityManager& m = *t.Manager;
   for (const char* p : kPermissions) AddPermission(*m.PermissionBindary()->DataSource()->DataSet(), p);
   for (const SampleUser& u : kUsers) AddUser(m, u.Name, u.FullName, "");
@@ -102,4 +105,26 @@ void AddSampleData(TSQLiteConnection& Connection) {
   for (const auto& [group, permission] : kGroupPermissions) m.GroupBindary()->GroupPermissions()->GrantPermission(group, permission);
   for (const auto& [user, group] : kMembers) m.GroupBindary()->GroupMembershipBindary()->AddMember(user, group);
   AddPolicy(m, kPolicy);
+}
+}  // namespace
+
+bool PrepareDatabase(TSQLiteConnection& Connection, const std::string& AdminPassword) {
+  CreateSecuritySchema(Connection);
+  Tables t(Connection);
+  return AddAdministrator(t, AdminPassword);
+}
+
+void AddSampleData(TSQLiteConnection& Connection) {
+  Tables t(Connection);
+  AddSamples(t);
+}
+
+bool PrepareDatabase(const std::string& Database, const std::string& AdminPassword) {
+  Tables t(Database);
+  return AddAdministrator(t, AdminPassword);
+}
+
+void AddSampleData(const std::string& Database) {
+  Tables t(Database);
+  AddSamples(t);
 }

@@ -12,3 +12,7 @@ class TSQLiteConnection;
 bool PrepareDatabase(TSQLiteConnection& Connection, const std::string& AdminPassword);
 // Adds the sample rows that are not there yet.
 void AddSampleData(TSQLiteConnection& Connection);
+// The same on the database that CreateSessionSecurity opens for Database (a SQLite file or a
+// PostgreSQL connection string).
+bool PrepareDatabase(const std::string& Database, const std::string& AdminPassword);
+void AddSampleData(const std::string& Database);

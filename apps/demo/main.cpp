@@ -1,4 +1,5 @@
-// kelsec-demo: a web application that uses the package's dialogs on an embedded SQLite database.
+// kelsec-demo: a web application that uses the package's dialogs on an embedded SQLite database or a
+// PostgreSQL database shared by several servers.
 #include <sodium.h>
 
 #include <CLI/CLI.hpp>
@@ -17,7 +18,6 @@
 #include "rtl/resources.h"
 #include "package/package_units.h"
 #include "web/engine/server.h"
-#include "data/sqlite_table.h"
 
 namespace {
 // 16 random letters and digits, for an administrator whose password nobody gave.
@@ -49,7 +49,7 @@ void WaitForStopSignal() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"Vexa security demo: the package's administration pages on an embedded SQLite database"};
+  CLI::App cli{"Vexa security demo: the package's administration pages on an embedded SQLite database or a shared PostgreSQL one"};
   std::string db = "kelsec-demo.db";
   std::uint16_t port = 8080;
   std::string bind = "127.0.0.1";
@@ -59,7 +59,9 @@ int main(int argc, char** argv) {
   std::string layouts;
   TSignInThrottleOptions throttle;
   long long delayMs = throttle.Base.count(), maxDelayMs = throttle.Max.count();
-  cli.add_option("--db", db, "SQLite database file (created when missing)");
+  cli.add_option("--db", db,
+                 "SQLite database file (created when missing), or a PostgreSQL connection string "
+                 "(postgresql://user@host/dbname or 'host=... dbname=...'; its tables are created when missing)");
   cli.add_option("--port", port, "Port to listen on (0 picks a free one)");
   cli.add_option("--bind", bind, "Address to listen on");
   cli.add_option("--admin-password", adminPassword,
@@ -98,13 +100,9 @@ int main(int argc, char** argv) {
     bool generated = adminPassword.empty();
     if (generated) adminPassword = RandomPassword();
 
-    TSQLiteConnection connection(nullptr);
-    connection.SetDatabaseName(db);
-    connection.Open();
-    if (PrepareDatabase(connection, adminPassword) && generated)
+    if (PrepareDatabase(db, adminPassword) && generated)
       std::cout << "Created user 'admin' with the password " << adminPassword << " (shown only this once)" << std::endl;
-    if (sampleData) AddSampleData(connection);
-    connection.Close();
+    if (sampleData) AddSampleData(db);
     DemoSettings().DatabasePath = db;
 
     throttle.Base = std::chrono::milliseconds(delayMs);

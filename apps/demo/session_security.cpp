@@ -4,6 +4,7 @@
 
 #include "core_interface/schema.h"
 #include "core_interface/security_manager.h"
+#include "data/pg_table.h"
 #include "data/sqlite_table.h"
 #include "rtl/stream.h"
 #include "rtl/typinfo.h"
@@ -36,6 +37,31 @@ namespace {
   TIWApplication* app = WebApplication();
   return app != nullptr ? app->SessionData().FindComponent(Name) : nullptr;
 });
+
+// Moves the module's tables onto PostgreSQL: a TPgConnection and a TPgTable for each table take
+// the places, names and data sources of the SQLite ones, which go.
+void MoveToPostgreSQL(TSecurityData& Module, const std::string& ConnectionString) {
+  auto* connection = new TPgConnection(&Module);
+  connection->SetDatabaseName(ConnectionString);
+  CreateSecuritySchema(*connection);
+  std::pair<TSQLiteTable**, TDataSource*> tables[] = {
+      {&Module.tbUsers, Module.dsUsers},           {&Module.tbUserPermissions, Module.dsUserPermissions},
+      {&Module.tbGroups, Module.dsGroups},         {&Module.tbGroupPermissions, Module.dsGroupPermissions},
+      {&Module.tbGroupMembers, Module.dsGroupMembers}, {&Module.tbPermissions, Module.dsPermissions}};
+  for (auto& [table, source] : tables) {
+    auto* pg = new TPgTable(&Module);
+    pg->SetTableName((*table)->TableName());
+    pg->SetConnection(connection);
+    source->SetDataSet(pg);
+    const std::string name = (*table)->Name();
+    delete *table;
+    *table = nullptr;
+    pg->SetName(name);
+  }
+  delete Module.Connection;
+  Module.Connection = nullptr;
+  connection->SetName("Connection");
+}
 }  // namespace
 
 std::unique_ptr<TSecurityData> CreateSecurityData() {
@@ -58,9 +84,13 @@ TkelSecurityManager* BindSecurityManager(TComponent& Owner, TSQLiteConnection& C
 
 TSessionSecurity CreateSessionSecurity(const std::string& DatabasePath) {
   std::unique_ptr<TSecurityData> module = CreateSecurityData();
-  module->Connection->SetDatabaseName(DatabasePath);
-  module->Connection->Open();
-  CreateSecuritySchema(*module->Connection);
+  if (IsPgConnectionString(DatabasePath)) {
+    MoveToPostgreSQL(*module, DatabasePath);
+  } else {
+    module->Connection->SetDatabaseName(DatabasePath);
+    module->Connection->Open();
+    CreateSecuritySchema(*module->Connection);
+  }
   TkelSecurityManager* manager = module->SecurityManager;
   return {std::move(module), manager};
 }

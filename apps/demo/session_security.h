@@ -48,7 +48,8 @@ struct TSessionSecurity {
   std::unique_ptr<TComponent> Holder;
   TkelSecurityManager* Manager;
 };
-// The data module connected to the database file, with the security schema in place.
+// The data module connected to the database (a SQLite file, or PostgreSQL for a libpq connection
+// string or URI, whose tables then are TPgTables), with the security schema in place.
 TSessionSecurity CreateSessionSecurity(const std::string& DatabasePath);
 
 // Hands the holder to Owner (the session), which owns it from then on; answers its manager. The

@@ -2,6 +2,15 @@
 #include "data/pg_table.h"
 #include "rtl/typinfo.h"
 
+bool IsPgConnectionString(const std::string& Name) {
+  if (Name.starts_with("postgresql://") || Name.starts_with("postgres://")) return true;
+  std::size_t key = Name.find_first_not_of(' ');
+  if (key == std::string::npos) return false;
+  std::size_t end = Name.find_first_not_of("abcdefghijklmnopqrstuvwxyz_", key);
+  return end != std::string::npos && end > key && Name.find_first_not_of(' ', end) != std::string::npos &&
+         Name[Name.find_first_not_of(' ', end)] == '=';
+}
+
 const TClassInfo& TPgConnection::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TPgConnection>("TPgConnection", &TComponent::StaticClassInfo())
                                      .Prop("DatabaseName", &TPgConnection::DatabaseName, &TPgConnection::SetDatabaseName)

@@ -22,6 +22,10 @@
 
 #include "data/dataset.h"
 
+// Whether Name is a PostgreSQL connection string: a "postgresql://" or "postgres://" URI, or
+// libpq's key=value form (its first word followed by "="); anything else names a SQLite file.
+bool IsPgConnectionString(const std::string& Name);
+
 struct TPgHandle;
 class TPgDatabase;
 class TPgTable;
