@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <iostream>
 #include <map>
 
 #include "rtl/exception.h"
@@ -15,10 +16,16 @@ std::string FirstLine(std::string Text) {
   return Text.empty() ? "unknown error" : Text;
 }
 
-// The server's own message for a failed statement, or libpq's when the connection failed.
+// A server that cannot be reached: libpq's reason (socket paths, host names) goes to the log, the
+// caller gets a message a person understands.
+[[noreturn]] void RaiseUnreachable(const std::string& Reason) {
+  std::cerr << "Database connection failed: " << FirstLine(Reason) << std::endl;
+  throw EDatabaseError("The database is not reachable. Try again in a moment.");
+}
+
+// The server's own message for a failed statement, or the loss of the connection.
 [[noreturn]] void RaiseError(pg_conn* Conn, const PGresult* Result) {
-  if (PQstatus(Conn) == CONNECTION_BAD)
-    throw EDatabaseError("The database connection was lost: " + FirstLine(PQerrorMessage(Conn)));
+  if (PQstatus(Conn) == CONNECTION_BAD) RaiseUnreachable(PQerrorMessage(Conn));
   const char* primary = Result != nullptr ? PQresultErrorField(Result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
   throw EDatabaseError(primary != nullptr ? std::string(primary) : FirstLine(PQerrorMessage(Conn)));
 }
@@ -123,8 +130,7 @@ TPgDatabase::~TPgDatabase() = default;
 std::unique_ptr<TPgHandle> TPgDatabase::Connect() {
   auto handle = std::make_unique<TPgHandle>(PQconnectdb(FConnectionString.c_str()));
   if (handle->Conn == nullptr || PQstatus(handle->Conn) != CONNECTION_OK)
-    throw EDatabaseError("Cannot connect to the database: " +
-                         FirstLine(handle->Conn != nullptr ? PQerrorMessage(handle->Conn) : "out of memory"));
+    RaiseUnreachable(handle->Conn != nullptr ? PQerrorMessage(handle->Conn) : "out of memory");
   // Notices (a table that already exists) are not for the log of every request.
   PQsetNoticeProcessor(handle->Conn, [](void*, const char*) {}, nullptr);
   return handle;

@@ -68,8 +68,9 @@ struct TPgHandle {
 
 class TPgDatabase {
  public:
-  // The shared database of a connection string; connects at once, raising EDatabaseError
-  // "Cannot connect to the database: reason" when it cannot.
+  // The shared database of a connection string; connects at once. A server that cannot be
+  // reached (now or later) raises EDatabaseError "The database is not reachable. Try again in a
+  // moment." and libpq's reason goes to stderr, since it names hosts and socket paths.
   static std::shared_ptr<TPgDatabase> Open(const std::string& ConnectionString);
   ~TPgDatabase();
 

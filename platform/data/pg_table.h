@@ -39,7 +39,8 @@ class TPgConnection : public TComponent {
   // The libpq connection string or URI.
   const std::string& DatabaseName() const { return FDatabaseName; }
   void SetDatabaseName(const std::string& Value);  // closes an open connection first
-  // Raises EDatabaseError "Cannot connect to the database: reason" when the server is not reachable.
+  // Raises EDatabaseError "The database is not reachable. Try again in a moment." when the server
+  // cannot be reached (the reason goes to stderr).
   void Open();
   // Closes the tables that use the connection first.
   void Close();

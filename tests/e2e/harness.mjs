@@ -9,10 +9,10 @@ export const bin = process.env.KELSEC_BIN ?? path.resolve(import.meta.dirname, "
 export const ADMIN_PASSWORD = "Adm1n-e2e-secret";
 
 // adminPassword: given with the flag; null leaves it to the environment or to the demo. args: more
-// command-line options.
-export async function startDemo({ sampleData = true, adminPassword = ADMIN_PASSWORD, env = {}, args: more = [] } = {}) {
+// command-line options. db: the database (a fresh SQLite file unless given).
+export async function startDemo({ sampleData = true, adminPassword = ADMIN_PASSWORD, env = {}, args: more = [], db } = {}) {
   const dir = mkdtempSync(path.join(os.tmpdir(), "kelsec-e2e-"));
-  const args = ["--db", path.join(dir, "demo.db"), "--port", "0", ...more];
+  const args = ["--db", db ?? path.join(dir, "demo.db"), "--port", "0", ...more];
   if (adminPassword !== null) args.push("--admin-password", adminPassword);
   if (sampleData) args.push("--sample-data");
   return startServer("kelsec-demo", args, dir, env);
