@@ -2,8 +2,6 @@
 // page for the signed-in user, and the request cycle holds them against forged requests.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include "policy_fixture.h"
 #include "select_counter.h"
 
