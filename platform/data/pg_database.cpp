@@ -53,6 +53,8 @@ $body$;
 
 TPgResult::~TPgResult() { PQclear(FResult); }
 int TPgResult::Rows() const { return PQntuples(FResult); }
+int TPgResult::Columns() const { return PQnfields(FResult); }
+std::string TPgResult::ColumnName(int Column) const { return PQfname(FResult, Column); }
 bool TPgResult::IsNull(int Row, int Column) const { return PQgetisnull(FResult, Row, Column) != 0; }
 std::string TPgResult::Text(int Row, int Column) const {
   return std::string(PQgetvalue(FResult, Row, Column), static_cast<std::size_t>(PQgetlength(FResult, Row, Column)));

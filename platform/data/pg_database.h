@@ -39,6 +39,8 @@ class TPgResult {
   TPgResult(const TPgResult&) = delete;
   TPgResult& operator=(const TPgResult&) = delete;
   int Rows() const;
+  int Columns() const;
+  std::string ColumnName(int Column) const;
   bool IsNull(int Row, int Column) const;
   std::string Text(int Row, int Column) const;
   pg_result* Raw() const { return FResult; }

@@ -8,6 +8,7 @@
 
 #include "core_interface/password_hash.h"
 #include "core_interface/schema.h"
+#include "data/pg_database.h"
 
 namespace {
 using TValue = std::optional<std::string>;  // nullopt: NULL
@@ -40,12 +41,19 @@ T* Make(TComponent& Root, const std::string& Name) {
   return component;
 }
 
-TSQLiteTable* MakeTable(TComponent& Root, TSQLiteConnection* Connection, const std::string& Name,
-                        const std::string& Table) {
-  auto* table = Make<TSQLiteTable>(Root, Name);
+template <class TTable, class TConnection>
+TTable* MakeTable(TComponent& Root, TConnection* Connection, const std::string& Name, const std::string& Table) {
+  auto* table = Make<TTable>(Root, Name);
   table->SetConnection(Connection);
   table->SetTableName(Table);
   return table;
+}
+
+// SQLite's "?N" parameters as PostgreSQL's "$N".
+std::string PgParameters(std::string Sql) {
+  for (char& c : Sql)
+    if (c == '?') c = '$';
+  return Sql;
 }
 
 TDataSource* MakeSource(TComponent& Root, const std::string& Name, TDataSet* DataSet) {
@@ -67,23 +75,33 @@ const std::string& FixturePasswordHash(const std::string& Password) {
 TSecurityFixture::TSecurityFixture(const TSecurityRows& Rows, const std::string& DatabaseName)
     : Root(std::make_unique<TComponent>(nullptr)) {
   Root->SetName("Root");
-  Connection = Make<TSQLiteConnection>(*Root, "Connection");
-  Connection->SetDatabaseName(DatabaseName);
-  CreateSecuritySchema(*Connection);
+  TDataSet* tables[6];
+  const char* names[6][2] = {{"tblUsers", SecurityTables::Users},
+                             {"tblUserPermissions", SecurityTables::UserPermissions},
+                             {"tblGroups", SecurityTables::Groups},
+                             {"tblGroupPermissions", SecurityTables::GroupPermissions},
+                             {"tblGroupMembers", SecurityTables::GroupMembers},
+                             {"tblPermissions", SecurityTables::Permissions}};
+  if (IsPgConnectionString(DatabaseName)) {
+    PgConnection = Make<TPgConnection>(*Root, "Connection");
+    PgConnection->SetDatabaseName(DatabaseName);
+    CreateSecuritySchema(*PgConnection);
+    for (int i = 0; i < 6; ++i) tables[i] = MakeTable<TPgTable>(*Root, PgConnection, names[i][0], names[i][1]);
+    Users = UserPermissions = Groups = GroupPermissions = GroupMembers = Permissions = nullptr;
+  } else {
+    Connection = Make<TSQLiteConnection>(*Root, "Connection");
+    Connection->SetDatabaseName(DatabaseName);
+    CreateSecuritySchema(*Connection);
+    TSQLiteTable** members[6] = {&Users, &UserPermissions, &Groups, &GroupPermissions, &GroupMembers, &Permissions};
+    for (int i = 0; i < 6; ++i) tables[i] = *members[i] = MakeTable<TSQLiteTable>(*Root, Connection, names[i][0], names[i][1]);
+  }
   Insert(Rows);
-
-  Users = MakeTable(*Root, Connection, "tblUsers", SecurityTables::Users);
-  UserPermissions = MakeTable(*Root, Connection, "tblUserPermissions", SecurityTables::UserPermissions);
-  Groups = MakeTable(*Root, Connection, "tblGroups", SecurityTables::Groups);
-  GroupPermissions = MakeTable(*Root, Connection, "tblGroupPermissions", SecurityTables::GroupPermissions);
-  GroupMembers = MakeTable(*Root, Connection, "tblGroupMembers", SecurityTables::GroupMembers);
-  Permissions = MakeTable(*Root, Connection, "tblPermissions", SecurityTables::Permissions);
-  dsUsers = MakeSource(*Root, "dsUsers", Users);
-  dsUserPermissions = MakeSource(*Root, "dsUserPermissions", UserPermissions);
-  dsGroups = MakeSource(*Root, "dsGroups", Groups);
-  dsGroupPermissions = MakeSource(*Root, "dsGroupPermissions", GroupPermissions);
-  dsGroupMembers = MakeSource(*Root, "dsGroupMembers", GroupMembers);
-  dsPermissions = MakeSource(*Root, "dsPermissions", Permissions);
+  dsUsers = MakeSource(*Root, "dsUsers", tables[0]);
+  dsUserPermissions = MakeSource(*Root, "dsUserPermissions", tables[1]);
+  dsGroups = MakeSource(*Root, "dsGroups", tables[2]);
+  dsGroupPermissions = MakeSource(*Root, "dsGroupPermissions", tables[3]);
+  dsGroupMembers = MakeSource(*Root, "dsGroupMembers", tables[4]);
+  dsPermissions = MakeSource(*Root, "dsPermissions", tables[5]);
 
   Manager = Make<TkelSecurityManager>(*Root, "Manager");
   Manager->UserBindary()->SetDataSource(dsUsers);
@@ -97,18 +115,33 @@ TSecurityFixture::TSecurityFixture(const TSecurityRows& Rows, const std::string&
 TSecurityFixture::~TSecurityFixture() = default;
 
 void TSecurityFixture::OpenAll() {
-  for (TSQLiteTable* table : {Users, UserPermissions, Groups, GroupPermissions, GroupMembers, Permissions})
-    table->Open();
+  for (TDataSource* source : {dsUsers, dsUserPermissions, dsGroups, dsGroupPermissions, dsGroupMembers, dsPermissions})
+    source->DataSet()->Open();
+}
+
+void TSecurityFixture::Execute(const std::string& Sql) const {
+  if (PgConnection != nullptr) PgConnection->ExecuteScript(Sql);
+  else Connection->ExecuteScript(Sql);
 }
 
 void TSecurityFixture::Insert(const TSecurityRows& Rows) {
-  sqlite3* db = Connection->Handle();
+  std::unique_ptr<TPgConnection::TLease> lease;
+  if (PgConnection != nullptr) lease = std::make_unique<TPgConnection::TLease>(*PgConnection);
+  sqlite3* db = lease ? nullptr : Connection->Handle();
+  auto Execute = [&](sqlite3*, const std::string& Sql, const std::vector<TValue>& Values) {
+    if (lease) lease->Handle().Execute(PgParameters(Sql), Values);
+    else ::Execute(db, Sql, Values);
+  };
+  auto script = [&](const char* Sql) {
+    if (lease) lease->Handle().ExecuteScript(Sql);
+    else Connection->ExecuteScript(Sql);
+  };
   auto pair = [&](const char* table, const char* first, const char* second, const std::vector<TPairRow>& rows) {
     const std::string sql = std::string("INSERT INTO \"") + table + "\" (\"" + first + "\", \"" + second +
                             "\") VALUES (?1, ?2)";
     for (const TPairRow& row : rows) Execute(db, sql, {row.Name, row.Other});
   };
-  Connection->ExecuteScript("BEGIN");
+  script("BEGIN");
   try {
     for (const TUserRow& user : Rows.Users)
       Execute(db,
@@ -128,14 +161,26 @@ void TSecurityFixture::Insert(const TSecurityRows& Rows) {
               "INSERT INTO \"permissions\" (\"Permission\", \"Items\", \"FormName\", \"Action\") "
               "VALUES (?1, ?2, ?3, ?4)",
               {permission.Permission, permission.Items, permission.FormName, std::to_string(permission.Action)});
-    Connection->ExecuteScript("COMMIT");
+    script("COMMIT");
   } catch (...) {
-    Connection->ExecuteScript("ROLLBACK");
+    script("ROLLBACK");
     throw;
   }
 }
 
 std::vector<TTextRow> TSecurityFixture::Query(const std::string& Sql) const {
+  if (PgConnection != nullptr) {
+    TPgConnection::TLease lease(*PgConnection);
+    TPgResult result = lease.Handle().Execute(Sql);
+    std::vector<TTextRow> rows;
+    for (int r = 0; r < result.Rows(); ++r) {
+      TTextRow row;
+      for (int c = 0; c < result.Columns(); ++c)
+        if (result.ColumnName(c) != "rowid") row.push_back(result.Text(r, c));
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  }
   sqlite3* db = Connection->Handle();
   TStatementPtr statement = Prepare(db, Sql);
   std::vector<TTextRow> rows;

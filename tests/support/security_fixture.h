@@ -13,6 +13,9 @@
 // whose six bindings lead to them. The schema is the default one (CreateSecuritySchema); the rows
 // are inserted straight into the tables, passwords as Argon2id hashes. The data sets are left
 // closed: the core opens what it needs, and OpenAll opens the rest.
+// A PostgreSQL connection string as DatabaseName puts the same objects on PostgreSQL: the
+// connection is then PgConnection and the tables TPgTables, reached through the data sources
+// (the TSQLiteTable members and Connection are null).
 #pragma once
 
 #include <memory>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "core_interface/security_manager.h"
+#include "data/pg_table.h"
 #include "data/sqlite_table.h"
 
 // Every member of the row types has a default, so a table of rows names only what it needs.
@@ -69,13 +73,17 @@ class TSecurityFixture {
   TSecurityFixture& operator=(const TSecurityFixture&) = delete;
 
   void OpenAll();
-  // Runs Sql straight on the connection (not through the data sets) and answers its rows.
+  // Runs Sql straight on the connection (not through the data sets) and answers its rows; on
+  // PostgreSQL without the tables' "rowid" columns, so that "SELECT *" answers alike.
   std::vector<TTextRow> Query(const std::string& Sql) const;
+  // Runs SQL text without values straight on the connection, as another writer would.
+  void Execute(const std::string& Sql) const;
   // Inserts rows of the same shape into a database that exists already.
   void Insert(const TSecurityRows& Rows);
 
   std::unique_ptr<TComponent> Root;
-  TSQLiteConnection* Connection;
+  TSQLiteConnection* Connection = nullptr;
+  TPgConnection* PgConnection = nullptr;
   TSQLiteTable* Users;
   TSQLiteTable* UserPermissions;
   TSQLiteTable* Groups;
