@@ -50,10 +50,11 @@ const TPackageHandle& Package() {
 }
 }  // namespace
 
-TDemoSite::TDemoSite(const TBenchSize& Size) {
-  { TSecurityFixture db(MakeBenchRows(Size), FFile.Path()); }
+TDemoSite::TDemoSite(const TBenchSize& Size, const std::string& Database) {
+  const std::string database = Database.empty() ? FFile.Path() : Database;
+  { TSecurityFixture db(MakeBenchRows(Size), database); }
   Package();
-  DemoSettings().DatabasePath = FFile.Path();
+  DemoSettings().DatabasePath = database;
   TIWAppForm::SetAsMainForm(TLoginForm::StaticClassInfo());
   TIWServerOptions options;
   options.AccessLog = [](const std::string&) {};

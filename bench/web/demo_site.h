@@ -21,8 +21,9 @@ struct TBrowserSession {
 
 class TDemoSite {
  public:
-  // Builds the database at Size and starts the demo's pages on a server of its own.
-  explicit TDemoSite(const TBenchSize& Size);
+  // Builds the database at Size and starts the demo's pages on a server of its own. Database: a
+  // PostgreSQL connection string of an empty database, else a temporary SQLite file.
+  explicit TDemoSite(const TBenchSize& Size, const std::string& Database = "");
   ~TDemoSite();
   std::uint16_t Port() const { return FServer->Port(); }
   std::size_t SessionCount() const { return FServer->SessionCount(); }

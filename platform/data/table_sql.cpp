@@ -31,15 +31,22 @@ std::string TTableSql::Insert(const std::vector<std::size_t>& Columns) const {
   if (Columns.empty()) return "INSERT INTO " + FTable + " DEFAULT VALUES";
   std::string names, params;
   for (std::size_t n = 0; n < Columns.size(); ++n) {
-    names += (n ? ", " : "") + FNames[Columns[n]];
-    params += (n ? ", " : "") + Parameter(n + 1);
+    if (n > 0) {
+      names += ", ";
+      params += ", ";
+    }
+    names += FNames[Columns[n]];
+    params += Parameter(n + 1);
   }
   return "INSERT INTO " + FTable + " (" + names + ") VALUES (" + params + ")";
 }
 
 std::string TTableSql::Update(const std::vector<std::size_t>& Columns) const {
   std::string sql = "UPDATE " + FTable + " SET ";
-  for (std::size_t n = 0; n < Columns.size(); ++n) sql += (n ? ", " : "") + FNames[Columns[n]] + " = " + Parameter(n + 1);
+  for (std::size_t n = 0; n < Columns.size(); ++n) {
+    if (n > 0) sql += ", ";
+    sql += FNames[Columns[n]] + " = " + Parameter(n + 1);
+  }
   return sql + " WHERE " + FRowId + " = " + Parameter(Columns.size() + 1);
 }
 

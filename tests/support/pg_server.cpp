@@ -95,7 +95,8 @@ void TPgTestServer::Stop() {
 
 std::string TPgTestServer::NewDatabase() {
   const std::string base = "host=" + FFolder.string() + " user=postgres dbname=postgres";
-  const std::string schema = "t" + std::to_string(++FSchemas);
+  std::string schema = std::to_string(++FSchemas);
+  schema.insert(0, 1, 't');
   TPgConnection admin(nullptr);
   admin.SetDatabaseName(base);
   admin.ExecuteScript("CREATE SCHEMA " + schema);
