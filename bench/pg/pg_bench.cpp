@@ -135,7 +135,7 @@ class TTimes : public benchmark::ConsoleReporter {
 std::pair<double, double> Clicks(int Backend, const TBenchSize& Size) {
   TDemoSite site(Size, Backend == 1 ? TPgTestServer::Instance()->NewDatabase() : "");
   std::vector<TBrowserSession> sessions(8);
-  site.SignIn(sessions, 8, true);
+  site.SignIn(sessions, 1, true);  // one at a time: sign-ins of one user at once race for its access stamp
   TLoadReport report = site.Clicks(sessions, std::chrono::milliseconds(2000));
   site.SignOut(sessions);
   return {report.RoundTripsPerSecond / 2, report.P50Milliseconds};

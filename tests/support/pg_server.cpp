@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <libpq-fe.h>
+#include <csignal>
+
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -58,39 +61,61 @@ TPgTestServer::~TPgTestServer() {
   std::filesystem::remove_all(FFolder, error);
 }
 
-void TPgTestServer::Run(const std::string& Program, const std::vector<std::string>& Args) const {
-  std::vector<std::string> argv;
-  if (geteuid() == 0) argv = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
-  argv.push_back((FBin / Program).string());
+namespace {
+// Spawns Program with Args, its output appended to Log; as root as the user nobody. The child gets
+// SIGINT when this process ends, however it ends, so no server outlives a test that crashed.
+pid_t Spawn(const std::filesystem::path& Program, const std::vector<std::string>& Args, const std::string& Log) {
+  std::vector<std::string> argv = {"/usr/bin/setpriv", "--pdeathsig", "SIGINT"};
+  if (geteuid() == 0) argv.insert(argv.end(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+  argv.push_back("--");
+  argv.push_back(Program.string());
   argv.insert(argv.end(), Args.begin(), Args.end());
   std::vector<char*> raw;
   for (auto& a : argv) raw.push_back(a.data());
   raw.push_back(nullptr);
-  // The programs' chatter goes to a log in the folder, not into the test output.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  const std::string log = (FFolder / "tools.log").string();
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+  posix_spawn_file_actions_addopen(&actions, 1, Log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   pid_t pid = 0;
   int rc = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) throw std::runtime_error("Cannot start " + Program.string());
+  return pid;
+}
+}  // namespace
+
+void TPgTestServer::Run(const std::string& Program, const std::vector<std::string>& Args) const {
+  const std::string log = (FFolder / "tools.log").string();
+  pid_t pid = Spawn(FBin / Program, Args, log);
   int status = 0;
-  if (rc != 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+  if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw std::runtime_error("The test server's " + Program + " failed; see " + log);
 }
 
 void TPgTestServer::Start() {
-  if (FRunning) return;
-  Run("pg_ctl", {"-D", (FFolder / "data").string(), "-l", (FFolder / "server.log").string(), "-w", "-o",
-                 "-k " + FFolder.string() + " -c listen_addresses='' -c fsync=off -c full_page_writes=off", "start"});
-  FRunning = true;
+  if (FPid > 0) return;
+  FPid = Spawn(FBin / "postgres",
+               {"-D", (FFolder / "data").string(), "-k", FFolder.string(), "-c", "listen_addresses=", "-c", "fsync=off",
+                "-c", "full_page_writes=off"},
+               (FFolder / "server.log").string());
+  const std::string conninfo = "host=" + FFolder.string() + " user=postgres dbname=postgres";
+  for (int i = 0; i < 600; ++i) {
+    if (PQping(conninfo.c_str()) == PQPING_OK) return;
+    int status = 0;
+    if (waitpid(FPid, &status, WNOHANG) == FPid) break;
+    usleep(50000);
+  }
+  FPid = -1;
+  throw std::runtime_error("The test server did not start; see " + (FFolder / "server.log").string());
 }
 
 void TPgTestServer::Stop() {
-  if (!FRunning) return;
-  Run("pg_ctl", {"-D", (FFolder / "data").string(), "-w", "-m", "fast", "stop"});
-  FRunning = false;
+  if (FPid <= 0) return;
+  kill(FPid, SIGINT);  // fast shutdown: open connections are ended, the data stays
+  int status = 0;
+  waitpid(FPid, &status, 0);
+  FPid = -1;
 }
 
 std::string TPgTestServer::NewDatabase() {

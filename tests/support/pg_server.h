@@ -1,7 +1,10 @@
-// A throw-away PostgreSQL server for the tests: initdb into a temporary folder, started on a
-// Unix socket in that folder (no TCP port), stopped and removed when the process ends. As root
+// A throw-away PostgreSQL server for the tests: initdb into a temporary folder, the server started
+// as a child of the test process on a Unix socket in that folder (no TCP port), stopped and
+// removed when the process ends; it also stops when the process dies without cleaning up. As root
 // (as in CI) the server runs as the user "nobody": PostgreSQL refuses to run as root.
 #pragma once
+
+#include <sys/types.h>
 
 #include <filesystem>
 #include <string>
@@ -28,6 +31,6 @@ class TPgTestServer {
   void Run(const std::string& Program, const std::vector<std::string>& Args) const;
 
   std::filesystem::path FBin, FFolder;
-  bool FRunning = false;
+  pid_t FPid = -1;  // the postmaster, a child of this process
   int FSchemas = 0;
 };
