@@ -55,6 +55,11 @@ export function startPostgres() {
     url: `postgresql://postgres@/postgres?host=${encodeURIComponent(dir)}`,
     start,
     stop,
+    // The rows of a query, each a "|"-joined line, read with psql.
+    query(sql) {
+      const out = execFileSync(path.join(bin, "psql"), ["-X", "-At", "-h", dir, "-U", "postgres", "-d", "postgres", "-c", sql]);
+      return out.toString().split("\n").filter((line) => line !== "");
+    },
     remove() {
       stop();
       rmSync(dir, { recursive: true, force: true });
