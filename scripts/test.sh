@@ -1,21 +1,41 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the unit and HTTP tests, the same again under AddressSanitizer and
+# Builds and runs every test, warnings as errors: the include check, the unit and HTTP tests, the
+# installed package used by tests/consumer, the unit tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer (any report fails the run), then the browser tests.
+# KELSEC_JOBS sets the number of parallel jobs (default: every core).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-scripts/setup.sh --browser
+export KELSEC_JOBS="${KELSEC_JOBS:-$(nproc)}"
+scripts/setup.sh --tests --browser
 
-echo "== build and unit tests"
-scripts/build.sh build
-(cd build && ctest --output-on-failure -j "$(nproc)")
+# Scratch space of this run (install prefix, consumer builds), removed at exit.
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
 
-echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-scripts/build.sh build-asan -DKELSEC_SANITIZE=ON -DKELSEC_BENCHMARKS=OFF
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 \
-   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j "$(nproc)")
+stage() { echo "== $*"; }
+run_ctest() { (cd "$1" && shift && ctest --output-on-failure -j "$KELSEC_JOBS" "$@"); }
 
-if [ -f tests/e2e/package.json ]; then
-  echo "== browser tests"
-  (cd tests/e2e && npm ci --no-audit --no-fund --silent && KELSEC_BIN="$root/build/bin" node --test --test-concurrency=1)
-fi
+stage "includes name their layer"
+scripts/check_includes.sh
+
+stage "build and unit tests"
+scripts/build.sh build -DKELSEC_WERROR=ON -DKELSEC_TESTS=ON -DKELSEC_BENCHMARKS=ON -DKELSEC_DEMO=ON
+run_ctest build
+
+stage "the installed package, used by tests/consumer"
+cmake --install build --prefix "$scratch/prefix" >/dev/null
+cmake -S tests/consumer -B "$scratch/consumer" -DCMAKE_PREFIX_PATH="$scratch/prefix" \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build "$scratch/consumer" -j "$KELSEC_JOBS"
+"$scratch/consumer/kelsec-consumer"
+scripts/check_subproject.sh "$scratch/subproject"
+
+stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+scripts/build.sh build-asan -DKELSEC_WERROR=ON -DKELSEC_SANITIZE=ON -DKELSEC_TESTS=ON -DKELSEC_BENCHMARKS=OFF \
+  -DKELSEC_DEMO=OFF
+ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  run_ctest build-asan
+
+stage "browser tests"
+(cd tests/e2e && npm ci --no-audit --no-fund --silent && KELSEC_BIN="$root/build/bin" node --test --test-concurrency=1)

@@ -111,7 +111,7 @@ int main() {
 
   std::printf("page: %zu bytes\n", page.size());
   std::printf("%-8s %14s %10s %10s %14s %10s %8s\n", "sessions", "clicks/s", "p50 ms", "p99 ms", "static/s", "p50 ms", "ratio");
-  for (std::size_t n : {1, 8, 64}) {
+  for (std::size_t n : {1u, 8u, 64u}) {
     TLoadReport click = Clicks(server.Port(), n);
     TLoadReport file = Static(server.Port(), n);
     double clicksPerSecond = click.RoundTripsPerSecond / 2;  // a click is a POST and a GET
@@ -131,7 +131,7 @@ int main() {
   RunLoad(idle, [](std::size_t, const TLoadResponse&) -> std::optional<TLoadRequest> { return TLoadRequest{}; });
   long after = ResidentKiB();
   std::printf("idle sessions: %zu, resident memory grew by %.1f MiB (%.1f KiB each)\n",
-              server.SessionCount() - sessionsBefore, (after - before) / 1024.0,
+              server.SessionCount() - sessionsBefore, static_cast<double>(after - before) / 1024.0,
               static_cast<double>(after - before) / static_cast<double>(server.SessionCount() - sessionsBefore));
   server.Stop();
   return 0;
