@@ -18,20 +18,25 @@ TPersistent* TkelBindary::GetOwner() const { return FOwner != nullptr ? FOwner :
 
 void TkelBindary::SetDataSource(TDataSource* Value) {
   FDataSource = Value;
-  // The manager clears this reference when the data source goes, and keeps the password hook
-  // on whatever data set the user binding now leads to.
-  FManager.FreeNotification(Value);
-  FManager.HookUserDataSet();
+  if (this == FManager.UserBindary()) FManager.WatchUserDataSet();
 }
 
-TDataSet& TkelBindary::OpenDataSet() const {
+TDataSet& TkelBindary::BoundDataSet() const {
   if (FDataSource == nullptr)
     throw Exception("You must specify a DataSource for the SecurityManager's " + FPath + ".");
   TDataSet* dataSet = FDataSource->DataSet();
   if (dataSet == nullptr)
     throw Exception("You must specify a DataSet for the DataSource of the SecurityManager's " + FPath + ".");
-  dataSet->Open();
   return *dataSet;
+}
+
+TDataSet& TkelBindary::OpenDataSet() const {
+  TDataSet& dataSet = BoundDataSet();
+  // Every use of the users data set goes through here, so the password step follows the data
+  // source to whatever data set it now leads to.
+  if (this == FManager.UserBindary()) FManager.WatchUserDataSet();
+  dataSet.Open();
+  return dataSet;
 }
 
 bool TkelBindary::FindRecord(const Variant& Value) {

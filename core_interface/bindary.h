@@ -1,5 +1,5 @@
 // TkelBindary: couples one data set to the security manager. The data set is reached through
-// DataSource (a plain reference that the manager clears when the data source goes); the columns
+// DataSource (a guarded reference: it reads null once the data source goes); the columns
 // are named by the string properties ending in "Field" of the descendants. A binding is a
 // sub-object of the manager (or of another binding), published so that a stored layout can say
 // "UserBindary.DataSource = dsUsers".
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/dataset.h"
+#include "rtl/component.h"
 #include "rtl/persistent.h"
 #include "rtl/variant.h"
 
@@ -23,6 +24,7 @@ class TkelBindary : public TPersistent {
   TkelBindary& operator=(const TkelBindary&) = delete;
 
   TDataSource* DataSource() const { return FDataSource; }
+  // The user binding's data set carries the core's password step; the manager moves it along.
   void SetDataSource(TDataSource* Value);
   TkelSecurityManager& SecurityManager() const { return FManager; }
   // The enclosing binding, or the manager for a top binding.
@@ -30,8 +32,12 @@ class TkelBindary : public TPersistent {
   // The binding's place under the manager, as the designer names it: "UserBindary.UserPermissions".
   const std::string& Path() const { return FPath; }
 
-  // The data set behind DataSource, opened when closed. Raises Exception when the binding has no
-  // data source or the data source no data set.
+  // The data set behind DataSource, as it stands. Raises Exception when the binding has no data
+  // source ("You must specify a DataSource for the SecurityManager's UserBindary.") or the data
+  // source no data set ("You must specify a DataSet for the DataSource of the SecurityManager's
+  // UserBindary.").
+  TDataSet& BoundDataSet() const;
+  // The bound data set, opened when closed; raises as BoundDataSet.
   TDataSet& OpenDataSet() const;
   // Positions the data set on the first row, in row order, whose key columns equal Value: one
   // name, or an array with one value per key column ([user name, group name] on a membership
@@ -62,5 +68,5 @@ class TkelBindary : public TPersistent {
   TkelSecurityManager& FManager;
   TPersistent* FOwner;
   std::string FPath;
-  TDataSource* FDataSource = nullptr;
+  TComponentRef<TDataSource> FDataSource;
 };

@@ -1,9 +1,32 @@
 #include "core_interface/form_policy.h"
 
+#include <any>
+#include <array>
+#include <set>
+
 #include "core_interface/permission_bindary.h"
-#include "core_interface/security_manager.h"
-#include "rtl/typinfo.h"
 #include "core_interface/version.h"
+#include "rtl/typinfo.h"
+
+namespace {
+// The property a policy type sets and the value it gives, by type code.
+struct TTypeEffect {
+  const char* Property;
+  bool Value;
+};
+constexpr TTypeEffect kDisable{"Enabled", false};
+constexpr TTypeEffect kHide{"Visible", false};
+constexpr TTypeEffect kReadOnly{"ReadOnly", true};
+
+const TPropInfo* BooleanProperty(const TComponent& Component, const char* Name) {
+  const TPropInfo* p = GetPropInfo(Component, Name);
+  return p != nullptr && p->Kind == TTypeKind::tkBoolean ? p : nullptr;
+}
+
+bool ValueOf(const TPropInfo& Property, const TComponent& Component) {
+  return std::get<bool>(Property.GetValue(Component));
+}
+}  // namespace
 
 const TClassInfo& TkelFormPolicy::StaticClassInfo() {
   using F = TkelFormPolicy;
@@ -12,25 +35,30 @@ const TClassInfo& TkelFormPolicy::StaticClassInfo() {
                                      .Object("Policies", &F::Policies)
                                      .Prop("Version", &F::Version, &F::SetVersion)
                                      .Default(std::string(kelSecurityVersion))
+                                     .Event("OnCustomAction", &F::OnCustomAction)
                                      .Build();
   return info;
 }
 KEL_REGISTER_CLASS(TkelFormPolicy)
 
 TkelFormPolicy::TkelFormPolicy(TComponent* AOwner)
-    : TComponent(AOwner), FPolicies(std::make_unique<TkelPolicy>(*this)) {}
+    : TComponent(AOwner),
+      FPolicies(std::make_unique<TkelPolicy>(*this)),
+      FLivePolicies(std::make_unique<TkelPolicy>(*this)) {}
 
 TkelFormPolicy::~TkelFormPolicy() = default;
 
 void TkelFormPolicy::SetSecurityManager(TkelSecurityManager* Value) {
+  if (FSecurityManager.Get() == Value) return;
   FSecurityManager = Value;
-  FreeNotification(Value);
+  FRuling = {};
+  if (FLive) ApplyPolicies();
 }
 
 std::string TkelFormPolicy::Version() const { return kelSecurityVersion; }
 
 TkelSecurityManager& TkelFormPolicy::RequireSecurityManager() const {
-  if (FSecurityManager == nullptr) throw Exception("You must specify a SecurityManager for the form policy.");
+  if (FSecurityManager.Get() == nullptr) throw Exception("You must specify a SecurityManager for the form policy.");
   return *FSecurityManager;
 }
 
@@ -42,7 +70,107 @@ bool TkelFormPolicy::DeletePolicy(const std::string& FormName, const std::string
   return RequireSecurityManager().PermissionBindary()->DeletePolicy(FormName, PolicyName);
 }
 
-void TkelFormPolicy::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FSecurityManager) FSecurityManager = nullptr;
+void TkelFormPolicy::Loaded() {
+  TComponent::Loaded();
+  if (InState(csDesigning) || Owner() == nullptr) return;
+  ApplyAfter("OnCreate");
+  ApplyAfter("OnRender");
+}
+
+void TkelFormPolicy::ApplyAfter(const std::string& EventName) {
+  TComponent& form = *Owner();
+  const TPropInfo* event = GetPropInfo(form, EventName);
+  if (event == nullptr || event->Kind != TTypeKind::tkMethod) return;
+  const std::any installed = event->GetHandler(form);
+  const auto* before = std::any_cast<TNotifyEvent>(&installed);
+  if (before == nullptr) return;
+  TComponentRef<TkelFormPolicy> self(this);
+  event->SetHandler(form, std::any(TNotifyEvent([self, handler = *before](TObject* Sender) {
+                      if (handler) handler(Sender);
+                      if (TkelFormPolicy* policy = self) policy->ApplyPolicies();
+                    })));
+  FLive = true;
+}
+
+std::vector<std::uint64_t> TkelFormPolicy::DataChanges(TkelSecurityManager& Manager) const {
+  TkelUserBindary& users = *Manager.UserBindary();
+  TkelGroupBindary& groups = *Manager.GroupBindary();
+  const std::array<TkelBindary*, 5> read{&users, users.UserPermissions(), groups.GroupMembershipBindary(),
+                                         groups.GroupPermissions(), Manager.PermissionBindary()};
+  std::vector<std::uint64_t> changes;
+  for (TkelBindary* binding : read) {
+    TDataSet& dataSet = binding->OpenDataSet();
+    dataSet.First();  // takes in what other connections stored; over unchanged data no query
+    changes.push_back(dataSet.ChangeCount());
+  }
+  return changes;
+}
+
+void TkelFormPolicy::Rule(TkelSecurityManager& Manager, TRuling& Ruling) {
+  Manager.PermissionBindary()->LoadPolicies(Ruling.FormName, *FLivePolicies);
+  std::set<std::string> held, lacked;
+  auto holds = [&](const std::string& permission) {
+    if (held.contains(permission)) return true;
+    if (lacked.contains(permission)) return false;
+    const bool answer = Manager.HasPermission(permission);
+    (answer ? held : lacked).insert(permission);
+    return answer;
+  };
+  TComponent& form = *Owner();
+  for (int i = 0; i < FLivePolicies->Count(); ++i) {
+    const TkelPolicyItem& policy = *FLivePolicies->Items(i);
+    const auto type = static_cast<TkelPolicyType>(policy.PolicyType());
+    if (policy.PolicyType() > static_cast<std::uint8_t>(ptReadOnly) || holds(policy.PolicyName())) continue;
+    for (const std::string& name : policy.Components()->Items()) {
+      TComponent* component = form.FindComponent(name);
+      if (component == nullptr || component == this) continue;
+      if (type == ptCustomAction) {
+        Ruling.CustomActions.emplace_back(policy.PolicyName(), component);
+        continue;
+      }
+      TTypeEffect effect = type == ptEnableDisable ? kDisable : type == ptShowHide ? kHide : kReadOnly;
+      const TPropInfo* property = BooleanProperty(*component, effect.Property);
+      // What cannot be read-only is disabled, so the policy still takes its input away.
+      if (property == nullptr && type == ptReadOnly) {
+        effect = kDisable;
+        property = BooleanProperty(*component, effect.Property);
+      }
+      if (property != nullptr) Ruling.Restrictions.push_back({component, property, false, effect.Value});
+    }
+  }
+}
+
+void TkelFormPolicy::Undo() {
+  // Latest first, so a property restricted twice gets its first value back. A value that someone
+  // set meanwhile (the page's own render handler) is theirs and stays.
+  for (auto it = FApplied.rbegin(); it != FApplied.rend(); ++it) {
+    TComponent* component = it->Component;
+    if (component != nullptr && ValueOf(*it->Property, *component) == it->Given)
+      it->Property->SetValue(*component, it->Before);
+  }
+  FApplied.clear();
+}
+
+void TkelFormPolicy::ApplyPolicies() {
+  TkelSecurityManager* manager = FSecurityManager;
+  if (manager == nullptr || Owner() == nullptr || InState(csDesigning)) return;
+  const std::string& formName = Owner()->Name();
+  const std::string& userName = manager->CurrentUserName();
+  std::vector<std::uint64_t> changes = DataChanges(*manager);
+  if (changes != FRuling.DataChanges || formName != FRuling.FormName || userName != FRuling.UserName) {
+    TRuling ruling{formName, userName, {}, {}, {}};
+    Rule(*manager, ruling);
+    ruling.DataChanges = DataChanges(*manager);  // as the ruling read them
+    FRuling = std::move(ruling);
+  }
+  Undo();
+  for (const TRestriction& r : FRuling.Restrictions) {
+    TComponent* component = r.Component;
+    if (component == nullptr) continue;
+    FApplied.push_back({component, r.Property, ValueOf(*r.Property, *component), r.Given});
+    r.Property->SetValue(*component, r.Given);
+  }
+  if (!OnCustomAction) return;
+  for (const auto& [policyName, component] : FRuling.CustomActions)
+    if (component.Get() != nullptr) OnCustomAction(this, policyName, component);
 }

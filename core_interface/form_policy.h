@@ -1,14 +1,33 @@
 // TkelFormPolicy: the policies of the form it sits on, loaded from and deleted in the permission
-// table of its security manager (a plain reference, cleared when the manager goes).
+// table of its security manager (a guarded reference).
+//
+// Live policies: a form policy streamed with an application page applies the stored policies of
+// its form to that page for the signed-in user when the page is created, whenever it is given a
+// security manager, and after the page's own render handler before every rendering. A policy's
+// name is a permission: a user who holds it (directly or through a group) is not restricted; for
+// every other user each named component of the page is disabled (enable/disable), not rendered
+// (show/hide) or made read-only (read-only; a component without ReadOnly is disabled instead), or
+// reported through OnCustomAction (custom action). Names the page does not hold are skipped, and
+// what a policy changed goes back once the user holds it, so a grant or a revoke takes effect at
+// the next rendering. While the permission data is unchanged a rendering reads nothing again.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "rtl/component.h"
 #include "core_interface/policy.h"
+#include "core_interface/security_manager.h"
+#include "rtl/component.h"
 
-class TkelSecurityManager;
+struct TPropInfo;
+
+// Raised for a custom-action policy that the signed-in user does not hold, once for each of its
+// components that the page holds.
+using TkelCustomActionEvent =
+    std::function<void(TObject* Sender, const std::string& PolicyName, TComponent* Component)>;
 
 class TkelFormPolicy : public TComponent {
   KEL_CLASS
@@ -19,6 +38,7 @@ class TkelFormPolicy : public TComponent {
   // The same collection object for the form policy's whole life; LoadPolicies refills it.
   TkelPolicy* Policies() const { return FPolicies.get(); }
   TkelSecurityManager* GetSecurityManager() const { return FSecurityManager; }
+  // Applies the policies at once on a page that applies them live.
   void SetSecurityManager(TkelSecurityManager* Value);
   std::string Version() const;
   void SetVersion(const std::string&) {}  // read-only; a stored value is ignored
@@ -28,11 +48,45 @@ class TkelFormPolicy : public TComponent {
   // Deletes the stored policy; false when that form has no policy of that name.
   bool DeletePolicy(const std::string& FormName, const std::string& PolicyName);
 
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Applies the stored policies of the owner form to its components for the signed-in user (see
+  // above). Does nothing without an owner or a security manager. Policies is left as it is.
+  void ApplyPolicies();
+
+  TkelCustomActionEvent OnCustomAction;
+
+  // Hooks the owner's creation and rendering events, when it has them (an application page).
+  void Loaded() override;
 
  private:
   TkelSecurityManager& RequireSecurityManager() const;
+  // Runs after the owner's handler of that event (a notify event), keeping that handler.
+  void ApplyAfter(const std::string& EventName);
+
+  // One property a policy changed, with the value it had before and the value it was given.
+  struct TRestriction {
+    TComponentRef<TComponent> Component;
+    const TPropInfo* Property;
+    bool Before;
+    bool Given;
+  };
+  // What the policies say for the current user and data: the restrictions to make and the
+  // custom actions to report, and the change counts of the data they were worked out from.
+  struct TRuling {
+    std::string FormName;
+    std::string UserName;
+    std::vector<std::uint64_t> DataChanges;
+    std::vector<TRestriction> Restrictions;  // Before is filled in when applied
+    std::vector<std::pair<std::string, TComponentRef<TComponent>>> CustomActions;
+  };
+  // The change counts of the data sets the ruling reads, after taking in outside changes.
+  std::vector<std::uint64_t> DataChanges(TkelSecurityManager& Manager) const;
+  void Rule(TkelSecurityManager& Manager, TRuling& Ruling);
+  void Undo();
 
   std::unique_ptr<TkelPolicy> FPolicies;
-  TkelSecurityManager* FSecurityManager = nullptr;
+  std::unique_ptr<TkelPolicy> FLivePolicies;  // what the live application loads, apart from Policies
+  TComponentRef<TkelSecurityManager> FSecurityManager;
+  bool FLive = false;  // the owner's events are hooked
+  TRuling FRuling;
+  std::vector<TRestriction> FApplied;
 };

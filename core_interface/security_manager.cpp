@@ -1,7 +1,5 @@
 #include "core_interface/security_manager.h"
 
-#include <array>
-
 #include "core_interface/password_hash.h"
 #include "core_interface/password_hook.h"
 #include "rtl/typinfo.h"
@@ -32,47 +30,43 @@ TkelSecurityManager::TkelSecurityManager(TComponent* AOwner)
       FPermissionBindary(std::make_unique<TkelPermissionBindary>(*this)) {}
 
 TkelSecurityManager::~TkelSecurityManager() {
-  // The hook points at UserBindary; a data set that outlives the manager must not keep it.
-  if (FHookedDataSet != nullptr && !FHookedDataSet->InState(csDestroying))
-    RemovePasswordHook(*FHookedDataSet, *FUserBindary);
+  // The step refers to this manager; a data set that outlives it must not keep the step.
+  if (FPasswordDataSet) FPasswordDataSet->UnsubscribeBeforePost(FPasswordSubscription);
 }
 
 std::string TkelSecurityManager::Version() const { return kelSecurityVersion; }
 
-void TkelSecurityManager::HookUserDataSet() {
+std::array<TkelBindary*, 6> TkelSecurityManager::Bindings() const {
+  return {FUserBindary.get(),
+          FUserBindary->UserPermissions(),
+          FGroupBindary.get(),
+          FGroupBindary->GroupPermissions(),
+          FGroupBindary->GroupMembershipBindary(),
+          FPermissionBindary.get()};
+}
+
+void TkelSecurityManager::CheckBindings() const {
+  for (const TkelBindary* binding : Bindings()) binding->BoundDataSet();
+}
+
+void TkelSecurityManager::WatchUserDataSet() {
   TDataSource* source = FUserBindary->DataSource();
   TDataSet* dataSet = source != nullptr ? source->DataSet() : nullptr;
-  // A data set part-way through destruction has lost its BeforePost already.
-  if (FHookedDataSet != nullptr && FHookedDataSet != dataSet && !FHookedDataSet->InState(csDestroying))
-    RemovePasswordHook(*FHookedDataSet, *FUserBindary);
-  FHookedDataSet = dataSet;
-  if (dataSet == nullptr) return;
-  FreeNotification(dataSet);
-  InstallPasswordHook(*dataSet, *FUserBindary);
+  if (dataSet == FPasswordDataSet) return;
+  if (FPasswordDataSet) FPasswordDataSet->UnsubscribeBeforePost(FPasswordSubscription);
+  FPasswordDataSet = dataSet;
+  if (dataSet != nullptr)
+    FPasswordSubscription = dataSet->SubscribeBeforePost(
+        [this](TDataSet* Rows) { HashTypedPassword(*Rows, FUserBindary->PasswordField()); });
 }
 
 void TkelSecurityManager::Loaded() {
   TComponent::Loaded();
-  HookUserDataSet();  // the stored references are all resolved now
-}
-
-void TkelSecurityManager::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
-  if (Operation != opRemove) return;
-  if (AComponent == FHookedDataSet) FHookedDataSet = nullptr;
-  const std::array<TkelBindary*, 6> bindings{FUserBindary.get(),
-                                             FUserBindary->UserPermissions(),
-                                             FGroupBindary.get(),
-                                             FGroupBindary->GroupPermissions(),
-                                             FGroupBindary->GroupMembershipBindary(),
-                                             FPermissionBindary.get()};
-  for (TkelBindary* binding : bindings)
-    if (binding->DataSource() == AComponent) binding->SetDataSource(nullptr);
+  WatchUserDataSet();  // the stored references are all resolved now
 }
 
 bool TkelSecurityManager::Login(const std::string& UserName, const std::string& Password) {
   FCurrentUserName.clear();
-  HookUserDataSet();
   TkelUserBindary& users = *FUserBindary;
   // Every column is resolved first, so a misnamed one raises whoever signs in.
   TField* password = users.OpenDataSet().FieldByName(users.PasswordField());
@@ -108,7 +102,7 @@ bool TkelSecurityManager::CheckCurrentPassword(const std::string& Typed) {
 void TkelSecurityManager::ModifyPassword(const std::string& NewPassword) {
   if (FCurrentUserName.empty()) throw Exception("No user is signed in.");
   if (NewPassword.empty()) throw Exception("The new password must not be empty.");
-  HookUserDataSet();  // the hook hashes the new password as the row is posted
+  // The password step hashes the new password as the row is posted.
   TField* password = FUserBindary->OpenDataSet().FieldByName(FUserBindary->PasswordField());
   if (!FindCurrentUser()) throw Exception("The signed-in user " + FCurrentUserName + " no longer exists.");
   FUserBindary->StoreRow(false, [&] { password->SetAsString(NewPassword); });
@@ -123,4 +117,9 @@ bool TkelSecurityManager::HasPermission(const std::string& Permission) {
   for (const std::string& group : FGroupBindary->GroupMembershipBindary()->GroupsOf(FCurrentUserName))
     if (FGroupBindary->GroupPermissions()->FindRecord(Variant::Of({group, Permission}))) return true;
   return false;
+}
+
+TkelSecurityManager& RequireSecurityManager(TkelSecurityManager* Manager) {
+  if (Manager == nullptr) throw Exception("You must specify a Security Controller");
+  return *Manager;
 }

@@ -1,10 +1,11 @@
 // TkelSecurityManager: the security core's component. It owns the bindings of the six security
 // tables (UserBindary with UserPermissions, GroupBindary with GroupPermissions and
-// GroupMembershipBindary, PermissionBindary), keeps the password hook on the users data set, and
+// GroupMembershipBindary, PermissionBindary), keeps its password step on the users data set, and
 // signs users in: checks a typed password against the stored Argon2id hash, answers questions
 // about the signed-in user and changes that user's password. No clear password is stored or kept.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,12 @@ class TkelSecurityManager : public TComponent {
   TkelUserBindary* UserBindary() const { return FUserBindary.get(); }
   TkelGroupBindary* GroupBindary() const { return FGroupBindary.get(); }
   TkelPermissionBindary* PermissionBindary() const { return FPermissionBindary.get(); }
+  // The six bindings in check order: users, user permissions, groups, group permissions, group
+  // memberships, permissions.
+  std::array<TkelBindary*, 6> Bindings() const;
+  // Raises the binding's message (TkelBindary::BoundDataSet) for the first binding, in check
+  // order, without a data source or whose data source has no data set. Opens nothing.
+  void CheckBindings() const;
   std::string Version() const;
   void SetVersion(const std::string&) {}  // read-only; a stored value is ignored
 
@@ -41,13 +48,12 @@ class TkelSecurityManager : public TComponent {
   // True when the signed-in user holds Permission, directly or through one of its groups.
   bool HasPermission(const std::string& Permission);
 
-  // Puts the password hook on the data set that UserBindary now leads to (and takes it off the
-  // one it led to before). Setting a binding's DataSource, loading and every sign-in operation
-  // do this; call it after giving the users data source another data set.
-  void HookUserDataSet();
+  // Subscribes the password step to the data set that UserBindary now leads to, once, and takes
+  // it off the one it led to before. The user binding calls this when it is given a data source
+  // and whenever it reaches its data set, so every write of that data set passes the step.
+  void WatchUserDataSet();
 
   void Loaded() override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   // Positions the users data set on the signed-in user's row; false when it is gone.
@@ -56,6 +62,11 @@ class TkelSecurityManager : public TComponent {
   std::unique_ptr<TkelUserBindary> FUserBindary;
   std::unique_ptr<TkelGroupBindary> FGroupBindary;
   std::unique_ptr<TkelPermissionBindary> FPermissionBindary;
-  TDataSet* FHookedDataSet = nullptr;  // the users data set carrying the hook; told when it goes
+  // The users data set that carries the password step, and the step's subscription there.
+  TComponentRef<TDataSet> FPasswordDataSet;
+  int FPasswordSubscription = 0;
   std::string FCurrentUserName;
 };
+
+// Manager itself; raises "You must specify a Security Controller" when it is null.
+TkelSecurityManager& RequireSecurityManager(TkelSecurityManager* Manager);

@@ -1,9 +1,7 @@
 #include "password/uIWChangePasswordDlg.h"
 
-#include "web/engine/form.h"
-#include "core_interface/security_manager.h"
-#include "rtl/typinfo.h"
 #include "password/uIWChangePasswordForm.h"
+#include "rtl/typinfo.h"
 
 // The captions have no declared default, so the writer stores each of them whatever its value.
 const TClassInfo& TkelIWChangePasswordDlg::StaticClassInfo() {
@@ -31,15 +29,8 @@ TkelIWChangePasswordDlg::TkelIWChangePasswordDlg(TComponent* AOwner)
       OKButtonCaption("OK"),
       CancelButtonCaption("Cancel") {}
 
-void TkelIWChangePasswordDlg::SetLayoutMgr(TIWContainerLayout* Value) {
-  if (FLayoutMgr == Value) return;
-  if (FLayoutMgr != nullptr) RemoveFreeNotification(FLayoutMgr);
-  FLayoutMgr = Value;
-  if (Value != nullptr) FreeNotification(Value);
-}
-
 bool TkelIWChangePasswordDlg::Execute() {
-  if (FSecurityManager == nullptr) throw Exception("You must specify a Security Controller");
+  TkelSecurityManager& manager = RequireSecurityManager(FSecurityManager);
   auto* page = CreateForm<TIWChangePasswordForm>();
   page->lbCurrentPassword->Caption = CurrentPasswordCaption;
   page->lbNewPassword->Caption = NewPasswordCaption;
@@ -50,15 +41,8 @@ bool TkelIWChangePasswordDlg::Execute() {
   page->btOK->Caption = OKButtonCaption;
   page->btCancel->Caption = CancelButtonCaption;
   page->Title = TitleCaption;  // the header label lbFormPolicy keeps its own text
-  page->SetSecurityManager(FSecurityManager);
+  page->SetSecurityManager(&manager);
   page->SetLayoutMgr(FLayoutMgr);
   page->Show();
   return false;
-}
-
-void TkelIWChangePasswordDlg::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
-  if (Operation != opRemove) return;
-  if (AComponent == FSecurityManager) FSecurityManager = nullptr;
-  if (AComponent == FLayoutMgr) FLayoutMgr = nullptr;
 }

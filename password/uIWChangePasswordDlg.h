@@ -5,22 +5,21 @@
 
 #include <string>
 
+#include "core_interface/security_manager.h"
 #include "rtl/component.h"
-
-class TIWContainerLayout;
-class TkelSecurityManager;
+#include "web/engine/form.h"
 
 class TkelIWChangePasswordDlg : public TComponent {
   KEL_CLASS
  public:
   explicit TkelIWChangePasswordDlg(TComponent* AOwner);
 
-  // Not owned. Dropped when the manager is removed from this component's owner.
+  // Not owned; reads null once the manager is destroyed, whoever owns it.
   TkelSecurityManager* SecurityManager() const { return FSecurityManager; }
   void SetSecurityManager(TkelSecurityManager* Value) { FSecurityManager = Value; }
-  // Not owned; handed to the page. Dropped when the layout manager goes, whoever owns it.
+  // Not owned; handed to the page. Reads null once the layout manager is destroyed.
   TIWContainerLayout* LayoutMgr() const { return FLayoutMgr; }
-  void SetLayoutMgr(TIWContainerLayout* Value);
+  void SetLayoutMgr(TIWContainerLayout* Value) { FLayoutMgr = Value; }
 
   std::string TitleCaption;
   std::string CurrentPasswordCaption;
@@ -33,9 +32,7 @@ class TkelIWChangePasswordDlg : public TComponent {
   // Raises Exception "You must specify a Security Controller" without a security manager.
   virtual bool Execute();
 
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-
  private:
-  TkelSecurityManager* FSecurityManager = nullptr;
-  TIWContainerLayout* FLayoutMgr = nullptr;
+  TComponentRef<TkelSecurityManager> FSecurityManager;
+  TComponentRef<TIWContainerLayout> FLayoutMgr;
 };

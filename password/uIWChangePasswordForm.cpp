@@ -3,40 +3,32 @@
 #include <utility>
 
 #include "core_interface/password_hash.h"
-#include "core_interface/security_manager.h"
-#include "web/engine/server.h"
 #include "rtl/typinfo.h"
+#include "web/engine/server.h"
 
 const TClassInfo& TIWChangePasswordForm::StaticClassInfo() {
   using F = TIWChangePasswordForm;
   static const TClassInfo info = TClassBuilder<F>("TIWChangePasswordForm", &TIWAppForm::StaticClassInfo())
-                                     .Field("IWRegion2", &F::IWRegion2)
-                                     .Field("IWImageFile1", &F::IWImageFile1)
-                                     .Field("lbFormPolicy", &F::lbFormPolicy)
-                                     .Field("IWRegion1", &F::IWRegion1)
-                                     .Field("lbCurrentPassword", &F::lbCurrentPassword)
-                                     .Field("edCurrentPassword", &F::edCurrentPassword)
-                                     .Field("lbNewPassword", &F::lbNewPassword)
-                                     .Field("edNewPassword", &F::edNewPassword)
-                                     .Field("lbConfirmPassword", &F::lbConfirmPassword)
-                                     .Field("edConfirmPassword", &F::edConfirmPassword)
-                                     .Field("btOK", &F::btOK)
-                                     .Field("btCancel", &F::btCancel)
-                                     .Field("lbMessage", &F::lbMessage)
-                                     .Method("IWAppFormCreate", &F::IWAppFormCreate)
-                                     .Method("btOKClick", &F::btOKClick)
-                                     .Method("btCancelClick", &F::btCancelClick)
+                                     .KEL_FIELD(F, IWRegion2)
+                                     .KEL_FIELD(F, IWImageFile1)
+                                     .KEL_FIELD(F, lbFormPolicy)
+                                     .KEL_FIELD(F, IWRegion1)
+                                     .KEL_FIELD(F, lbCurrentPassword)
+                                     .KEL_FIELD(F, edCurrentPassword)
+                                     .KEL_FIELD(F, lbNewPassword)
+                                     .KEL_FIELD(F, edNewPassword)
+                                     .KEL_FIELD(F, lbConfirmPassword)
+                                     .KEL_FIELD(F, edConfirmPassword)
+                                     .KEL_FIELD(F, btOK)
+                                     .KEL_FIELD(F, btCancel)
+                                     .KEL_FIELD(F, lbMessage)
+                                     .KEL_METHOD(F, IWAppFormCreate)
+                                     .KEL_METHOD(F, btOKClick)
+                                     .KEL_METHOD(F, btCancelClick)
                                      .Build();
   return info;
 }
 KEL_REGISTER_CLASS(TIWChangePasswordForm)
-
-void TIWChangePasswordForm::SetSecurityManager(TkelSecurityManager* Value) {
-  if (FSecurityManager == Value) return;
-  if (FSecurityManager != nullptr) RemoveFreeNotification(FSecurityManager);
-  FSecurityManager = Value;
-  if (Value != nullptr) FreeNotification(Value);
-}
 
 void TIWChangePasswordForm::IWAppFormCreate(TObject*) {
   TIWServer::AddInternalFile("IW_GFX_permission", "/files/permission.gif");
@@ -49,9 +41,9 @@ void TIWChangePasswordForm::btOKClick(TObject*) {
   std::string confirmation = std::exchange(edConfirmPassword->Text, std::string());
   const TWipeOnExit wipeCurrent(current), wipeNew(newPassword), wipeConfirmation(confirmation);
   lbMessage->Caption.clear();
-  if (FSecurityManager == nullptr) throw Exception("You must specify a Security Controller");
+  TkelSecurityManager& manager = RequireSecurityManager(FSecurityManager);
   // The core keeps only a hash, so the typed password is checked against it.
-  if (!FSecurityManager->CheckCurrentPassword(current)) {
+  if (!manager.CheckCurrentPassword(current)) {
     lbMessage->Caption = "The current password is not correct.";
     return;
   }
@@ -60,13 +52,8 @@ void TIWChangePasswordForm::btOKClick(TObject*) {
     return;
   }
   // An empty new password goes to the core as it is; the core refuses it with its own message.
-  FSecurityManager->ModifyPassword(newPassword);
+  manager.ModifyPassword(newPassword);
   Release();
 }
 
 void TIWChangePasswordForm::btCancelClick(TObject*) { Release(); }
-
-void TIWChangePasswordForm::Notification(TComponent* AComponent, TOperation Operation) {
-  TIWAppForm::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FSecurityManager) FSecurityManager = nullptr;
-}

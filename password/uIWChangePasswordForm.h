@@ -4,14 +4,14 @@
 // nothing. Either way the page releases itself and the page shown before it is active again.
 #pragma once
 
+#include "core_interface/security_manager.h"
+#include "rtl/component.h"
 #include "web/controls/button.h"
 #include "web/controls/containers.h"
 #include "web/controls/db_controls.h"
-#include "web/engine/form.h"
 #include "web/controls/image_file.h"
 #include "web/controls/label.h"
-
-class TkelSecurityManager;
+#include "web/engine/form.h"
 
 class TIWChangePasswordForm : public TIWAppForm {
   KEL_CLASS
@@ -32,17 +32,15 @@ class TIWChangePasswordForm : public TIWAppForm {
   TIWButton* btCancel = nullptr;
   TIWLabel* lbMessage = nullptr;  // why OK left the page open
 
-  // The manager whose signed-in user changes the password; not owned. The page asks to be told
-  // when it goes, so OK never reaches a destroyed manager.
+  // The manager whose signed-in user changes the password; not owned. It reads null once the
+  // manager is destroyed, so OK never reaches a destroyed manager.
   TkelSecurityManager* SecurityManager() const { return FSecurityManager; }
-  void SetSecurityManager(TkelSecurityManager* Value);
+  void SetSecurityManager(TkelSecurityManager* Value) { FSecurityManager = Value; }
 
   void IWAppFormCreate(TObject* Sender);
   void btOKClick(TObject* Sender);
   void btCancelClick(TObject* Sender);
 
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-
  private:
-  TkelSecurityManager* FSecurityManager = nullptr;
+  TComponentRef<TkelSecurityManager> FSecurityManager;
 };

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when missing: scripts/setup.sh [--tests] [--browser]
-# --tests adds what the tests and the benchmarks need, --browser Chromium and Node for the browser
-# tests.
+# --tests adds what the tests, the fuzz targets and the benchmarks need, --browser Chromium and Node
+# for the browser tests.
 set -euo pipefail
-packages=(cmake g++ make pkg-config libsqlite3-dev libsodium-dev libboost1.81-dev nlohmann-json3-dev libcli11-dev)
+packages=(cmake g++ make pkg-config libsqlite3-dev libsodium-dev libboost1.81-dev nlohmann-json3-dev libcli11-dev
+          qt6-base-dev)
 browser=false
 for arg in "$@"; do
   case "$arg" in
-    --tests) packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev) ;;
+    --tests) packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang) ;;
     --browser) browser=true ;;
     *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
   esac

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds and runs every test, warnings as errors: the include check, the unit and HTTP tests, the
 # installed package used by tests/consumer, the unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer (any report fails the run), then the browser tests.
+# UndefinedBehaviorSanitizer (any report fails the run), the fuzz targets, then the browser tests.
 # KELSEC_JOBS sets the number of parallel jobs (default: every core).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 export KELSEC_JOBS="${KELSEC_JOBS:-$(nproc)}"
 scripts/setup.sh --tests --browser
+# The desktop tests draw real Qt dialogs; Qt's offscreen platform needs no display.
+export QT_QPA_PLATFORM=offscreen
 
 # Scratch space of this run (install prefix, consumer builds), removed at exit.
 scratch="$(mktemp -d)"
@@ -36,6 +38,16 @@ scripts/build.sh build-asan -DKELSEC_WERROR=ON -DKELSEC_SANITIZE=ON -DKELSEC_TES
   -DKELSEC_DEMO=OFF
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   run_ctest build-asan
+
+stage "fuzz targets of tests/fuzz, ${KELSEC_FUZZ_SECONDS:-30} s each (clang, libFuzzer, ASan, UBSan)"
+mkdir -p build-fuzz
+for target in $(sed -n 's/^kel_fuzz_target(\([a-z_0-9]*\).*/\1/p' tests/fuzz/CMakeLists.txt); do
+  if scripts/fuzz.sh "$target" "${KELSEC_FUZZ_SECONDS:-30}" > "build-fuzz/$target.log" 2>&1; then
+    echo "$target: $(grep -o 'number_of_executed_units: [0-9]*' "build-fuzz/$target.log" | awk '{n += $2} END {print n}') runs, no finding"
+  else
+    tail -n 60 "build-fuzz/$target.log"; exit 1
+  fi
+done
 
 stage "browser tests"
 (cd tests/e2e && npm ci --no-audit --no-fund --silent && KELSEC_BIN="$root/build/bin" node --test --test-concurrency=1)

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core_interface/access_bindary.h"
 #include "rtl/graphics.h"
 #include "web/engine/html.h"
 #include "rtl/string_list.h"
@@ -55,4 +56,28 @@ void SelectTreeItem(TIWTreeView& Tree, int& SelectionIndex, TIWTreeViewItem& Ite
   Tree.SetSelected(&Item);
   Tree.SetSelectedItemName(Item.Name());
   HighlightItem(Item, HtmlEscape(ItemPlainText(Item)));
+}
+
+void FillOwnerTrees(const TOwnerTrees& Fill) {
+  Fill.Tree.Items().Clear();
+  Fill.Flat.Items().Clear();
+  TDataSet& owners = Fill.Owners.OpenDataSet();
+  TDataSet& rights = Fill.Rights.OpenDataSet();
+  const auto add = [&Fill](TIWTreeView& tree, TIWTreeViewItem* parent, const std::string& text,
+                           const TItemImages& images) {
+    return Fill.Decorated ? MakeTreeItem(tree, parent, text, images) : AddTextItem(tree, parent, text);
+  };
+  // One read of the assignments serves every owner: its rows by owner name come from the data
+  // set's index, in row order, so the fill does not scan the assignments once per owner.
+  rights.First();
+  for (owners.First(); !owners.Eof(); owners.Next()) {
+    const std::string text = owners.FieldByName(Fill.NameField)->AsString();
+    add(Fill.Flat, nullptr, text, Fill.FlatImages);
+    TIWTreeViewItem* owner = add(Fill.Tree, nullptr, text, Fill.TreeImages);
+    if (rights.IsEmpty()) continue;
+    for (int record : rights.RecordsWithValue(Fill.Rights.OwnerField(), ItemPlainText(*owner))) {
+      rights.SetRecNo(record);  // rights is browsing since First, so moving changes no record
+      add(Fill.Tree, owner, rights.FieldByName(Fill.Rights.PermissionField())->AsString(), Fill.PermissionImages);
+    }
+  }
 }

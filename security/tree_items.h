@@ -1,12 +1,16 @@
 // Tree items that show a plain text literally. The item keeps the text it was made with (its
 // plain text, in a one-line string list it owns) beside its caption, which is HTML: the caption
 // is the plain text escaped, or the selection highlight around it. Every lookup and comparison by
-// name uses the plain text, never the caption.
+// name uses the plain text, never the caption. Also the fill of an owner tree pair from the users
+// or the groups with their permission assignments.
 #pragma once
 
 #include <string>
 
 #include "web/controls/tree_view.h"
+
+class TkelAccessBindary;
+class TkelBindary;
 
 // Image URLs of an item: Leaf shows on an item without children, Open and Closed on one with
 // children. Empty: no image.
@@ -38,3 +42,24 @@ void RestoreItem(TIWTreeViewItem& Item);
 // SelectionIndex to Item, makes Item the tree's selected item (and its name the selected item's
 // name) and highlights its plain text.
 void SelectTreeItem(TIWTreeView& Tree, int& SelectionIndex, TIWTreeViewItem& Item);
+
+// A pair of trees filled from the users or the groups with their permission assignments: a flat
+// tree of the owners, and a tree of the owners each followed by its permissions.
+struct TOwnerTrees {
+  TkelBindary& Owners;           // the users or the groups
+  const std::string& NameField;  // their name column
+  TkelAccessBindary& Rights;     // the owners' permission assignments
+  TIWTreeView& Tree;             // each owner followed by its permissions
+  TItemImages TreeImages;        // of an owner in Tree
+  TIWTreeView& Flat;             // the owners only
+  TItemImages FlatImages;        // of an owner in Flat
+  TItemImages PermissionImages;  // of a permission in Tree
+  bool Decorated = true;         // names and images; false: caption and plain text only
+};
+
+// Clears both trees, then for each owner row in row order adds the owner to Flat and to Tree,
+// and under it in Tree one item per assignment row, in row order, whose owner column equals the
+// owner's name exactly (case-sensitive). Reads the data sets as they stand, and each column as
+// the rows are read: a misnamed column of an empty data set raises nothing, and on an error the
+// trees keep what was made before it.
+void FillOwnerTrees(const TOwnerTrees& Fill);

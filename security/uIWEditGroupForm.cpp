@@ -6,20 +6,20 @@
 const TClassInfo& TIWEditGroupForm::StaticClassInfo() {
   using F = TIWEditGroupForm;
   static const TClassInfo info = TClassBuilder<F>("TIWEditGroupForm", &TIWRecordEditForm::StaticClassInfo())
-                                     .Field("IWRegion2", &F::IWRegion2)
-                                     .Field("IWImageFile1", &F::IWImageFile1)
-                                     .Field("lbFormPolicy", &F::lbFormPolicy)
-                                     .Field("IWRegion1", &F::IWRegion1)
-                                     .Field("lbGroupName", &F::lbGroupName)
-                                     .Field("edGroupName", &F::edGroupName)
-                                     .Field("lbGroupDescription", &F::lbGroupDescription)
-                                     .Field("edGroupDescription", &F::edGroupDescription)
-                                     .Field("cbOK", &F::cbOK)
-                                     .Field("btCancel", &F::btCancel)
-                                     .Field("dsGroups", &F::dsGroups)
+                                     .KEL_FIELD(F, IWRegion2)
+                                     .KEL_FIELD(F, IWImageFile1)
+                                     .KEL_FIELD(F, lbFormPolicy)
+                                     .KEL_FIELD(F, IWRegion1)
+                                     .KEL_FIELD(F, lbGroupName)
+                                     .KEL_FIELD(F, edGroupName)
+                                     .KEL_FIELD(F, lbGroupDescription)
+                                     .KEL_FIELD(F, edGroupDescription)
+                                     .KEL_FIELD(F, cbOK)
+                                     .KEL_FIELD(F, btCancel)
+                                     .KEL_FIELD(F, dsGroups)
                                      .Event("OnChange", &F::OnChange)
-                                     .Method("cbOKClick", &F::cbOKClick)
-                                     .Method("btCancelClick", &F::btCancelClick)
+                                     .KEL_METHOD(F, cbOKClick)
+                                     .KEL_METHOD(F, btCancelClick)
                                      .Build();
   return info;
 }

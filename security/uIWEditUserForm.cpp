@@ -7,32 +7,32 @@
 const TClassInfo& TIWEditUserForm::StaticClassInfo() {
   using F = TIWEditUserForm;
   static const TClassInfo info = TClassBuilder<F>("TIWEditUserForm", &TIWRecordEditForm::StaticClassInfo())
-                                     .Field("IWRegion2", &F::IWRegion2)
-                                     .Field("IWImageFile1", &F::IWImageFile1)
-                                     .Field("lbFormPolicy", &F::lbFormPolicy)
-                                     .Field("IWRegion1", &F::IWRegion1)
-                                     .Field("lbUserName", &F::lbUserName)
-                                     .Field("edUserName", &F::edUserName)
-                                     .Field("lbFullName", &F::lbFullName)
-                                     .Field("edFullName", &F::edFullName)
-                                     .Field("lbPassword", &F::lbPassword)
-                                     .Field("edPassword", &F::edPassword)
-                                     .Field("lbVerify", &F::lbVerify)
-                                     .Field("edVerify", &F::edVerify)
-                                     .Field("IWLabel1", &F::IWLabel1)
-                                     .Field("lbAccessCount", &F::lbAccessCount)
-                                     .Field("cbEnabled", &F::cbEnabled)
-                                     .Field("IWLabel3", &F::IWLabel3)
-                                     .Field("lbCreatedDate", &F::lbCreatedDate)
-                                     .Field("IWLabel5", &F::IWLabel5)
-                                     .Field("lbLastAccess", &F::lbLastAccess)
-                                     .Field("cbOK", &F::cbOK)
-                                     .Field("btCancel", &F::btCancel)
-                                     .Field("lbMessage", &F::lbMessage)
-                                     .Field("dsUsers", &F::dsUsers)
+                                     .KEL_FIELD(F, IWRegion2)
+                                     .KEL_FIELD(F, IWImageFile1)
+                                     .KEL_FIELD(F, lbFormPolicy)
+                                     .KEL_FIELD(F, IWRegion1)
+                                     .KEL_FIELD(F, lbUserName)
+                                     .KEL_FIELD(F, edUserName)
+                                     .KEL_FIELD(F, lbFullName)
+                                     .KEL_FIELD(F, edFullName)
+                                     .KEL_FIELD(F, lbPassword)
+                                     .KEL_FIELD(F, edPassword)
+                                     .KEL_FIELD(F, lbVerify)
+                                     .KEL_FIELD(F, edVerify)
+                                     .KEL_FIELD(F, IWLabel1)
+                                     .KEL_FIELD(F, lbAccessCount)
+                                     .KEL_FIELD(F, cbEnabled)
+                                     .KEL_FIELD(F, IWLabel3)
+                                     .KEL_FIELD(F, lbCreatedDate)
+                                     .KEL_FIELD(F, IWLabel5)
+                                     .KEL_FIELD(F, lbLastAccess)
+                                     .KEL_FIELD(F, cbOK)
+                                     .KEL_FIELD(F, btCancel)
+                                     .KEL_FIELD(F, lbMessage)
+                                     .KEL_FIELD(F, dsUsers)
                                      .Event("OnChange", &F::OnChange)
-                                     .Method("cbOKClick", &F::cbOKClick)
-                                     .Method("btCancelClick", &F::btCancelClick)
+                                     .KEL_METHOD(F, cbOKClick)
+                                     .KEL_METHOD(F, btCancelClick)
                                      .Build();
   return info;
 }
@@ -53,8 +53,8 @@ void TIWEditUserForm::cbOKClick(TObject*) {
   // The typed texts are wiped when the click ends, whatever it does.
   const TWipeOnExit wipePassword(edPassword->Text), wipeVerify(edVerify->Text);
   lbMessage->Caption.clear();
-  // With no password typed the stored hash stays, so there is nothing to repeat.
-  if (!edPassword->Text.empty() && edVerify->Text != edPassword->Text) {
+  // Any difference refuses, one box empty included; both empty keep the stored hash.
+  if (edVerify->Text != edPassword->Text) {
     ForgetTypedPassword();
     lbMessage->Caption = "The passwords do not match.";
     return;

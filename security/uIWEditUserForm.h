@@ -2,8 +2,8 @@
 // current record of the users data set that the opener bound it to: user name, full name and the
 // masked password, which never shows the stored hash (left empty on an existing user, the stored
 // hash stays; typed, the users table's password hook stores a new hash), with the access count,
-// creation date, last access and the enabled flag. OK refuses a typed password that the verify box
-// does not repeat, and otherwise posts and reports the user name.
+// creation date, last access and the enabled flag. OK refuses to post while the password and
+// verify boxes differ (one of them empty included), and otherwise posts and reports the user name.
 #pragma once
 
 #include <functional>

@@ -1,21 +1,17 @@
 #include "security/uIWSecDlg.h"
 
-#include <array>
-
-#include "security/owner_trees.h"
-#include "security/security_bindings.h"
-#include "core_interface/security_manager.h"
 #include "rtl/typinfo.h"
+#include "security/tree_items.h"
 #include "security/uIWSecDlgForm.h"
 
 namespace {
 using TTrigger = void (TkelIWSecurityDlg::*)(TObject*, const std::string&);
 
-// A handler for the page that calls Trigger on the dialog while the dialog exists.
-std::function<void(TObject*, const std::string&)> Relay(const std::shared_ptr<TkelIWSecurityDlg*>& Self,
-                                                        TTrigger Trigger) {
-  return [Self, Trigger](TObject* Sender, const std::string& Name) {
-    if (*Self != nullptr) ((*Self)->*Trigger)(Sender, Name);
+// A handler for the page that calls Trigger on the dialog while the dialog exists, so a page that
+// outlives its dialog raises nothing.
+std::function<void(TObject*, const std::string&)> Relay(TkelIWSecurityDlg* Dialog, TTrigger Trigger) {
+  return [dialog = TComponentRef<TkelIWSecurityDlg>(Dialog), Trigger](TObject* Sender, const std::string& Name) {
+    if (dialog) (dialog.Get()->*Trigger)(Sender, Name);
   };
 }
 
@@ -64,43 +60,23 @@ TkelIWSecurityDlg::TkelIWSecurityDlg(TComponent* AOwner)
       FormCaption("Security Settings"),
       UsersCaption("Users"),
       GroupsCaption("Groups"),
-      MembershipCaption("Membership"),
-      FSelf(std::make_shared<TkelIWSecurityDlg*>(this)) {}
-
-TkelIWSecurityDlg::~TkelIWSecurityDlg() { *FSelf = nullptr; }
+      MembershipCaption("Membership") {}
 
 void TkelIWSecurityDlg::Loaded() { TComponent::Loaded(); }
 
-void TkelIWSecurityDlg::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FSecurityManager) FSecurityManager = nullptr;
-}
-
-void TkelIWSecurityDlg::SetSecurityManager(TkelSecurityManager* Value) {
-  if (FSecurityManager == Value) return;
-  // A plain reference: subscribing is how the dialog hears that the manager goes.
-  if (FSecurityManager != nullptr) RemoveFreeNotification(FSecurityManager);
-  FSecurityManager = Value;
-  if (Value != nullptr) FreeNotification(Value);
-}
-
 bool TkelIWSecurityDlg::Execute() {
   TkelSecurityManager& manager = RequireSecurityManager(FSecurityManager);
-  CheckSecurityBindings(manager);
+  manager.CheckBindings();
   auto* page = CreateForm<TIWSecDlgForm>();
   try {
-    TkelUserBindary& users = *manager.UserBindary();
-    TkelGroupBindary& groups = *manager.GroupBindary();
-    const std::array<TkelBindary*, 6> openOrder{&users,  users.UserPermissions(), manager.PermissionBindary(),
-                                                &groups, groups.GroupPermissions(), groups.GroupMembershipBindary()};
-    for (TkelBindary* binding : openOrder) binding->OpenDataSet();
+    for (TkelBindary* binding : manager.Bindings()) binding->OpenDataSet();
     page->SetSecurityManager(&manager);
-    page->SetHandlers({.UserAdded = Relay(FSelf, &TkelIWSecurityDlg::TriggerUserAdded),
-                       .UserDeleted = Relay(FSelf, &TkelIWSecurityDlg::TriggerUserDeleted),
-                       .UserEdited = Relay(FSelf, &TkelIWSecurityDlg::TriggerUserEdited),
-                       .GroupAdded = Relay(FSelf, &TkelIWSecurityDlg::TriggerGroupAdded),
-                       .GroupDeleted = Relay(FSelf, &TkelIWSecurityDlg::TriggerGroupDeleted),
-                       .GroupEdited = Relay(FSelf, &TkelIWSecurityDlg::TriggerGroupEdited)});
+    page->SetHandlers({.UserAdded = Relay(this, &TkelIWSecurityDlg::TriggerUserAdded),
+                       .UserDeleted = Relay(this, &TkelIWSecurityDlg::TriggerUserDeleted),
+                       .UserEdited = Relay(this, &TkelIWSecurityDlg::TriggerUserEdited),
+                       .GroupAdded = Relay(this, &TkelIWSecurityDlg::TriggerGroupAdded),
+                       .GroupDeleted = Relay(this, &TkelIWSecurityDlg::TriggerGroupDeleted),
+                       .GroupEdited = Relay(this, &TkelIWSecurityDlg::TriggerGroupEdited)});
     page->IWTabControl1Page0->SetVisible(true);
     page->IWTabControl1Page1->SetVisible(ShowGroups);
     page->IWTabControl1Page2->SetVisible(ShowGroups);
@@ -131,6 +107,7 @@ void TkelIWSecurityDlg::RefreshUsers(TIWSecDlgForm& Page) {
                   .TreeImages = {},
                   .Flat = *Page.tvUserMembers,
                   .FlatImages = {},
+                  .PermissionImages = {},
                   .Decorated = false});
 }
 

@@ -3,35 +3,33 @@
 // edited and deleted there through its six events.
 #pragma once
 
-#include <memory>
 #include <string>
 
+#include "core_interface/security_manager.h"
 #include "rtl/component.h"
 #include "security/uIWEditGroupForm.h"
 #include "security/uIWEditUserForm.h"
 
 class TIWSecDlgForm;
-class TkelSecurityManager;
 
 class TkelIWSecurityDlg : public TComponent {
   KEL_CLASS
  public:
   explicit TkelIWSecurityDlg(TComponent* AOwner);
-  ~TkelIWSecurityDlg() override;
 
   void Loaded() override;
-  // Forgets the security manager when it goes.
-  void Notification(TComponent* AComponent, TOperation Operation) override;
 
   // Creates the page in the current web session, hands it the security manager, the handlers, the
-  // captions and the switches, opens the six data sets and shows the page; answers false at once.
+  // captions and the switches, opens the six data sets (in the manager's binding order) and shows
+  // the page; answers false at once.
   // Raises "You must specify a Security Controller" without a security manager, and the binding
   // check's message when a binding leads to no data set, before any page exists; an error while
   // opening a data set discards the page.
   bool Execute();
 
+  // Not owned; reads null once the manager is destroyed, whoever owns it.
   TkelSecurityManager* SecurityManager() const { return FSecurityManager; }
-  void SetSecurityManager(TkelSecurityManager* Value);
+  void SetSecurityManager(TkelSecurityManager* Value) { FSecurityManager = Value; }
 
   // Refills Page's tvUsers and tvUserMembers from this dialog's security manager with plain items
   // (caption and plain text, no names or images); the selection indices stay.
@@ -65,8 +63,5 @@ class TkelIWSecurityDlg : public TComponent {
   TkelGroupEvent OnGroupEdited;
 
  private:
-  TkelSecurityManager* FSecurityManager = nullptr;
-  // What the pages' handlers reach this dialog through; emptied when the dialog goes, so a page
-  // that outlives its dialog raises nothing.
-  std::shared_ptr<TkelIWSecurityDlg*> FSelf;
+  TComponentRef<TkelSecurityManager> FSecurityManager;
 };

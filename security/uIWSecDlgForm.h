@@ -12,17 +12,17 @@
 #include <string>
 #include <utility>
 
-#include "web/controls/button.h"
-#include "web/controls/containers.h"
-#include "web/engine/form.h"
-#include "web/controls/image_file.h"
-#include "web/controls/label.h"
-#include "security/security_images.h"
-#include "web/controls/tree_view.h"
+#include "core_interface/security_manager.h"
+
+#include "rtl/component.h"
 #include "security/uIWEditGroupForm.h"
 #include "security/uIWEditUserForm.h"
-
-class TkelSecurityManager;
+#include "web/controls/button.h"
+#include "web/controls/containers.h"
+#include "web/controls/image_file.h"
+#include "web/controls/label.h"
+#include "web/controls/tree_view.h"
+#include "web/engine/form.h"
 
 // Whether the edit-user page opened last was opened to edit a user or to add one.
 enum class TUserState { userEdit = 0, userAdd = 1 };
@@ -31,7 +31,8 @@ using enum TUserState;
 enum class TGroupState { groupEdit = 0, groupAdd = 1 };
 using enum TGroupState;
 
-// The dialog's switches, copied to the page: each one off keeps its button disabled.
+// The dialog's switches, copied to the page: each one off keeps its button disabled, and a switch
+// that forbids deleting holds on every path that deletes.
 struct TSecDlgSwitches {
   bool CanAddUser = true;
   bool CanDeleteUser = true;
@@ -124,18 +125,18 @@ class TIWSecDlgForm : public TIWAppForm {
   void tvGroupMembersTreeItemClick(TObject* Sender, TIWTreeViewItem* Item);
   void tvUserMembersTreeItemClick(TObject* Sender, TIWTreeViewItem* Item);
 
-  // Users tab (sec_dlg_user_actions.cpp).
+  // Users tab.
   void btAddUserClick(TObject* Sender);
   void btEditUserClick(TObject* Sender);
   void btRemoveClick(TObject* Sender);
   void btAddPermissonClick(TObject* Sender);
   void btRemovePermissionClick(TObject* Sender);
-  // Groups tab (sec_dlg_group_actions.cpp); btRemovePermGroupClick serves btRemoveGroup too.
+  // Groups tab; btRemovePermGroupClick serves btRemoveGroup too.
   void btAddGroupClick(TObject* Sender);
   void btEditGroupClick(TObject* Sender);
   void btAddPermGroupClick(TObject* Sender);
   void btRemovePermGroupClick(TObject* Sender);
-  // Membership tab (sec_dlg_membership_actions.cpp).
+  // Membership tab.
   void btAddPermMembersClick(TObject* Sender);
   void btRemovePermMembersClick(TObject* Sender);
   void btRemoveMembersClick(TObject* Sender);
@@ -143,11 +144,11 @@ class TIWSecDlgForm : public TIWAppForm {
   // The security data the page shows and changes; not owned, and forgotten when it goes.
   // SecurityManager raises "You must specify a Security Controller" when there is none.
   TkelSecurityManager& SecurityManager() const;
-  void SetSecurityManager(TkelSecurityManager* Value);
+  void SetSecurityManager(TkelSecurityManager* Value) { FSecurityManager = Value; }
   const TSecDlgHandlers& Handlers() const { return FHandlers; }
   void SetHandlers(TSecDlgHandlers Value) { FHandlers = std::move(Value); }
   const TSecDlgSwitches& Switches() const { return FSwitches; }
-  // Also sets the starting Enabled state of the six buttons the switches govern.
+  // Also sets the starting Enabled state of the buttons the switches govern.
   void SetSwitches(const TSecDlgSwitches& Value);
 
   // The selection index of one of the six trees (-1: none); EListError for any other tree.
@@ -164,15 +165,17 @@ class TIWSecDlgForm : public TIWAppForm {
   // Whether the first rendering has completed the four Refresh procedures.
   bool TreesFilled() const { return FTreesFilled; }
 
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-
  private:
   // The place of one of the six trees in FSelection; EListError for any other tree.
   std::size_t TreeSlot(const TIWTreeView& Tree) const;
   void SelectClicked(TIWTreeView& Tree, TIWTreeViewItem* Item);
   void UpdateButtons();
+  // The owner item that Edit acts on, found without changing any selection: the item at the
+  // selection index, else the tree's selected item, or the owner above a permission item. Null
+  // when neither names an item.
+  TIWTreeViewItem* OwnerToEdit(const TIWTreeView& Tree) const;
 
-  TkelSecurityManager* FSecurityManager = nullptr;
+  TComponentRef<TkelSecurityManager> FSecurityManager;
   TSecDlgHandlers FHandlers;
   TSecDlgSwitches FSwitches;
   bool FTreesFilled = false;

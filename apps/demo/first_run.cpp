@@ -1,5 +1,6 @@
 #include "first_run.h"
 
+#include "core_interface/form_policy.h"
 #include "core_interface/schema.h"
 #include "core_interface/security_manager.h"
 #include "session_security.h"
@@ -19,6 +20,15 @@ constexpr const char* kGroups[][2] = {{"Accounting", "Books and ledgers"}, {"R&D
 constexpr const char* kUserPermissions[][2] = {{"alice", "ViewReports"}, {"bob <admin>", "Export <all> & more"}};
 constexpr const char* kGroupPermissions[][2] = {{"Accounting", "ViewReports"}, {"R&D <lab>", "EditCustomers"}};
 constexpr const char* kMembers[][2] = {{"alice", "Accounting"}, {"bob <admin>", "R&D <lab>"}, {"carol \"cc\" o'neil", "R&D <lab>"}};
+// The sample policy of the main page: its customer edit and Save button are enabled only for
+// holders of EditCustomers (the group R&D <lab>).
+struct SamplePolicy {
+  const char* Name;
+  const char* Components;
+  const char* FormName;
+  TkelPolicyType Type;
+};
+constexpr SamplePolicy kPolicy{"EditCustomers", "edSampleName,btSampleSave", "MainForm", ptEnableDisable};
 
 // A manager over the connection's tables, owned by a scratch component.
 struct Tables {
@@ -29,6 +39,17 @@ struct Tables {
       if (auto* ds = dynamic_cast<TDataSet*>(Owner.Components(i))) ds->Open();
   }
 };
+
+// Stores the sample policy unless that form has a policy of that name already (perhaps edited).
+void AddPolicy(TkelSecurityManager& m, const SamplePolicy& policy) {
+  TkelFormPolicy stored(nullptr);
+  stored.SetSecurityManager(&m);
+  stored.LoadPolicies(policy.FormName);
+  for (int i = 0; i < stored.Policies()->Count(); ++i)
+    if (stored.Policies()->Items(i)->PolicyName() == policy.Name) return;
+  m.PermissionBindary()->StorePolicy(policy.Name, policy.Components, policy.FormName,
+                                     static_cast<std::uint8_t>(policy.Type));
+}
 
 void AddPermission(TDataSet& permissions, const std::string& name) {
   if (permissions.Locate("Permission", Variant(name))) return;
@@ -80,4 +101,5 @@ void AddSampleData(TSQLiteConnection& Connection) {
   for (const auto& [user, permission] : kUserPermissions) m.UserBindary()->UserPermissions()->GrantPermission(user, permission);
   for (const auto& [group, permission] : kGroupPermissions) m.GroupBindary()->GroupPermissions()->GrantPermission(group, permission);
   for (const auto& [user, group] : kMembers) m.GroupBindary()->GroupMembershipBindary()->AddMember(user, group);
+  AddPolicy(m, kPolicy);
 }

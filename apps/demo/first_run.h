@@ -1,5 +1,6 @@
 // Preparing the demo's database: the schema, the administrator on a new database, and on request
-// a few sample users, groups, permissions and memberships (names with markup characters among them).
+// a few sample users, groups, permissions and memberships (names with markup characters among them)
+// and one form policy of the main page.
 #pragma once
 
 #include <string>

@@ -1,20 +1,22 @@
 #include "login_form.h"
 
-#include "web/engine/application.h"
-#include "demo_settings.h"
-#include "main_form.h"
 #include "core_interface/password_hash.h"
 #include "core_interface/security_manager.h"
-#include "session_security.h"
+#include "demo_settings.h"
+#include "main_form.h"
 #include "rtl/typinfo.h"
+#include "session_security.h"
+#include "web/engine/application.h"
+
+#include <utility>
 
 const TClassInfo& TLoginForm::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TLoginForm>("TLoginForm", &TIWAppForm::StaticClassInfo())
-                                     .Field("edUserName", &TLoginForm::edUserName)
-                                     .Field("edPassword", &TLoginForm::edPassword)
-                                     .Field("btLogin", &TLoginForm::btLogin)
-                                     .Field("lbMessage", &TLoginForm::lbMessage)
-                                     .Method("btLoginClick", &TLoginForm::btLoginClick)
+                                     .KEL_FIELD(TLoginForm, edUserName)
+                                     .KEL_FIELD(TLoginForm, edPassword)
+                                     .KEL_FIELD(TLoginForm, btLogin)
+                                     .KEL_FIELD(TLoginForm, lbMessage)
+                                     .KEL_METHOD(TLoginForm, btLoginClick)
                                      .Build();
   return info;
 }
@@ -22,16 +24,16 @@ KEL_REGISTER_CLASS(TLoginForm)
 
 void TLoginForm::btLoginClick(TObject*) {
   TIWApplication& app = WebApplication();
-  // The typed password leaves the page at once, whatever the outcome.
+  // The typed password leaves the page at once and is wiped when the click ends, however it ends.
   std::string password = std::exchange(edPassword->Text, std::string());
-  TkelSecurityManager* manager = CreateSessionSecurity(app.SessionData(), DemoSettings().DatabasePath);
-  bool signedIn = manager->Login(edUserName->Text, password);
-  WipeText(password);
-  if (!signedIn) {
-    delete manager->Owner();
+  const TWipeOnExit wipePassword(password);
+  // This attempt owns its objects until it succeeds; a refusal or an error frees them.
+  TSessionSecurity security = CreateSessionSecurity(DemoSettings().DatabasePath);
+  if (!security.Manager->Login(edUserName->Text, password)) {
     lbMessage->Caption = "The user name or password is not correct.";
     return;
   }
+  TkelSecurityManager* manager = HandOver(std::move(security), app.SessionData());
   app.RenewSessionId();
   auto* main = CreateForm<TMainForm>();
   main->SetSecurityManager(manager);

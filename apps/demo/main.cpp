@@ -33,11 +33,6 @@ void WaitForStopSignal() {
 }
 }  // namespace
 
-TDemoSettings& DemoSettings() {
-  static TDemoSettings settings;
-  return settings;
-}
-
 int main(int argc, char** argv) {
   CLI::App cli{"Vexa security demo: the package's administration pages on an embedded SQLite database"};
   std::string db = "kelsec-demo.db";

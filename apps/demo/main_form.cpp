@@ -1,10 +1,10 @@
 #include "main_form.h"
 
-#include "web/engine/application.h"
-#include "core_interface/security_manager.h"
-#include "rtl/typinfo.h"
 #include "password/uIWChangePasswordDlg.h"
+#include "rtl/typinfo.h"
+#include "policy/uIWFormPolicyDlg.h"
 #include "security/uIWSecDlg.h"
+#include "web/engine/application.h"
 
 namespace {
 constexpr const char* kSecurityAdmin = "SecurityAdmin";
@@ -12,20 +12,23 @@ constexpr const char* kSecurityAdmin = "SecurityAdmin";
 
 const TClassInfo& TMainForm::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TMainForm>("TMainForm", &TIWAppForm::StaticClassInfo())
-                                     .Field("lbWelcome", &TMainForm::lbWelcome)
-                                     .Field("btSecurity", &TMainForm::btSecurity)
-                                     .Field("btChangePassword", &TMainForm::btChangePassword)
-                                     .Field("btFormPolicy", &TMainForm::btFormPolicy)
-                                     .Field("btLogout", &TMainForm::btLogout)
-                                     .Field("ChangePasswordDlg", &TMainForm::ChangePasswordDlg)
-                                     .Field("SecurityDlg", &TMainForm::SecurityDlg)
-                                     .Field("btUserSettings", &TMainForm::btUserSettings)
-                                     .Field("UserSettingsDlg", &TMainForm::UserSettingsDlg)
-                                     .Method("IWAppFormRender", &TMainForm::IWAppFormRender)
-                                     .Method("btChangePasswordClick", &TMainForm::btChangePasswordClick)
-                                     .Method("btSecurityClick", &TMainForm::btSecurityClick)
-                                     .Method("btUserSettingsClick", &TMainForm::btUserSettingsClick)
-                                     .Method("btLogoutClick", &TMainForm::btLogoutClick)
+                                     .KEL_FIELD(TMainForm, lbWelcome)
+                                     .KEL_FIELD(TMainForm, btSecurity)
+                                     .KEL_FIELD(TMainForm, btChangePassword)
+                                     .KEL_FIELD(TMainForm, btFormPolicy)
+                                     .KEL_FIELD(TMainForm, btLogout)
+                                     .KEL_FIELD(TMainForm, ChangePasswordDlg)
+                                     .KEL_FIELD(TMainForm, SecurityDlg)
+                                     .KEL_FIELD(TMainForm, btUserSettings)
+                                     .KEL_FIELD(TMainForm, UserSettingsDlg)
+                                     .KEL_FIELD(TMainForm, FormPolicy)
+                                     .KEL_FIELD(TMainForm, FormPolicyDlg)
+                                     .KEL_METHOD(TMainForm, IWAppFormRender)
+                                     .KEL_METHOD(TMainForm, btChangePasswordClick)
+                                     .KEL_METHOD(TMainForm, btSecurityClick)
+                                     .KEL_METHOD(TMainForm, btUserSettingsClick)
+                                     .KEL_METHOD(TMainForm, btFormPolicyClick)
+                                     .KEL_METHOD(TMainForm, btLogoutClick)
                                      .Build();
   return info;
 }
@@ -36,27 +39,40 @@ void TMainForm::SetSecurityManager(TkelSecurityManager* Manager) {
   ChangePasswordDlg->SetSecurityManager(Manager);
   SecurityDlg->SetSecurityManager(Manager);
   UserSettingsDlg->SetSecurityManager(Manager);
+  FormPolicy->SetSecurityManager(Manager);
   btChangePassword->SetEnabled(Manager != nullptr);
 }
 
 void TMainForm::IWAppFormRender(TObject*) {
-  lbWelcome->Caption = "Signed in as " + FSecurityManager->CurrentUserName();
+  lbWelcome->Caption = FSecurityManager ? "Signed in as " + FSecurityManager->CurrentUserName() : "Not signed in";
   // Every rendering: the permission may have been taken away meanwhile.
-  const bool admin = FSecurityManager->HasPermission(kSecurityAdmin);
+  const bool admin = FSecurityManager && FSecurityManager->HasPermission(kSecurityAdmin);
   btSecurity->SetEnabled(admin);
   btUserSettings->SetEnabled(admin);
+  btFormPolicy->SetEnabled(admin);
+  btChangePassword->SetEnabled(FSecurityManager != nullptr);
 }
 
 void TMainForm::btChangePasswordClick(TObject*) { ChangePasswordDlg->Execute(); }
 
-void TMainForm::btSecurityClick(TObject*) { ExecuteForSecurityAdmin(*SecurityDlg); }
+void TMainForm::btSecurityClick(TObject*) {
+  RequireSecurityAdmin();
+  SecurityDlg->Execute();
+}
 
-void TMainForm::btUserSettingsClick(TObject*) { ExecuteForSecurityAdmin(*UserSettingsDlg); }
+void TMainForm::btUserSettingsClick(TObject*) {
+  RequireSecurityAdmin();
+  UserSettingsDlg->Execute();
+}
 
-void TMainForm::ExecuteForSecurityAdmin(TkelIWSecurityDlg& Dialog) {
-  if (!FSecurityManager->HasPermission(kSecurityAdmin))
+void TMainForm::btFormPolicyClick(TObject*) {
+  RequireSecurityAdmin();
+  FormPolicyDlg->Execute();
+}
+
+void TMainForm::RequireSecurityAdmin() {
+  if (!RequireSecurityManager(FSecurityManager).HasPermission(kSecurityAdmin))
     throw Exception("You are not allowed to change the security settings.");
-  Dialog.Execute();
 }
 
 void TMainForm::btLogoutClick(TObject*) { WebApplication().Terminate(); }

@@ -2,13 +2,16 @@
 // components in its stored layout and a few sample controls that form policies can govern.
 #pragma once
 
+#include "core_interface/security_manager.h"
+#include "rtl/component.h"
 #include "web/controls/button.h"
-#include "web/engine/form.h"
 #include "web/controls/label.h"
+#include "web/engine/form.h"
 
+class TkelFormPolicy;
 class TkelIWChangePasswordDlg;
+class TkelIWFormPolicyDlg;
 class TkelIWSecurityDlg;
-class TkelSecurityManager;
 
 class TMainForm : public TIWAppForm {
   KEL_CLASS
@@ -24,8 +27,12 @@ class TMainForm : public TIWAppForm {
   TkelIWSecurityDlg* SecurityDlg = nullptr;
   TIWButton* btUserSettings = nullptr;
   TkelIWSecurityDlg* UserSettingsDlg = nullptr;  // the same pages with the Users tab only
+  // The page's policies, applied live, and the designer that edits them.
+  TkelFormPolicy* FormPolicy = nullptr;
+  TkelIWFormPolicyDlg* FormPolicyDlg = nullptr;
 
-  // The signed-in session's manager; the dialogs of the page are bound to it.
+  // The signed-in session's manager, not owned; the dialogs of the page are bound to it. Once it
+  // is destroyed the page shows nobody signed in and opens nothing.
   void SetSecurityManager(TkelSecurityManager* Manager);
 
   void IWAppFormRender(TObject* Sender);
@@ -33,9 +40,12 @@ class TMainForm : public TIWAppForm {
   // Opens the security settings for a user holding SecurityAdmin, checked again here.
   void btSecurityClick(TObject* Sender);
   void btUserSettingsClick(TObject* Sender);
+  // Opens the form-policy designer for this page, likewise for SecurityAdmin only.
+  void btFormPolicyClick(TObject* Sender);
   void btLogoutClick(TObject* Sender);
 
  private:
-  void ExecuteForSecurityAdmin(TkelIWSecurityDlg& Dialog);
-  TkelSecurityManager* FSecurityManager = nullptr;
+  // Raises unless the signed-in user holds SecurityAdmin.
+  void RequireSecurityAdmin();
+  TComponentRef<TkelSecurityManager> FSecurityManager;
 };

@@ -10,15 +10,3 @@ const TClassInfo& TDataSource::StaticClassInfo() {
 KEL_REGISTER_CLASS(TDataSource)
 
 TDataSource::TDataSource(TComponent* AOwner) : TComponent(AOwner) {}
-
-void TDataSource::SetDataSet(TDataSet* Value) {
-  if (Value == FDataSet) return;
-  if (FDataSet != nullptr) RemoveFreeNotification(FDataSet);
-  FDataSet = Value;
-  if (FDataSet != nullptr) FreeNotification(FDataSet);
-}
-
-void TDataSource::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FDataSet) FDataSet = nullptr;
-}

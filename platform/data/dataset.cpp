@@ -168,6 +168,7 @@ TField* TDataSet::FieldByName(const std::string& FieldName) const {
 
 void TDataSet::GetFieldNames(TStringList& List) const {
   List.Clear();
+  if (!Active()) DoGetFieldNames(List);
   for (auto& field : FFields) List.Add(field->FieldName());
 }
 
@@ -188,16 +189,27 @@ void TDataSet::Edit() {
   FState = dsEdit;
 }
 
+int TDataSet::SubscribeBeforePost(TBeforePost Handler) {
+  FBeforePost.emplace_back(++FLastSubscription, std::move(Handler));
+  return FLastSubscription;
+}
+
+void TDataSet::UnsubscribeBeforePost(int Handle) {
+  std::erase_if(FBeforePost, [Handle](const auto& subscriber) { return subscriber.first == Handle; });
+}
+
 void TDataSet::Post() {
   CheckEditing();
-  if (BeforePost) {
-    BeforePost(this);
+  // By index: a subscriber may subscribe or unsubscribe others while it runs.
+  for (std::size_t i = 0; i < FBeforePost.size(); ++i) {
+    const TBeforePost handler = FBeforePost[i].second;
+    handler(this);
     CheckEditing();
   }
   // The state and the buffer change only once the record is stored: a failing write leaves
   // both as they were, so the caller can correct the values and post again.
   bool inserting = FState == dsInsert;
-  TRecord stored = DoPost(FBuffer, inserting);
+  TRecord stored = DoPost(FBuffer, inserting ? nullptr : &FRecords[static_cast<std::size_t>(FCurrent)]);
   if (inserting) {
     FCurrent = std::min(FInsertAt, RecordCount());
     FRecords.insert(FRecords.begin() + FCurrent, std::move(stored));
@@ -311,11 +323,10 @@ bool TDataSet::Locate(const std::string& KeyFields, const Variant& KeyValues, TL
   return false;
 }
 
-const std::vector<int>& TDataSet::RecordsWithValue(const std::string& FieldName, const std::string& Text) {
+std::vector<int> TDataSet::RecordsWithValue(const std::string& FieldName, const std::string& Text) {
   CheckActive();
-  static const std::vector<int> none;
   int field = FieldByName(FieldName)->Index();
   const TTextIndex& index = Index(field, false);
   const TTextIndex::TSlot* slot = index.Find(Text, TextOf(field, false));
-  return slot == nullptr ? none : index.Records(*slot);
+  return slot == nullptr ? std::vector<int>() : index.Records(*slot);
 }

@@ -9,6 +9,7 @@
 // Post and Delete through, so a change is stored when the call returns.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -104,7 +105,8 @@ class TDataSet : public TComponent {
   TField* Fields(int Index) const;
   TField* FindField(const std::string& FieldName) const;  // case-insensitive; null when absent
   TField* FieldByName(const std::string& FieldName) const;  // EDatabaseError "Field 'X' not found"
-  // The field names in field order, replacing List's contents.
+  // The field names in field order, replacing List's contents. A closed data set answers the
+  // names that opening it would give its fields, as far as its storage tells without opening.
   void GetFieldNames(TStringList& List) const;
 
   void Append();
@@ -113,16 +115,24 @@ class TDataSet : public TComponent {
   void Cancel();
   // Deletes the current record (an edit in progress is dropped first).
   void Delete();
-  // Called by Post before the record is stored; may change field values or raise to refuse.
-  std::function<void(TDataSet*)> BeforePost;
+  // Before-post subscribers: Post runs each, in the order they subscribed, before the record is
+  // stored; one may change field values or raise to refuse the post. Subscribe answers the handle
+  // that Unsubscribe takes.
+  using TBeforePost = std::function<void(TDataSet*)>;
+  int SubscribeBeforePost(TBeforePost Handler);
+  void UnsubscribeBeforePost(int Handle);
 
   // Moves to the first record, in record order, whose KeyFields ("a;b") equal KeyValues (one
   // value, or an array with one value per field). Answers false and stays put when none does.
   // Served from an index, so a lookup does not grow with the table.
   bool Locate(const std::string& KeyFields, const Variant& KeyValues, TLocateOptions Options = {});
-  // The record numbers, in record order, whose field text (AsString) equals Text exactly; the
-  // list stays valid until the records change (Post, Delete, a reloading First, Close).
-  const std::vector<int>& RecordsWithValue(const std::string& FieldName, const std::string& Text);
+  // The record numbers, in record order, whose field text (AsString) equals Text exactly: a list
+  // of the caller's own, which it may keep while the cursor moves and the records change (the
+  // numbers then name the records as they were when it was made).
+  std::vector<int> RecordsWithValue(const std::string& FieldName, const std::string& Text);
+  // Moves on every change of the records held (opened, read again, posted, deleted, closed), so
+  // what a caller worked out from them stays valid while it is unchanged.
+  std::uint64_t ChangeCount() const { return FChangeCount; }
 
  protected:
   struct TRecord {
@@ -136,9 +146,12 @@ class TDataSet : public TComponent {
   // Answers true when the stored records may have changed since the last load.
   virtual bool DoIsStale() = 0;
   virtual void DoReload(std::vector<TRecord>& Records) = 0;
-  // Stores the record (insert when RowId is 0) and answers it as stored (rowid, defaults).
-  virtual TRecord DoPost(const TRecord& Record, bool Inserting) = 0;
+  // Stores the record and answers it as stored (rowid, defaults): an insert when Original is
+  // null, else a change of Original, the record as it was read.
+  virtual TRecord DoPost(const TRecord& Record, const TRecord* Original) = 0;
   virtual void DoDelete(const TRecord& Record) = 0;
+  // The field names of a closed data set, appended to List; the base knows none.
+  virtual void DoGetFieldNames(TStringList& /*List*/) const {}
   void CheckInactive() const;
 
  private:
@@ -163,7 +176,10 @@ class TDataSet : public TComponent {
   const TTextIndex& Index(int FieldIndex, bool CaseInsensitive);
   // The records whose field equals Key, once Key is in the field's type; null when none.
   const TTextIndex::TSlot* Match(const TField& Field, const Variant& Key, bool CaseInsensitive);
-  void InvalidateIndexes() { FIndexes.clear(); }
+  void InvalidateIndexes() {
+    FIndexes.clear();
+    ++FChangeCount;
+  }
 
   TDataSetState FState = dsInactive;
   std::vector<std::unique_ptr<TField>> FFields;
@@ -178,18 +194,20 @@ class TDataSet : public TComponent {
   // (field index, case-insensitive) -> its index; built on first use and dropped after any change
   // to FRecords, so a lookup never answers from records that have moved.
   std::map<std::pair<int, bool>, TTextIndex> FIndexes;
+  std::vector<std::pair<int, TBeforePost>> FBeforePost;  // (handle, handler), in subscription order
+  int FLastSubscription = 0;
+  std::uint64_t FChangeCount = 0;  // moves with every InvalidateIndexes
 };
 
-// TDataSource: what data-aware controls and bindings point at; a plain reference to a data set,
-// cleared when that data set goes.
+// TDataSource: what data-aware controls and bindings point at; a guarded reference to a data set,
+// null once that data set goes.
 class TDataSource : public TComponent {
   KEL_CLASS
  public:
   explicit TDataSource(TComponent* AOwner);
   TDataSet* DataSet() const { return FDataSet; }
-  void SetDataSet(TDataSet* Value);
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void SetDataSet(TDataSet* Value) { FDataSet = Value; }
 
  private:
-  TDataSet* FDataSet = nullptr;
+  TComponentRef<TDataSet> FDataSet;
 };

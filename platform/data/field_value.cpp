@@ -1,5 +1,6 @@
 #include "data/field_value.h"
 
+#include <cmath>
 #include <optional>
 
 #include "rtl/exception.h"
@@ -11,6 +12,13 @@ std::optional<bool> ParseBoolText(const std::string& Text) {
   if (is("true") || Text == "1") return true;
   if (is("false") || Text == "0") return false;
   return std::nullopt;
+}
+
+// NaN and the infinities have no text that reads back (and SQLite stores NaN as null); zero is
+// held as +0, the zero that SQLite gives back for a stored -0.
+double FiniteFloat(double Value) {
+  if (!std::isfinite(Value)) throw EConvertError("'" + Variant(Value).AsString() + "' is not a valid floating point value");
+  return Value == 0.0 ? 0.0 : Value;
 }
 
 // The ISO text of a date-time value, cut to what a field of Type shows.
@@ -55,7 +63,7 @@ Variant FieldValueOf(TFieldType Type, const Variant& Value) {
         throw EConvertError("'" + Value.AsString() + "' is not a valid boolean value");
       }
       return Value.AsBoolean();
-    case ftFloat: return Value.AsFloat();
+    case ftFloat: return FiniteFloat(Value.AsFloat());
     default: return DateTimeValue(Type, Value);
   }
 }

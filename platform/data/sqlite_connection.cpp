@@ -52,6 +52,15 @@ void TSQLiteConnection::Open() {
   // database. journal_mode leaves an in-memory database as it is.
   for (const char* pragma : {"PRAGMA foreign_keys = ON", "PRAGMA journal_mode = WAL"})
     if (sqlite3_exec(raw, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) throw fail(sqlite3_errmsg(raw));
+  // Every commit on this handle counts, whoever wrote: the tables' own writes, foreign-key
+  // cascades, and code that writes through Handle().
+  sqlite3_commit_hook(
+      raw,
+      [](void* Self) {
+        ++static_cast<TSQLiteConnection*>(Self)->FCommitCount;
+        return 0;
+      },
+      this);
   FDb = db.release();
 }
 
@@ -73,11 +82,6 @@ sqlite3* TSQLiteConnection::Handle() const {
   return FDb;
 }
 
-void TSQLiteConnection::BeforeWrite() {
-  if (FailWrite && FailWrite()) throw EDatabaseError("disk I/O error");
-  NoteWrite();
-}
-
 void TSQLiteConnection::ExecuteScript(const std::string& Sql) {
   sqlite3* db = Handle();
   const char* next = Sql.c_str();
@@ -87,7 +91,6 @@ void TSQLiteConnection::ExecuteScript(const std::string& Sql) {
     if (sqlite3_prepare_v2(db, next, static_cast<int>(end - next), &raw, &next) != SQLITE_OK) RaiseSQLiteError(db);
     if (raw == nullptr) continue;  // only white space or a comment was left
     std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw, &sqlite3_finalize);
-    if (!sqlite3_stmt_readonly(raw)) BeforeWrite();
     int rc = SQLITE_ROW;
     while (rc == SQLITE_ROW) rc = sqlite3_step(raw);
     if (rc != SQLITE_DONE) RaiseSQLiteError(db);

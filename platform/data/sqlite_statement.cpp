@@ -30,6 +30,11 @@ void TSQLiteStatement::BindInteger(int Index, std::int64_t Value) {
   if (sqlite3_bind_int64(FStmt, Index, Value) != SQLITE_OK) RaiseSQLiteError(sqlite3_db_handle(FStmt));
 }
 
+void TSQLiteStatement::BindBlob(int Index, const std::string& Bytes) {
+  if (sqlite3_bind_blob(FStmt, Index, Bytes.data(), static_cast<int>(Bytes.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    RaiseSQLiteError(sqlite3_db_handle(FStmt));
+}
+
 bool TSQLiteStatement::Step() {
   int rc = sqlite3_step(FStmt);
   if (rc == SQLITE_ROW) return true;

@@ -23,6 +23,7 @@ class TSQLiteStatement {
   // as ISO text, booleans as 0/1.
   void Bind(int Index, TFieldType Type, const Variant& Value);
   void BindInteger(int Index, std::int64_t Value);
+  void BindBlob(int Index, const std::string& Bytes);
   // One step: true on a row, false when done; EDatabaseError with the database's message.
   bool Step();
   // Ends a use: an unfinished statement would keep its read snapshot (and block checkpoints).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <unordered_map>
 
 #include "data/field_value.h"
@@ -20,30 +21,75 @@ std::string Quote(const std::string& Identifier) {
   return out + '"';
 }
 
-// The field type of a declared column type. BOOLEAN, DATE, TIME and DATETIME are taken at their
-// word; the rest follows SQLite's affinity rules (INT anywhere: integer; REAL, FLOA, DOUB: float).
-TFieldType FieldTypeOf(std::string Declared) {
-  for (char& c : Declared) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  auto has = [&](const char* word) { return Declared.find(word) != std::string::npos; };
-  if (Declared.starts_with("BOOL")) return ftBoolean;
-  if (Declared == "DATE") return ftDate;
-  if (Declared == "TIME") return ftTime;
-  if (Declared == "DATETIME" || Declared == "TIMESTAMP") return ftDateTime;
-  if (has("INT")) return ftInteger;
-  if (has("REAL") || has("FLOA") || has("DOUB")) return ftFloat;
-  return ftString;
+enum class TAffinity { Integer, Text, Blob, Real, Numeric };
+
+std::string Upper(std::string Text) {
+  for (char& c : Text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return Text;
+}
+
+// SQLite's affinity of a declared column type, by its rules in their order.
+TAffinity AffinityOf(const std::string& Declared) {
+  std::string type = Upper(Declared);
+  auto has = [&](const char* word) { return type.find(word) != std::string::npos; };
+  if (has("INT")) return TAffinity::Integer;
+  if (has("CHAR") || has("CLOB") || has("TEXT")) return TAffinity::Text;
+  if (has("BLOB") || type.empty()) return TAffinity::Blob;
+  if (has("REAL") || has("FLOA") || has("DOUB")) return TAffinity::Real;
+  return TAffinity::Numeric;
+}
+
+// The field type of a declared column type: BOOLEAN, DATE, TIME and DATETIME are taken at their
+// word; the rest follows the column's affinity (integer, float, or else string).
+TFieldType FieldTypeOf(const std::string& Declared) {
+  std::string type = Upper(Declared);
+  if (type.starts_with("BOOL")) return ftBoolean;
+  if (type == "DATE") return ftDate;
+  if (type == "TIME") return ftTime;
+  if (type == "DATETIME" || type == "TIMESTAMP") return ftDateTime;
+  switch (AffinityOf(type)) {
+    case TAffinity::Integer: return ftInteger;
+    case TAffinity::Real: return ftFloat;
+    default: return ftString;
+  }
+}
+
+// Text that a column of NUMERIC affinity would store as a number (a well-formed integer or real
+// literal, blanks around it allowed), so that "007" would read back as 7.
+bool LooksNumeric(const std::string& Text) {
+  std::size_t i = 0, n = Text.size();
+  auto digits = [&] {
+    std::size_t start = i;
+    while (i < n && std::isdigit(static_cast<unsigned char>(Text[i]))) ++i;
+    return i - start;
+  };
+  while (i < n && std::isspace(static_cast<unsigned char>(Text[i]))) ++i;
+  if (i < n && (Text[i] == '+' || Text[i] == '-')) ++i;
+  std::size_t mantissa = digits();
+  if (i < n && Text[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < n && (Text[i] == 'e' || Text[i] == 'E')) {
+    ++i;
+    if (i < n && (Text[i] == '+' || Text[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  while (i < n && std::isspace(static_cast<unsigned char>(Text[i]))) ++i;
+  return i == n;
 }
 
 // What a connection has seen change. Another connection's commit moves DataVersion, which
-// SQLite leaves alone for the connection's own commits; those move Writes, counted by the
+// SQLite leaves alone for the connection's own commits; those move Commits, counted by the
 // connection for every table on it, so foreign-key cascades into this table count too.
 struct TChangeMarker {
   std::int64_t DataVersion = 0;
-  std::uint64_t Writes = 0;
+  std::uint64_t Commits = 0;
   bool operator==(const TChangeMarker&) const = default;
 };
 
-[[noreturn]] void RecordGone() { throw EDatabaseError("Record not found or changed by another user"); }
+[[noreturn]] void RecordChanged() { throw EDatabaseError("The record was changed or deleted by another user."); }
 }  // namespace
 
 // The open table: its columns, its prepared statements and what it last read. The connection
@@ -52,6 +98,8 @@ struct TSQLiteTable::TStorage {
   struct TColumn {
     std::string Name;
     TFieldType Type;
+    TAffinity Affinity;
+    bool Key = false;  // part of the primary key or of a unique index
   };
 
   TSQLiteConnection* Connection = nullptr;
@@ -59,7 +107,8 @@ struct TSQLiteTable::TStorage {
   std::vector<TColumn> Columns;  // in field order
   int RowIdColumn = -1;          // the INTEGER PRIMARY KEY column, which holds the rowid
   std::string Table;             // quoted
-  std::string SelectList;        // rowid, then the quoted columns
+  std::string RowIdName;         // a name of the rowid that no column hides, quoted
+  std::string SelectList;        // the rowid, then the quoted columns
   TChangeMarker Loaded;          // as it was before the records were last read
   std::unordered_map<std::string, std::unique_ptr<TSQLiteStatement>> Statements;  // by SQL text
 
@@ -76,16 +125,22 @@ struct TSQLiteTable::TStorage {
     s.Step();
   }
 
-  void Write(TSQLiteStatement& s) {
-    Connection->BeforeWrite();
-    s.Step();
-  }
-
   TChangeMarker Marker() {
     TSQLiteStatement& s = Statement("PRAGMA data_version");
     TSQLiteStatement::TUse use(s);
     s.Step();
-    return {s.ColumnInteger(0), Connection->WriteCount()};
+    return {s.ColumnInteger(0), Connection->CommitCount()};
+  }
+
+  // Binds a column's value so that the column stores it as the field holds it: text that a
+  // column of NUMERIC affinity would turn into a number goes in as a blob, which no affinity
+  // changes and which reads back as the same text.
+  void Bind(TSQLiteStatement& s, int Index, std::size_t Column, const Variant& Value) const {
+    const TColumn& c = Columns[Column];
+    if (c.Type == ftString && c.Affinity == TAffinity::Numeric && Value.IsString() && LooksNumeric(Value.AsString()))
+      s.BindBlob(Index, Value.AsString());
+    else
+      s.Bind(Index, c.Type, Value);
   }
 
   // The record at the statement's row: rowid in column 0, then the columns in field order.
@@ -95,6 +150,10 @@ struct TSQLiteTable::TStorage {
     record.Values.reserve(Columns.size());
     for (std::size_t i = 0; i < Columns.size(); ++i) {
       Variant stored = s.ColumnValue(static_cast<int>(i + 1));
+      // A boolean in a column of REAL affinity is stored as 0.0 or 1.0.
+      if (Columns[i].Type == ftBoolean && stored.IsFloat() && std::isfinite(stored.AsFloat()) &&
+          std::trunc(stored.AsFloat()) == stored.AsFloat())
+        stored = stored.AsFloat() != 0.0;
       if (stored.IsNull() || (Columns[i].Type == ftString && stored.IsString())) {
         record.Values.push_back(std::move(stored));
         continue;
@@ -109,27 +168,41 @@ struct TSQLiteTable::TStorage {
     return record;
   }
 
+  // The stored row with this rowid; RecordChanged when there is none.
   TRecord ReadRow(std::int64_t RowId) {
-    TSQLiteStatement& s = Statement("SELECT " + SelectList + " FROM " + Table + " WHERE rowid = ?1");
+    TSQLiteStatement& s = Statement("SELECT " + SelectList + " FROM " + Table + " WHERE " + RowIdName + " = ?1");
     TSQLiteStatement::TUse use(s);
     s.BindInteger(1, RowId);
-    if (!s.Step()) RecordGone();
+    if (!s.Step()) RecordChanged();
     return Read(s);
   }
 
-  // Runs Body and the commit inside a savepoint, so a write is stored whole or not at all. The
-  // commit asks the connection first, as Body's writes do.
+  // Raises RecordChanged unless the stored row is still the one read as Original: the same
+  // rowid, and the same values in the key columns and in Columns. A rowid that SQLite handed to
+  // a new row after the read one was deleted thus never takes a change meant for the old one.
+  void CheckUnchanged(const TRecord& Original, const std::vector<std::size_t>& Changing) {
+    TRecord stored = ReadRow(Original.RowId);
+    for (std::size_t i = 0; i < Columns.size(); ++i) {
+      bool checked = Columns[i].Key || std::find(Changing.begin(), Changing.end(), i) != Changing.end();
+      if (checked && stored.Values[i] != Original.Values[i]) RecordChanged();
+    }
+  }
+
+  // Runs Body and the commit in a transaction of its own (a savepoint inside one already open),
+  // so a write is stored whole or not at all. The transaction takes the write lock at once, so
+  // the row that Body checks cannot change before Body writes it.
   template <class F>
-  auto InSavepoint(F Body) {
-    Run("SAVEPOINT kel_write");
+  auto InTransaction(F Body) {
+    sqlite3* db = Connection->Handle();
+    bool outer = sqlite3_get_autocommit(db) != 0;
+    Run(outer ? "BEGIN IMMEDIATE" : "SAVEPOINT kel_write");
     try {
       auto result = Body();
-      Connection->BeforeWrite();
-      Run("RELEASE kel_write");
+      Run(outer ? "COMMIT" : "RELEASE kel_write");
       return result;
     } catch (...) {
       // Fails harmlessly when SQLite has already rolled the transaction back (I/O, full disk).
-      sqlite3_exec(Connection->Handle(), "ROLLBACK TO kel_write; RELEASE kel_write", nullptr, nullptr, nullptr);
+      sqlite3_exec(db, outer ? "ROLLBACK" : "ROLLBACK TO kel_write; RELEASE kel_write", nullptr, nullptr, nullptr);
       throw;
     }
   }
@@ -182,23 +255,48 @@ void TSQLiteTable::DoOpen(std::vector<std::unique_ptr<TField>>& Fields, std::vec
   auto state = std::make_unique<TStorage>();
   state->Connection = FConnection;
   state->TableName = FTableName;
+  sqlite3* db = FConnection->Handle();
   {
-    TSQLiteStatement info(FConnection->Handle(), "SELECT name, type, pk FROM pragma_table_info(?1)");
+    TSQLiteStatement info(db, "SELECT name, type, pk FROM pragma_table_info(?1)");
     info.Bind(1, ftString, FTableName);
     int keys = 0, integerKey = -1;
     while (info.Step()) {
       std::string name = info.ColumnValue(0).AsString(), type = info.ColumnValue(1).AsString();
-      if (info.ColumnInteger(2) > 0) {
+      bool key = info.ColumnInteger(2) > 0;
+      if (key) {
         ++keys;
         if (SameText(type, "INTEGER")) integerKey = static_cast<int>(state->Columns.size());
       }
-      state->Columns.push_back({std::move(name), FieldTypeOf(type)});
+      state->Columns.push_back({std::move(name), FieldTypeOf(type), AffinityOf(type), key});
     }
     if (state->Columns.empty()) throw EDatabaseError("Table '" + FTableName + "' not found");
     if (keys == 1) state->RowIdColumn = integerKey;
   }
+  {
+    // The columns of unique indexes are key columns too.
+    TSQLiteStatement unique(db, "SELECT info.name FROM pragma_index_list(?1) AS list, pragma_index_info(list.name) AS info "
+                                "WHERE list.\"unique\" AND info.name IS NOT NULL");
+    unique.Bind(1, ftString, FTableName);
+    while (unique.Step())
+      for (auto& column : state->Columns)
+        if (column.Name == unique.ColumnValue(0).AsString()) column.Key = true;
+  }
+  // A column may take the name "rowid"; the row is then addressed by another of its names.
+  auto hidden = [&](const char* alias) {
+    return std::any_of(state->Columns.begin(), state->Columns.end(), [&](auto& c) { return SameText(c.Name, alias); });
+  };
+  for (const char* alias : {"rowid", "_rowid_", "oid"})
+    if (!hidden(alias)) {
+      state->RowIdName = alias;
+      break;
+    }
+  if (state->RowIdName.empty()) {
+    if (state->RowIdColumn < 0)
+      throw EDatabaseError("Table '" + FTableName + "' cannot be edited: its columns hide every name of its rowid");
+    state->RowIdName = Quote(state->Columns[static_cast<std::size_t>(state->RowIdColumn)].Name);
+  }
   state->Table = Quote(FTableName);
-  state->SelectList = "rowid";
+  state->SelectList = state->RowIdName;
   for (auto& column : state->Columns) state->SelectList += ", " + Quote(column.Name);
   for (std::size_t i = 0; i < state->Columns.size(); ++i)
     Fields.push_back(std::make_unique<TField>(*this, state->Columns[i].Name, state->Columns[i].Type, static_cast<int>(i)));
@@ -213,32 +311,39 @@ void TSQLiteTable::DoOpen(std::vector<std::unique_ptr<TField>>& Fields, std::vec
 
 void TSQLiteTable::DoClose() { FStorage.reset(); }
 
+void TSQLiteTable::DoGetFieldNames(TStringList& List) const {
+  if (FConnection == nullptr || FTableName.empty()) return;
+  TSQLiteStatement info(FConnection->Handle(), "SELECT name FROM pragma_table_info(?1)");
+  info.Bind(1, ftString, FTableName);
+  while (info.Step()) List.Add(info.ColumnValue(0).AsString());
+}
+
 bool TSQLiteTable::DoIsStale() { return FStorage->Marker() != FStorage->Loaded; }
 
 void TSQLiteTable::DoReload(std::vector<TRecord>& Records) {
   // The marker is taken first: a commit that lands while the rows are read makes the next
   // First read them again rather than be missed.
   TChangeMarker marker = FStorage->Marker();
-  TSQLiteStatement& s = FStorage->Statement("SELECT " + FStorage->SelectList + " FROM " + FStorage->Table + " ORDER BY rowid");
+  TSQLiteStatement& s =
+      FStorage->Statement("SELECT " + FStorage->SelectList + " FROM " + FStorage->Table + " ORDER BY " + FStorage->RowIdName);
   TSQLiteStatement::TUse use(s);
   while (s.Step()) Records.push_back(FStorage->Read(s));
   FStorage->Loaded = marker;
 }
 
-TDataSet::TRecord TSQLiteTable::DoPost(const TRecord& Record, bool Inserting) {
+TDataSet::TRecord TSQLiteTable::DoPost(const TRecord& Record, const TRecord* Original) {
   TStorage& state = *FStorage;
+  bool inserting = Original == nullptr;
   // Columns to write: on insert the ones with a value, so the others take their defaults; on
   // edit the changed ones, so a concurrent change to another column survives.
   std::vector<std::size_t> columns;
-  for (std::size_t i = 0; i < state.Columns.size(); ++i) {
-    bool changed = Inserting ? !Record.Values[i].IsNull() : Record.Values[i] != Fields(static_cast<int>(i))->OldValue();
-    if (changed) columns.push_back(i);
-  }
-  if (!Inserting && columns.empty()) return Record;
+  for (std::size_t i = 0; i < state.Columns.size(); ++i)
+    if (inserting ? !Record.Values[i].IsNull() : Record.Values[i] != Original->Values[i]) columns.push_back(i);
+  if (!inserting && columns.empty()) return Record;
   std::string sql;
-  if (Inserting && columns.empty()) {
+  if (inserting && columns.empty()) {
     sql = "INSERT INTO " + state.Table + " DEFAULT VALUES";
-  } else if (Inserting) {
+  } else if (inserting) {
     std::string names, params;
     for (std::size_t n = 0; n < columns.size(); ++n) {
       names += (n ? ", " : "") + Quote(state.Columns[columns[n]].Name);
@@ -249,21 +354,21 @@ TDataSet::TRecord TSQLiteTable::DoPost(const TRecord& Record, bool Inserting) {
     sql = "UPDATE " + state.Table + " SET ";
     for (std::size_t n = 0; n < columns.size(); ++n)
       sql += (n ? ", " : "") + Quote(state.Columns[columns[n]].Name) + " = ?" + std::to_string(n + 1);
-    sql += " WHERE rowid = ?" + std::to_string(columns.size() + 1);
+    sql += " WHERE " + state.RowIdName + " = ?" + std::to_string(columns.size() + 1);
   }
-  return state.InSavepoint([&] {
+  return state.InTransaction([&] {
+    if (!inserting) state.CheckUnchanged(*Original, columns);
     TSQLiteStatement& write = state.Statement(sql);
     {
       TSQLiteStatement::TUse use(write);
       for (std::size_t n = 0; n < columns.size(); ++n)
-        write.Bind(static_cast<int>(n + 1), state.Columns[columns[n]].Type, Record.Values[columns[n]]);
-      if (!Inserting) write.BindInteger(static_cast<int>(columns.size() + 1), Record.RowId);
-      state.Write(write);
+        state.Bind(write, static_cast<int>(n + 1), columns[n], Record.Values[columns[n]]);
+      if (!inserting) write.BindInteger(static_cast<int>(columns.size() + 1), Record.RowId);
+      write.Step();
     }
     sqlite3* db = FConnection->Handle();
-    if (!Inserting && sqlite3_changes(db) == 0) RecordGone();
     std::int64_t rowid = Record.RowId;
-    if (Inserting) rowid = sqlite3_last_insert_rowid(db);
+    if (inserting) rowid = sqlite3_last_insert_rowid(db);
     else if (state.RowIdColumn >= 0 && !Record.Values[static_cast<std::size_t>(state.RowIdColumn)].IsNull())
       rowid = Record.Values[static_cast<std::size_t>(state.RowIdColumn)].AsInteger();
     // Read back what was stored: the rowid, column defaults, values that triggers set.
@@ -273,11 +378,16 @@ TDataSet::TRecord TSQLiteTable::DoPost(const TRecord& Record, bool Inserting) {
 
 void TSQLiteTable::DoDelete(const TRecord& Record) {
   TStorage& state = *FStorage;
-  state.InSavepoint([&] {
-    TSQLiteStatement& s = state.Statement("DELETE FROM " + state.Table + " WHERE rowid = ?1");
+  state.InTransaction([&] {
+    // The row must still be the one read: by its keys, or by every column when it has none.
+    std::vector<std::size_t> checked;
+    if (std::none_of(state.Columns.begin(), state.Columns.end(), [](auto& c) { return c.Key; }))
+      for (std::size_t i = 0; i < state.Columns.size(); ++i) checked.push_back(i);
+    state.CheckUnchanged(Record, checked);
+    TSQLiteStatement& s = state.Statement("DELETE FROM " + state.Table + " WHERE " + state.RowIdName + " = ?1");
     TSQLiteStatement::TUse use(s);
     s.BindInteger(1, Record.RowId);
-    state.Write(s);
+    s.Step();
     return true;
   });
 }

@@ -1,17 +1,21 @@
 // The SQLite connection and the table data set.
 //
 // TSQLiteConnection opens one database file (or ":memory:") in WAL mode with a busy timeout and
-// counts the writes made through it. TSQLiteTable reads its whole table into memory at Open and
-// writes every Post and Delete straight through by rowid. Its First reloads only when the data
-// may have changed: SQLite's data_version (commits of other connections) or the connection's own
-// write count (its own writes, including foreign-key cascades into other tables).
-// Each Post and Delete runs in a savepoint of its own, so it is stored whole or not at all;
-// for FailWrite its statement and its commit are two writes.
+// counts the commits made through it, by whatever code. TSQLiteTable reads its whole table into
+// memory at Open and writes every Post and Delete straight through by rowid. Its First reloads
+// only when the data may have changed: SQLite's data_version (commits of other connections) or
+// the connection's own commit count (its own writes, including foreign-key cascades into other
+// tables).
+// Each Post and Delete runs in a transaction of its own, so it is stored whole or not at all, and
+// first checks that the stored row is still the row that was read (rowid, key columns and the
+// columns it changes); otherwise it raises "The record was changed or deleted by another user."
+// and writes nothing.
+// Field types follow the declared column types and SQLite's affinity rules; values are bound so
+// that what is read back equals what was posted.
 // Every SQL text quotes identifiers checked against the table's columns; values are bound.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,23 +43,18 @@ class TSQLiteConnection : public TComponent {
 
   // Runs SQL text that takes no outside values (schema scripts); EDatabaseError on failure.
   void ExecuteScript(const std::string& Sql);
-  sqlite3* Handle() const;  // opens on first use
-  std::uint64_t WriteCount() const { return FWriteCount; }
-  void NoteWrite() { ++FWriteCount; }
-  // Called before each statement that writes (a commit included): raises the simulated I/O
-  // error when FailWrite asks for one, else counts the write. Code that writes through Handle()
-  // calls it too, so the tables on this connection see the change.
-  void BeforeWrite();
-  // Test hook: when set, each statement that writes asks it first and fails with a simulated
-  // I/O error when it answers true.
-  std::function<bool()> FailWrite;
+  // Opens on first use. Code may write through it directly: the tables on this connection see
+  // each committed change at their next First.
+  sqlite3* Handle() const;
+  // The transactions committed through this connection since it was created.
+  std::uint64_t CommitCount() const { return FCommitCount; }
 
  private:
   friend class TSQLiteTable;
   std::string FDatabaseName;
   int FBusyTimeoutMs = 5000;
   sqlite3* FDb = nullptr;
-  std::uint64_t FWriteCount = 0;
+  std::uint64_t FCommitCount = 0;  // counted by SQLite's commit hook
   std::vector<TSQLiteTable*> FTables;  // the tables whose Connection this is
 };
 
@@ -76,8 +75,11 @@ class TSQLiteTable : public TDataSet {
   void DoClose() override;
   bool DoIsStale() override;
   void DoReload(std::vector<TRecord>& Records) override;
-  TRecord DoPost(const TRecord& Record, bool Inserting) override;
+  TRecord DoPost(const TRecord& Record, const TRecord* Original) override;
   void DoDelete(const TRecord& Record) override;
+  // The table's column names in column order, read from the schema; none without a connection
+  // or a table name.
+  void DoGetFieldNames(TStringList& List) const override;
 
  private:
   struct TStorage;

@@ -19,9 +19,21 @@ struct TParts {
   long long Ms;  // time of day in milliseconds
 };
 
+// The day numbers of 0001-01-01 and 9999-12-31, the first and last days a date-time may name.
+constexpr long long FirstDay = -693'593;
+constexpr long long LastDay = 2'958'465;
+
+[[noreturn]] void OutOfRange(TDateTime Value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.17g", Value);
+  throw EConvertError(std::string("'") + buf + "' is not a valid date and time");
+}
+
 // Splits a TDateTime as the host does: the integer part is the day (negative before day zero),
-// the fraction's magnitude is the time of day, rounded to the millisecond.
+// the fraction's magnitude is the time of day, rounded to the millisecond. A value outside years
+// 1 to 9999 (NaN and infinities included) raises EConvertError before any cast can overflow.
 TParts Split(TDateTime Value) {
+  if (!(Value > static_cast<double>(FirstDay - 1) && Value < static_cast<double>(LastDay + 1))) OutOfRange(Value);
   double whole = std::trunc(Value);
   auto day = static_cast<long long>(whole);
   auto ms = std::llround(std::fabs(Value - whole) * static_cast<double>(MsPerDay));
@@ -29,6 +41,7 @@ TParts Split(TDateTime Value) {
     ms -= MsPerDay;
     day += Value < 0 ? -1 : 1;
   }
+  if (day < FirstDay || day > LastDay) OutOfRange(Value);
   return {year_month_day{sys_days{days{day - EpochOffset}}}, ms};
 }
 

@@ -13,6 +13,7 @@ TDateTime Time();  // the time of day, no date
 TDateTime EncodeDate(int Year, int Month, int Day);  // EConvertError for an invalid date
 TDateTime EncodeTime(int Hour, int Minute, int Second, int MilliSecond = 0);
 
+// The ISO texts raise EConvertError for a value outside years 1 to 9999, NaN and infinities.
 std::string DateToISO(TDateTime Value);      // "YYYY-MM-DD"
 std::string TimeToISO(TDateTime Value);      // "HH:MM:SS"
 std::string DateTimeToISO(TDateTime Value);  // "YYYY-MM-DD HH:MM:SS"

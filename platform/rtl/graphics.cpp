@@ -44,6 +44,8 @@ const TClassInfo& TFont::StaticClassInfo() {
                                      .Default(std::string())
                                      .Prop("Size", &TFont::Size)
                                      .Default(0)
+                                     .Prop("Height", &TFont::Height)
+                                     .Default(0)
                                      .Prop("Color", &TFont::Color)
                                      .Default(clNone)
                                      .Prop("Style", &TFont::Style)
@@ -56,6 +58,7 @@ void TFont::Assign(const TPersistent& Source) {
   if (const auto* f = dynamic_cast<const TFont*>(&Source)) {
     Name = f->Name;
     Size = f->Size;
+    Height = f->Height;
     Color = f->Color;
     Style = f->Style;
     return;

@@ -43,6 +43,9 @@ class TFont : public TPersistent {
  public:
   std::string Name;  // empty: the control's default family
   int Size = 0;      // points; 0: the default size
+  // Pixels, as the host's: negative for the character height, positive for the cell height; 0:
+  // from Size. Desktop controls draw with it when set.
+  int Height = 0;
   TColor Color = clNone;
   TFontStyles Style;
 

@@ -1,11 +1,16 @@
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "rtl/exception.h"
 #include "rtl/stream_format.h"
 
 namespace {
+
+// Objects and collection items nest at most this deep, so that hostile text cannot exhaust the
+// stack of the recursive parser.
+constexpr int MaxDepth = 256;
 
 enum class Tok { Ident, Integer, Float, String, Symbol, End };
 
@@ -105,7 +110,8 @@ class Lexer {
     if (isFloat) {
       char* end = nullptr;
       t.Float = std::strtod(text.c_str(), &end);
-      if (end != text.c_str() + text.size()) Fail(FLine, "Invalid number '" + text + "'");
+      // A literal too large for a double would read as infinity, which no property may hold.
+      if (end != text.c_str() + text.size() || !std::isfinite(t.Float)) Fail(FLine, "Invalid number '" + text + "'");
       t.Type = Tok::Float;
     } else {
       auto r = std::from_chars(text.data(), text.data() + text.size(), t.Int);
@@ -185,8 +191,26 @@ class Parser {
     return s;
   }
 
+  // Counts one level of nesting for as long as it lives.
+  class TNesting {
+   public:
+    TNesting(int& Depth, int Line) : FDepth(Depth) {
+      if (++FDepth > MaxDepth) {
+        --FDepth;
+        Fail(Line, "Nested too deeply (more than " + std::to_string(MaxDepth) + " levels)");
+      }
+    }
+    ~TNesting() { --FDepth; }
+    TNesting(const TNesting&) = delete;
+    TNesting& operator=(const TNesting&) = delete;
+
+   private:
+    int& FDepth;
+  };
+
   TStreamObject Object() {
     if (!IsKeyword("object")) Fail(FTok.Line, "'object' expected");
+    TNesting nesting(FDepth, FTok.Line);
     TStreamObject obj;
     obj.Line = FTok.Line;
     Advance();
@@ -297,6 +321,7 @@ class Parser {
   }
 
   TStreamValue Collection(TStreamValue& v) {
+    TNesting nesting(FDepth, FTok.Line);
     v.ValueKind = TStreamValue::Kind::Collection;
     Advance();
     while (!IsSymbol('>')) {
@@ -316,6 +341,7 @@ class Parser {
 
   Lexer FLex;
   Token FTok;
+  int FDepth = 0;  // objects and collections open at the current token
 };
 
 }  // namespace

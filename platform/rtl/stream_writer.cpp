@@ -1,4 +1,6 @@
 #include <charconv>
+#include <cmath>
+#include <set>
 #include <sstream>
 
 #include "rtl/collection.h"
@@ -30,11 +32,13 @@ std::string Quote(const std::string& s) {
   return out.empty() ? "''" : out;
 }
 
-std::string FormatFloat(double v) {
+// The shortest text that reads back as v; a NaN or an infinity has none the reader takes.
+std::string FormatFloat(const std::string& Name, double v) {
+  if (!std::isfinite(v)) throw EStreamError("Property " + Name + " holds a number that is not finite");
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   std::string s(buf, r.ptr);
-  if (s.find_first_of(".eE") == std::string::npos && s.find_first_of("ni") == std::string::npos) s += ".0";
+  if (s.find_first_of(".eE") == std::string::npos) s += ".0";
   return s;
 }
 
@@ -50,10 +54,18 @@ class Writer {
   void Indent(int depth) { FOut << std::string(static_cast<std::size_t>(depth) * 2, ' '); }
 
   void Object(const TComponent& c, int depth) {
+    FWritten.insert(&c);
     Indent(depth);
     FOut << "object " << (c.Name().empty() ? "" : c.Name() + ": ") << c.ClassName() << "\n";
     Properties(c, "", depth + 1, &c);
     c.GetChildren([&](TComponent* child) { Object(*child, depth + 1); }, FRoot);
+    // The root's own components that no child placed: a container written as the root lists
+    // only its controls, and its non-visual components would otherwise be lost.
+    if (&c == FRoot)
+      for (int i = 0; i < c.ComponentCount(); ++i) {
+        TComponent* owned = c.Components(i);
+        if (owned->GetParentComponent() == nullptr && !FWritten.contains(owned)) Object(*owned, depth + 1);
+      }
     Indent(depth);
     FOut << "end\n";
   }
@@ -117,14 +129,14 @@ class Writer {
     TPropValue value = p.GetValue(o);
     if (p.Default && *p.Default == value) return;
     Indent(depth);
-    FOut << name << " = " << Scalar(p, value) << "\n";
+    FOut << name << " = " << Scalar(p, name, value) << "\n";
   }
 
-  static std::string Scalar(const TPropInfo& p, const TPropValue& v) {
+  static std::string Scalar(const TPropInfo& p, const std::string& Name, const TPropValue& v) {
     switch (p.Kind) {
       case TTypeKind::tkBoolean: return std::get<bool>(v) ? "True" : "False";
       case TTypeKind::tkString: return Quote(std::get<std::string>(v));
-      case TTypeKind::tkFloat: return FormatFloat(std::get<double>(v));
+      case TTypeKind::tkFloat: return FormatFloat(Name, std::get<double>(v));
       case TTypeKind::tkEnumeration: {
         auto ordinal = static_cast<std::size_t>(std::get<std::int64_t>(v));
         return ordinal < p.EnumNames->size() ? (*p.EnumNames)[ordinal] : std::to_string(ordinal);
@@ -149,6 +161,7 @@ class Writer {
   }
 
   const TComponent* FRoot = nullptr;
+  std::set<const TComponent*> FWritten;
   std::ostringstream FOut;
 };
 

@@ -69,7 +69,7 @@ struct TPropInfo {
   std::string Name;
   TTypeKind Kind = TTypeKind::tkInteger;
   const std::vector<std::string>* EnumNames = nullptr;  // tkEnumeration, tkSet
-  const TClassInfo* RefClass = nullptr;                  // tkComponent: required class
+  const TClassInfo* RefClass = nullptr;                  // tkComponent: required class; nested: its class
   std::function<TPropValue(const TObject&)> GetValue;    // scalar kinds
   std::function<void(TObject&, const TPropValue&)> SetValue;
   std::function<TObject*(TObject&)> GetObject;  // tkClass, tkStrings, tkCollection
@@ -78,6 +78,8 @@ struct TPropInfo {
   // tkMethod: installs a bound handler (an std::any holding the event's std::function type);
   // raises EInvalidCast when the handler's signature does not fit the event.
   std::function<void(TObject&, const std::any&)> SetHandler;
+  // tkMethod: the installed handler as that std::function type (empty when none is installed).
+  std::function<std::any(const TObject&)> GetHandler;
   std::optional<TPropValue> Default;            // written only when the value differs
   std::function<bool(const TObject&)> Stored;  // empty: always stored
   bool IsStored(const TObject& Instance) const { return !Stored || Stored(Instance); }
@@ -116,6 +118,11 @@ void RegisterClassInfo(const TClassInfo& Class);
 const TClassInfo* FindClassInfo(const std::string& ClassName);
 #define KEL_REGISTER_CLASS(C) \
   [[maybe_unused]] static const bool kelRegistered_##C = (RegisterClassInfo(C::StaticClassInfo()), true);
+
+// A published field or method registered under its member's own name, so the name is written
+// once: builder.KEL_FIELD(TIWSecDlgForm, tvUsers) is builder.Field("tvUsers", &TIWSecDlgForm::tvUsers).
+#define KEL_FIELD(C, Member) Field(#Member, &C::Member)
+#define KEL_METHOD(C, Member) Method(#Member, &C::Member)
 
 // The published property of that name, or null.
 const TPropInfo* GetPropInfo(const TClassInfo& Class, const std::string& PropName);
@@ -217,8 +224,8 @@ class TClassBuilder {
       p.Kind = TTypeKind::tkCollection;
     } else {
       p.Kind = TTypeKind::tkClass;
-      p.RefClass = &T::StaticClassInfo();
     }
+    p.RefClass = &T::StaticClassInfo();
     p.GetObject = [Getter](TObject& o) -> TObject* { return std::invoke(Getter, static_cast<C&>(o)); };
     return Add(std::move(p));
   }
@@ -235,6 +242,7 @@ class TClassBuilder {
       if (fn == nullptr) throw EInvalidCast();
       static_cast<C&>(o).*Member = *fn;
     };
+    p.GetHandler = [Member](const TObject& o) -> std::any { return Fn(static_cast<const C&>(o).*Member); };
     return Add(std::move(p));
   }
 

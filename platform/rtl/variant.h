@@ -24,6 +24,7 @@ class Variant {
   bool IsNull() const { return std::holds_alternative<std::monostate>(FValue); }
   bool IsArray() const { return std::holds_alternative<Array>(FValue); }
   bool IsString() const { return std::holds_alternative<std::string>(FValue); }
+  bool IsFloat() const { return std::holds_alternative<double>(FValue); }
 
   // Conversions raise EConvertError when the value has no such form.
   std::string AsString() const;

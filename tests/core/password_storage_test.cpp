@@ -62,19 +62,23 @@ TEST(PasswordHook, AnEmptyOrUntouchedPasswordKeepsTheStoredHash) {
   EXPECT_TRUE(db.Manager->Login("alice", "secret"));
 }
 
-TEST(PasswordHook, ChainsAfterAnEarlierHookAndLeavesWithTheManager) {
+TEST(PasswordHook, RunsAfterAnEarlierSubscriberAndLeavesWithTheManager) {
   TSecurityFixture db;
-  db.Manager->UserBindary()->SetDataSource(nullptr);  // takes the hook off
+  db.Manager->UserBindary()->SetDataSource(nullptr);  // takes the step off
   int earlier = 0;
-  db.Users->BeforePost = [&](TDataSet*) { ++earlier; };
+  db.Users->SubscribeBeforePost([&](TDataSet* Rows) {
+    ++earlier;
+    EXPECT_FALSE(Rows->FieldByName("Password")->AsString().starts_with("$argon2id$")) << "not hashed yet";
+  });
   db.Manager->UserBindary()->SetDataSource(db.dsUsers);
   TypePassword(db, "dave", "first");
   EXPECT_EQ(earlier, 1);
   EXPECT_TRUE(VerifyPassword(StoredHash(db, "dave"), "first"));
 
-  delete db.Manager;  // the data set outlives the manager and keeps only the earlier hook
+  delete db.Manager;  // the data set outlives the manager and keeps only the earlier subscriber
   TypePassword(db, "erin", "second");
   EXPECT_EQ(earlier, 2);
+  EXPECT_EQ(StoredHash(db, "erin"), "second");
 }
 
 TEST(PasswordHook, FollowsTheUsersDataSourceToAnotherDataSet) {
@@ -83,14 +87,18 @@ TEST(PasswordHook, FollowsTheUsersDataSourceToAnotherDataSet) {
   other.SetConnection(db.Connection);
   other.SetTableName("users");
   db.dsUsers->SetDataSet(&other);
-  ASSERT_TRUE(db.Manager->Login("alice", "secret"));  // an operation moves the hook along
+  ASSERT_TRUE(db.Manager->Login("alice", "secret"));  // reaching the data set moves the step along
   other.Edit();
   other.FieldByName("Password")->SetAsString("moved");
   other.Post();
   EXPECT_TRUE(VerifyPassword(StoredHash(db, "alice"), "moved"));
-  EXPECT_FALSE(static_cast<bool>(db.Users->BeforePost)) << "the former data set is unhooked";
-  db.dsUsers->SetDataSet(db.Users);
-  db.Manager->HookUserDataSet();
+  // The former data set no longer carries the step: what it posts is stored as it stands.
+  db.Users->Open();
+  ASSERT_TRUE(db.Users->Locate("UserName", Variant("alice")));
+  db.Users->Edit();
+  db.Users->FieldByName("Password")->SetAsString("unhooked");
+  db.Users->Post();
+  EXPECT_EQ(StoredHash(db, "alice"), "unhooked");
 }
 
 TEST(PasswordStorage, NoClearPasswordReachesTheDatabaseFiles) {

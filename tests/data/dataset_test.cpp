@@ -134,21 +134,27 @@ TEST_F(DataSetTest, DeleteDropsAnEditThenDeletesTheCurrentRecord) {
   EXPECT_EQ(Stored(), "ann\nCid\n");
 }
 
+// The subscribers run in the order they subscribed; one that unsubscribed runs no more.
 TEST_F(DataSetTest, BeforePostRunsBeforeTheWriteAndMayChangeOrRefuse) {
-  T->BeforePost = [](TDataSet* ds) {
+  T->SubscribeBeforePost([](TDataSet* ds) {
     TField* name = ds->FieldByName("name");
     if (name->AsString() == "refused") throw EDatabaseError("Name refused");
     name->SetAsString(name->AsString() + "!");
-  };
+  });
+  const int question = T->SubscribeBeforePost([](TDataSet* ds) {
+    TField* name = ds->FieldByName("name");
+    name->SetAsString(name->AsString() + "?");
+  });
   T->Append();
   T->FieldByName("name")->SetAsString("dee");
   T->Post();
-  EXPECT_EQ(T->FieldByName("name")->AsString(), "dee!");
+  EXPECT_EQ(T->FieldByName("name")->AsString(), "dee!?");
+  T->UnsubscribeBeforePost(question);
   T->Edit();
   T->FieldByName("name")->SetAsString("refused");
   EXPECT_THROW(T->Post(), EDatabaseError);
   EXPECT_EQ(T->State(), dsEdit);
-  EXPECT_EQ(Stored(), "ann\nbob\nCid\nbob\ndee!\n");
+  EXPECT_EQ(Stored(), "ann\nbob\nCid\nbob\ndee!?\n");
 }
 
 TEST_F(DataSetTest, UnknownFieldRaisesFieldNotFound) {
@@ -235,6 +241,20 @@ TEST_F(DataSetTest, LookupsAnswerFromTheRecordsAsTheyAreAfterAChange) {
   Db.Connection->ExecuteScript("INSERT INTO users (name) VALUES ('bob')");
   T->First();
   EXPECT_EQ(T->RecordsWithValue("name", "bob"), (std::vector<int>{0, 2, 3}));
+}
+
+// The list is the caller's: it stays as it was while the cursor moves and the records change.
+TEST_F(DataSetTest, RecordsWithValueMayBeKeptWhileTheRecordsChange) {
+  const auto& bobs = T->RecordsWithValue("name", "bob");
+  for (int record : bobs) {
+    T->SetRecNo(record);
+    T->Edit();
+    T->FieldByName("name")->SetAsString("rob");
+    T->Post();
+    EXPECT_TRUE(T->Locate("name", "ann"));  // builds the indexes again
+  }
+  EXPECT_EQ(bobs, (std::vector<int>{1, 3}));
+  EXPECT_EQ(Names(T), "ann rob Cid rob ");
 }
 
 TEST_F(DataSetTest, DataSourceForgetsItsDataSetWhenItGoes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ctime>
 #include <string>
 
@@ -68,4 +69,18 @@ TEST(DateTime, NowIsTheLocalTime) {
   std::string now = DateTimeToISO(Now()).substr(0, 16);
   std::string after = local();
   EXPECT_TRUE(now == before || now == after) << now << " vs " << before;
+}
+
+// Values past years 1 to 9999, NaN and the infinities have no date: converting them raises
+// instead of overflowing the cast to whole days. The last of these came from fuzzing
+// (datetime/ in the fuzz corpus).
+TEST(DateTime, ValuesOutsideTheCalendarRaiseConvertError) {
+  EXPECT_EQ(DateTimeToISO(EncodeDate(1, 1, 1)), "0001-01-01 00:00:00");
+  EXPECT_EQ(DateTimeToISO(EncodeDate(9999, 12, 31) + EncodeTime(23, 59, 59, 999)), "9999-12-31 23:59:59");
+  for (double value : {EncodeDate(1, 1, 1) - 1, EncodeDate(9999, 12, 31) + 1, EncodeDate(9999, 12, 31) + 0.9999999999,
+                       1e19, 1e300, -1e300, std::nan(""), HUGE_VAL, -HUGE_VAL, -9223372036854775808.0}) {
+    EXPECT_THROW(DateTimeToISO(value), EConvertError) << value;
+    EXPECT_THROW(DateToISO(value), EConvertError) << value;
+    EXPECT_THROW(TimeToISO(value), EConvertError) << value;
+  }
 }

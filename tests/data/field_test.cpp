@@ -1,6 +1,8 @@
 // Field typing: types from declared column types, conversions in and out, what storage keeps.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "data_fixture.h"
 
 namespace {
@@ -159,4 +161,40 @@ TEST_F(FieldTest, OldValueIsTheStoredValueWhateverTheEdit) {
   EXPECT_EQ(F("name")->Value(), Variant("bob"));
   T->Cancel();
   EXPECT_EQ(F("name")->AsString(), "ann");
+}
+
+// A date-time out of range, from a numeric field or stored by another program in a date column,
+// raises a conversion error rather than reading as some date.
+TEST_F(FieldTest, DateTimesOutOfRangeRaiseConvertError) {
+  Db.Connection->ExecuteScript("INSERT INTO t (f, n, name) VALUES (5e106, -9223372036854775808, '1e19')");
+  TSQLiteTable* fresh = Db.Table("t");
+  for (const char* column : {"f", "n", "name"}) EXPECT_THROW(fresh->FieldByName(column)->AsDateTime(), EConvertError) << column;
+  fresh->Append();
+  EXPECT_THROW(fresh->FieldByName("dt")->SetAsFloat(1e300), EConvertError);
+  EXPECT_THROW(fresh->FieldByName("d")->SetAsFloat(std::nan("")), EConvertError);
+  fresh->Cancel();
+
+  for (const char* stored : {"5e106", "-1e300", "9e15"}) {
+    SCOPED_TRACE(stored);
+    TDatabase db(":memory:", std::string("CREATE TABLE t (d DATE); INSERT INTO t VALUES ('") + stored + "')");
+    TSQLiteTable* table = db.Table("t", false);
+    try {
+      table->Open();
+      FAIL() << "opened";
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(e.Message().find("Column 'd' of table 't' holds an invalid value"), std::string::npos) << e.Message();
+    }
+  }
+}
+
+// A float field holds finite numbers only (NaN has no stored form: SQLite keeps it as null), and
+// zero as +0, which is what a REAL column gives back for -0.
+TEST_F(FieldTest, FloatFieldsRefuseNonFiniteNumbersAndHoldZeroUnsigned) {
+  T->Append();
+  for (const char* text : {"1e999", "-1e999", "inf", "nan"}) EXPECT_THROW(F("f")->SetAsString(text), EConvertError) << text;
+  EXPECT_THROW(F("dbl")->SetAsFloat(HUGE_VAL), EConvertError);
+  F("f")->SetAsString("-0");
+  EXPECT_EQ(F("f")->AsString(), "0");
+  T->Post();
+  EXPECT_EQ(Db.Table("t")->FieldByName("f")->AsString(), "0");
 }

@@ -104,6 +104,18 @@ TEST_F(SQLiteTableTest, FirstOverUnchangedDataRunsNoQuery) {
   EXPECT_EQ(selects.Count(), afterPost + 2);
 }
 
+// The connection counts every commit made through its handle, so code that writes with SQL of its
+// own needs to tell nobody.
+TEST_F(SQLiteTableTest, WritesThroughTheConnectionsHandleAreSeenOnTheNextFirst) {
+  TSQLiteTable* users = Db.Table("users");
+  std::uint64_t commits = Db.Connection->CommitCount();
+  Db.Query("INSERT INTO users (name) VALUES ('cid')");
+  EXPECT_EQ(Column(users, "name"), "ann bob cid ");
+  Db.Query("BEGIN; UPDATE users SET name = 'dee' WHERE name = 'cid'; DELETE FROM users WHERE name = 'ann'; COMMIT");
+  EXPECT_EQ(Column(users, "name"), "bob dee ");
+  EXPECT_EQ(Db.Connection->CommitCount(), commits + 2);
+}
+
 TEST_F(SQLiteTableTest, ForeignKeyCascadesIntoOtherTablesAreSeen) {
   TSQLiteTable* users = Db.Table("users");
   TSQLiteTable* perms = Db.Table("perms");
@@ -128,11 +140,11 @@ TEST_F(SQLiteTableTest, EditWritesOnlyTheChangedColumns) {
   users->FieldByName("enabled")->SetAsBoolean(false);
   users->Post();
   EXPECT_EQ(Db.Query("SELECT enabled, note FROM users WHERE name = 'ann'"), "0|theirs\n");
-  std::uint64_t writes = Db.Connection->WriteCount();
+  std::uint64_t commits = Db.Connection->CommitCount();
   users->Edit();
   users->FieldByName("enabled")->SetAsBoolean(false);  // as stored
   users->Post();
-  EXPECT_EQ(Db.Connection->WriteCount(), writes);
+  EXPECT_EQ(Db.Connection->CommitCount(), commits);
 }
 
 TEST_F(SQLiteTableTest, PostOfARecordDeletedMeanwhileRaisesAndKeepsTheEdit) {

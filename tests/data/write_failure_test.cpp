@@ -1,11 +1,14 @@
 // Every write of a run of edits fails in turn (the first, then the second, ...) until a run goes
 // through; each failure must leave the database as it was before the action and the data set
-// holding the action's values, so that repeating the action completes the run.
+// holding the action's values, so that repeating the action completes the run. The failures are
+// real I/O errors of the file layer under SQLite (each write or sync of the database and its
+// journal, in turn), injected by a test VFS.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "data_fixture.h"
+#include "failing_vfs.h"
 
 namespace {
 const char* const Schema = R"(
@@ -16,7 +19,7 @@ const char* const Schema = R"(
 
 struct TRun {
   TempDir Dir;
-  TDatabase Db{Dir.File("sec.db"), Schema};
+  TDatabase Db{failing_vfs::Uri(Dir.File("sec.db")), Schema};
   TSQLiteTable* Users = Db.Table("users");
   TSQLiteTable* Perms = Db.Table("perms");
   int Failures = 0;
@@ -67,9 +70,9 @@ TEST(WriteFailure, FailingEachWriteInTurnLosesNothingAndStoresNothingHalfway) {
       "anna|read\n";
   for (int n = 1;; ++n) {
     SCOPED_TRACE("failing write " + std::to_string(n));
-    TRun run;
     int writes = 0;
-    run.Db.Connection->FailWrite = [&] { return ++writes == n; };
+    TRun run;
+    failing_vfs::SetFailWhen([&] { return ++writes == n; });
 
     run.AddUser("ann", true);
     run.AddUser("bob", false);
@@ -96,6 +99,7 @@ TEST(WriteFailure, FailingEachWriteInTurnLosesNothingAndStoresNothingHalfway) {
     run.Perms->First();
     EXPECT_EQ(run.Users->RecordCount(), 1);
     EXPECT_EQ(run.Perms->FieldByName("user")->AsString(), "anna");
+    failing_vfs::SetFailWhen({});
     if (run.Failures == 0) {
       EXPECT_GT(n, 5);  // every action wrote at least once
       break;

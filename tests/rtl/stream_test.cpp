@@ -2,12 +2,14 @@
 // out, what the reader does with the tree it builds, and how it fails on bad input.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "rtl/stream.h"
+#include "rtl/stream_format.h"
 #include "test_components.h"
 
 namespace {
@@ -422,3 +424,68 @@ TEST(StreamTest, ComponentFailingInLoadedLeavesNoComponentsAndNoBoundFields) {
 }
 
 }  // namespace
+
+// Hostile text cannot exhaust the stack: objects and collection items nest at most 256 deep.
+TEST(StreamTest, NestingDeeperThan256LevelsRaisesStreamError) {
+  auto objects = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "object o" + std::to_string(i) + ": TFakePanel\n";
+    for (int i = 0; i < depth; ++i) text += "end\n";
+    return text;
+  };
+  auto collections = [](int depth) {
+    std::string text = "object Form1: TFakeForm\n  Bindings = ";
+    for (int i = 0; i < depth; ++i) text += "<item Caption = ";
+    text += "'x'";
+    for (int i = 0; i < depth; ++i) text += " end>";
+    return text + "\nend\n";
+  };
+  EXPECT_NO_THROW(ParseStream(objects(256)));
+  EXPECT_NO_THROW(ParseStream(collections(255)));
+  for (const std::string& text : {objects(257), objects(10'000), collections(256), collections(10'000)}) {
+    try {
+      TFakeForm form(nullptr);
+      ReadComponentText(text, form);
+      ADD_FAILURE() << "read";
+    } catch (const EStreamError& e) {
+      EXPECT_TRUE(Contains(e.Message(), "Nested too deeply (more than 256 levels)")) << e.Message();
+    }
+  }
+}
+
+// A number without a finite value is refused by the reader and by the writer, so whatever is
+// written reads back.
+TEST(StreamTest, NonFiniteNumbersAreRefusedOnBothSides) {
+  for (const char* literal : {"1e999", "-1e999", "0.5e1000000018446744073709551619"}) {
+    TFakeForm form(nullptr);
+    try {
+      ReadComponentText(Form(Button(std::string("Opacity = ") + literal)), form);
+      ADD_FAILURE() << literal;
+    } catch (const EStreamError& e) {
+      EXPECT_TRUE(Contains(e.Message(), std::string("Line 3: Invalid number '") + literal + "'")) << e.Message();
+    }
+  }
+  for (double value : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+    TFakeButton button(nullptr);
+    button.Opacity = value;
+    EXPECT_THROW(WriteComponentText(button), EStreamError) << value;
+  }
+}
+
+// A container written as the root writes the components it owns that sit in no container, so
+// its text reads back as it was.
+TEST(StreamTest, AContainerWrittenAsTheRootKeepsItsNonVisualComponents) {
+  TFakePanel panel(nullptr);
+  panel.SetName("pnl");
+  auto* button = Make<TFakeButton>(&panel);
+  button->SetName("btIn");
+  button->SetParentComponent(&panel);
+  auto* dialog = Make<TFakeDialog>(&panel);
+  dialog->SetName("dlg");
+  dialog->SetButton(button);
+  const std::string text = WriteComponentText(panel);
+  EXPECT_TRUE(Contains(text, "  object dlg: TFakeDialog\n") && Contains(text, "    Button = btIn\n")) << text;
+  std::unique_ptr<TComponent> again(CreateComponentFromText(text, nullptr));
+  EXPECT_EQ(WriteComponentText(*again), text);
+  EXPECT_EQ(again->ComponentCount(), 2);
+}

@@ -58,12 +58,15 @@ const TCase kCases[] = {
     {"everything selected, all switches off", kAllOff,
      {{"tvUsers", 0}, {"tvPermissions", 0}, {"tvGroups", 0}, {"tvPermGroups", 0}, {"tvGroupMembers", 0},
       {"tvUserMembers", 0}},
-     With({"btAddPermisson", "btAddPermGroup", "btRemovePermMembers", "btRemoveMembers", "btAddPermMembers"})},
+     With({"btAddPermisson", "btAddPermGroup", "btRemovePermMembers", "btAddPermMembers"})},
     {"permissions selected, all switches off", kAllOff, {{"tvUsers", 1}, {"tvGroups", 1}},
      With({"btRemovePermission", "btRemovePermGroup"})},
     // Each switch governs its own button only.
     {"user and group, delete-user, edit-group and add-group off", {true, false, true, false, true, false},
      {{"tvUsers", 0}, {"tvGroups", 0}}, With({"btAddUser", "btEditUser", "btRemoveGroup"})},
+    // Remove on the Membership tab deletes the user, so delete-user governs it too.
+    {"a user of the membership tab, delete-user off", {true, false, true, true, true, true}, {{"tvUserMembers", 0}},
+     With({"btAddUser", "btAddGroup"})},
     {"user and group, add-user, edit-user and delete-group off", {false, true, false, true, false, true},
      {{"tvUsers", 0}, {"tvGroups", 0}}, With({"btRemove", "btAddGroup", "btEditGroup"})},
     {"indices at and past the end", kAllOn,

@@ -162,4 +162,31 @@ TEST(SecDlgFill, FailedFirstFillIsRetriedFromTheStart) {
   EXPECT_EQ(Outline(*page.tvGroups), (TLines{"Staff"}));
   EXPECT_EQ(Outline(*page.tvUsers), (TLines{"alice"}));
 }
+// The columns are read as the rows are: a misnamed column of an empty data set raises nothing,
+// and an error keeps the items built before it.
+TEST(SecDlgFill, ColumnsAreReadRowByRowAndAnErrorKeepsWhatWasBuilt) {
+  const auto misname = [](TkelSecurityManager& m) {
+    m.UserBindary()->SetUserNameField("NoUser");
+    m.UserBindary()->UserPermissions()->SetPermissionField("NoPermission");
+    m.GroupBindary()->GroupPermissions()->SetGroupNameField("NoGroup");
+    m.PermissionBindary()->SetKeyField("NoKey");
+    m.GroupBindary()->GroupMembershipBindary()->SetUserNameField("NoMember");
+  };
+  {
+    TSecDlgSession s({.Groups = {{"Staff"}}});
+    misname(*s.Db.Manager);
+    TIWSecDlgForm& page = s.Execute();
+    EXPECT_EQ(s.Render().find("not found"), std::string::npos);
+    EXPECT_TRUE(page.TreesFilled());
+    EXPECT_EQ(Outline(*page.tvGroups), (TLines{"Staff"}));
+    EXPECT_EQ(Outline(*page.tvGroupMembers), (TLines{"Staff"}));
+  }
+  TSecDlgSession s({.Users = {{"alice"}, {"bob"}}, .UserPermissions = {{"bob", "Reports"}}});
+  s.Db.Manager->UserBindary()->UserPermissions()->SetPermissionField("NoPermission");
+  TIWSecDlgForm& page = s.Execute();
+  EXPECT_NE(s.Render().find("Field &#39;NoPermission&#39; not found"), std::string::npos);
+  EXPECT_FALSE(page.TreesFilled());
+  EXPECT_EQ(Outline(*page.tvUsers), (TLines{"alice", "bob"}));
+  EXPECT_EQ(Outline(*page.tvUserMembers), (TLines{"alice", "bob"}));
+}
 }  // namespace

@@ -128,14 +128,14 @@ TEST(SecurityDlgExecute, OpensTheDataSetsAndHandsOverCaptionsSwitchesAndManager)
   EXPECT_FALSE(page.Switches().CanDeleteUser);
 }
 
-// The data sets open in the order users, user permissions, permissions, groups, ...: of two that
-// cannot be opened, the permissions' is the one reported.
+// The data sets open in the manager's binding order, users, user permissions, groups, ...,
+// permissions: of two that cannot be opened, the earlier one's is the one reported.
 TEST(SecurityDlgExecute, DataSetThatCannotBeOpenedDiscardsThePage) {
   TSecDlgSession s(kRows);
-  s.Db.Groups->SetTableName("no_groups");
   s.Db.Permissions->SetTableName("no_permissions");
+  s.Db.GroupPermissions->SetTableName("no_group_permissions");
   const std::string error = ErrorOf([&] { s.Dialog->Execute(); });
-  EXPECT_NE(error.find("no_permissions"), std::string::npos) << error;
+  EXPECT_NE(error.find("no_group_permissions"), std::string::npos) << error;
   EXPECT_EQ(s.Session.ActiveForm(), nullptr);
   s.Session.App().FreeReleasedForms();
   EXPECT_EQ(s.Session.App().FormCount(), 0);
@@ -181,7 +181,7 @@ TEST(SecurityDlgEvents, ReachTheApplicationWithTheDialogAsSender) {
 
 TEST(SecurityDlgManager, RemovingTheManagerClearsTheReferencesOfDialogAndPage) {
   TSecDlgSession s(kRows);
-  TkelIWSecurityDlg dialog(nullptr);  // not a sibling: told through FreeNotification
+  TkelIWSecurityDlg dialog(nullptr);  // not a sibling: its guarded reference reads null all the same
   dialog.SetSecurityManager(s.Db.Manager);
   dialog.Execute();
   TIWSecDlgForm& page = *As<TIWSecDlgForm>(s.Session.ActiveForm());

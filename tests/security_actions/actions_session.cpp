@@ -71,7 +71,6 @@ int TActionsSession::Count(const std::string& Table, const std::string& Where) c
 }
 
 void TActionsSession::Exec(const std::string& Sql) {
-  Db.Connection->BeforeWrite();
   Db.Query(Sql);
 }
 

@@ -151,9 +151,9 @@ TEST(EditPages, EditUserShowsTheRecordAndNeverTheStoredHash) {
 }
 
 // OK on alice's edit page with what the two masked boxes carry. A typed password is stored as a
-// new hash; an empty one keeps the stored hash and does not read the verify box; a verify box
-// that does not repeat a typed password keeps the page open with a notice, and nothing of the
-// typed password in the record or the controls.
+// new hash; both boxes empty keep the stored hash; any difference between the boxes, one of them
+// empty included, keeps the page open with a notice, and nothing typed in the record or the
+// controls.
 TEST(EditPages, OkStoresATypedPasswordOnlyAsAHashAndOnlyWhenVerified) {
   const struct {
     const char* Password;
@@ -162,7 +162,7 @@ TEST(EditPages, OkStoresATypedPasswordOnlyAsAHashAndOnlyWhenVerified) {
     const char* SignsInWith;
   } cases[] = {
       {"", "", true, "alice-pw"},
-      {"", "typed-only-here", true, "alice-pw"},
+      {"", "typed-only-here", false, "alice-pw"},
       {"N3w-Secret", "N3w-Secret", true, "N3w-Secret"},
       {"N3w-Secret", "n3w-secret", false, "alice-pw"},
       {"N3w-Secret", "", false, "alice-pw"},

@@ -113,6 +113,54 @@ TEST(GroupActions, RemoveGroupRevokesFirstThenDeletesReportsAndRebuilds) {
   }
 }
 
+// Edit Group through a permission item, then Cancel (or a group that FindRecord no longer finds),
+// leaves every selection where it was: "Remove Permission", enabled by the index, then takes that
+// permission, never the group, even with CanDeleteGroup off. Keyless tables let the group's row go
+// while its assignments stay.
+TEST(GroupActions, EditGroupThenRemovePermissionTakesThePermissionNotTheGroup) {
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "group record gone" : "cancelled");
+    TLooseDatabase loose;
+    TActionsSession s(SampleRows(), loose.File.Path());
+    s.Dialog->CanDeleteGroup = false;
+    TIWSecDlgForm& page = s.Open();
+    s.Select(*page.tvGroups, "Accounting/ViewReports");
+    TIWTreeViewItem* permission = page.tvGroups->Selected();
+    if (gone) s.Exec("DELETE FROM groups WHERE GroupName = 'Accounting'");
+    EXPECT_EQ(s.Click("btEditGroup"), TEventOutcome::Ran);
+    if (!gone) {
+      ASSERT_NE(s.Session.ActiveForm(), s.Page);
+      s.Click("btCancel", GroupValues("Accounting", "The books"));
+    }
+    EXPECT_EQ(s.Session.ActiveForm(), s.Page);
+    EXPECT_EQ(page.tvGroups->Selected(), permission);
+    EXPECT_EQ(page.SelectionIndex(*page.tvGroups), 1);
+    ASSERT_TRUE(EnabledButtons(s.Html).contains("btRemovePermGroup"));
+    EXPECT_FALSE(EnabledButtons(s.Html).contains("btRemoveGroup"));
+
+    EXPECT_EQ(s.Click("btRemovePermGroup"), TEventOutcome::Ran);
+    EXPECT_EQ(s.Count("groups", "GroupName = 'Accounting'"), gone ? 0 : 1);
+    EXPECT_EQ(s.Count("group_permissions", "GroupName = 'Accounting' AND Permission = 'ViewReports'"), gone ? 1 : 0);
+    EXPECT_EQ(s.Count("group_permissions", "GroupName = 'Accounting' AND Permission = 'EditCustomers'"), 1);
+    EXPECT_TRUE(s.Events.empty());
+  }
+}
+
+// With CanDeleteGroup off the group branch of the shared handler is inert, whichever way it is
+// reached: the button stays disabled and a direct call deletes nothing.
+TEST(GroupActions, RemoveGroupIsInertWhileCanDeleteGroupIsOff) {
+  TActionsSession s;
+  s.Dialog->CanDeleteGroup = false;
+  TIWSecDlgForm& page = s.Open();
+  s.Select(*page.tvGroups, "Accounting");
+  EXPECT_FALSE(EnabledButtons(s.Html).contains("btRemoveGroup"));
+  EXPECT_EQ(s.Click("btRemoveGroup"), TEventOutcome::Ignored);
+  page.btRemovePermGroupClick(page.btRemovePermGroup);
+  EXPECT_EQ(s.Count("groups", "GroupName = 'Accounting'"), 1);
+  EXPECT_EQ(s.Count("group_permissions", "GroupName = 'Accounting'"), 2);
+  EXPECT_TRUE(s.Events.empty());
+}
+
 // Add Permisson gives the permission selected in tvPermGroups to the selected group, or to the
 // group of a selected permission item, once.
 TEST(GroupActions, AddPermissonGrantsToTheSelectedGroupOnce) {

@@ -81,4 +81,19 @@ TEST(MembershipActions, RemoveDeletesTheUserRecordAndTheGroupTreeFollowsAtItsNex
   EXPECT_EQ(Outline(*page.tvGroupMembers), (TLines{"Accounting", "R&D <lab>", "R&D <lab>/bob"}));
 }
 
+// With CanDeleteUser off no path deletes a user: "Remove" on the Membership tab stays disabled
+// whatever is selected, a forged click is refused, and the handler called directly is inert.
+TEST(MembershipActions, RemoveIsDisabledAndInertWhileCanDeleteUserIsOff) {
+  TActionsSession s;
+  s.Dialog->CanDeleteUser = false;
+  TIWSecDlgForm& page = s.Open();
+  EXPECT_FALSE(page.btRemoveMembers->Enabled());
+  s.Select(*page.tvUserMembers, "alice");
+  EXPECT_FALSE(EnabledButtons(s.Html).contains("btRemoveMembers"));
+  EXPECT_EQ(s.Click("btRemoveMembers"), TEventOutcome::Ignored);
+  page.btRemoveMembersClick(page.btRemoveMembers);
+  EXPECT_EQ(s.Count("users", "UserName = 'alice'"), 1);
+  EXPECT_EQ(Outline(*page.tvUserMembers), (TLines{"alice", "bob"}));
+}
+
 }  // namespace

@@ -108,7 +108,6 @@ void TSecurityFixture::Insert(const TSecurityRows& Rows) {
                             "\") VALUES (?1, ?2)";
     for (const TPairRow& row : rows) Execute(db, sql, {row.Name, row.Other});
   };
-  Connection->BeforeWrite();  // the tables on the connection read the rows at their next First
   Connection->ExecuteScript("BEGIN");
   try {
     for (const TUserRow& user : Rows.Users)

@@ -1,5 +1,9 @@
 #include "test_pages.h"
 
+#include <sodium.h>
+
+#include <thread>
+
 #include "web/engine/application.h"
 #include "rtl/typinfo.h"
 
@@ -7,6 +11,7 @@ const TClassInfo& TTestPage::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TTestPage>("TTestPage", &TIWAppForm::StaticClassInfo())
                                      .Field("btCount", &TTestPage::btCount)
                                      .Field("btNeedsName", &TTestPage::btNeedsName)
+                                     .Field("btItem0", &TTestPage::btItem0)
                                      .Field("edName", &TTestPage::edName)
                                      .Field("lbCount", &TTestPage::lbCount)
                                      .Field("tvItems", &TTestPage::tvItems)
@@ -16,6 +21,9 @@ const TClassInfo& TTestPage::StaticClassInfo() {
                                      .Method("btFailClick", &TTestPage::btFailClick)
                                      .Method("btNextClick", &TTestPage::btNextClick)
                                      .Method("btRenewClick", &TTestPage::btRenewClick)
+                                     .Method("btSlowClick", &TTestPage::btSlowClick)
+                                     .Method("btHashClick", &TTestPage::btHashClick)
+                                     .Method("btEndClick", &TTestPage::btEndClick)
                                      .Method("edNameAsyncKeyUp", &TTestPage::edNameAsyncKeyUp)
                                      .Method("tvItemsTreeItemClick", &TTestPage::tvItemsTreeItemClick)
                                      .Build();
@@ -34,15 +42,37 @@ void TTestPage::IWAppFormCreate(TObject*) {
 void TTestPage::IWAppFormRender(TObject*) {
   ++Renders;
   lbCount->Caption = "Clicks: " + std::to_string(Clicks);
+  btItem0->SetEnabled(Selected == 0);
 }
 
-void TTestPage::btCountClick(TObject*) { ++Clicks; }
+void TTestPage::btCountClick(TObject*) {
+  ++Clicks;
+  ++TotalClicks;
+}
 
 void TTestPage::btFailClick(TObject*) { throw Exception(FailMessage); }
 
 void TTestPage::btNextClick(TObject*) { CreateForm<TNextPage>()->Show(); }
 
 void TTestPage::btRenewClick(TObject*) { WebApplication().RenewSessionId(); }
+
+void TTestPage::btSlowClick(TObject*) {
+  ++SlowRunning;
+  std::this_thread::sleep_for(SlowFor);
+  --SlowRunning;
+}
+
+// As costly as checking a sign-in's password: Argon2id at the interactive limits.
+void TTestPage::btHashClick(TObject*) {
+  static const char Salt[crypto_pwhash_SALTBYTES] = {};
+  unsigned char Key[32];
+  if (sodium_init() < 0 || crypto_pwhash(Key, sizeof Key, "password", 8, reinterpret_cast<const unsigned char*>(Salt),
+                                         crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                                         crypto_pwhash_ALG_ARGON2ID13) != 0)
+    throw Exception("The password could not be hashed");
+}
+
+void TTestPage::btEndClick(TObject*) { WebApplication().Terminate(); }
 
 void TTestPage::edNameAsyncKeyUp(TObject*, TStringList*) { btNeedsName->SetEnabled(!edName->Text.empty()); }
 

@@ -1,7 +1,12 @@
 // Pages the web framework's tests drive: a click counter, disabled and hidden buttons, a button
 // with a confirmation, one that raises, one that opens a second page, an async key-up that
-// enables a button, and a tree whose clicks highlight the item.
+// enables a button, a tree whose clicks highlight the item and a button that the render rule
+// enables only while the first item is selected; for the scheduling tests a slow handler, a
+// password hash as costly as a sign-in's, and a sign-out.
 #pragma once
+
+#include <atomic>
+#include <chrono>
 
 #include "web/controls/button.h"
 #include "web/controls/edit.h"
@@ -15,6 +20,7 @@ class TTestPage : public TIWAppForm {
   explicit TTestPage(TComponent* AOwner) : TIWAppForm(AOwner) {}
   TIWButton* btCount = nullptr;
   TIWButton* btNeedsName = nullptr;
+  TIWButton* btItem0 = nullptr;
   TIWEdit* edName = nullptr;
   TIWLabel* lbCount = nullptr;
   TIWTreeView* tvItems = nullptr;
@@ -22,6 +28,10 @@ class TTestPage : public TIWAppForm {
   int Renders = 0;
   int Selected = -1;
   static inline std::string FailMessage = "Bad <b>input</b> & more";
+  // Over all sessions: handlers of btCount and btItem0 that ran, and slow handlers running now.
+  static inline std::atomic<int> TotalClicks{0};
+  static inline std::atomic<int> SlowRunning{0};
+  static inline std::chrono::milliseconds SlowFor{1000};
 
   void IWAppFormCreate(TObject* Sender);
   void IWAppFormRender(TObject* Sender);
@@ -29,6 +39,9 @@ class TTestPage : public TIWAppForm {
   void btFailClick(TObject* Sender);
   void btNextClick(TObject* Sender);
   void btRenewClick(TObject* Sender);
+  void btSlowClick(TObject* Sender);
+  void btHashClick(TObject* Sender);
+  void btEndClick(TObject* Sender);
   void edNameAsyncKeyUp(TObject* Sender, TStringList* Params);
   void tvItemsTreeItemClick(TObject* Sender, TIWTreeViewItem* Item);
 };

@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "web/http/http_server.h"
 #include "load_driver.h"
+#include "server_fixture.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ THttpServerOptions Quiet() {
 
 class TLoadDriverTest : public ::testing::Test {
  protected:
-  TLoadDriverTest() : FServer(Quiet(), Counter) { FServer.Start(); }
+  TLoadDriverTest() : FServer(Quiet(), AnswerAtOnce(Counter)) { FServer.Start(); }
   TLoadOptions Options(std::size_t Clients) {
     TLoadOptions Result;
     Result.Port = FServer.Port();

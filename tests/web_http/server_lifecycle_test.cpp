@@ -110,7 +110,7 @@ std::string ListeningAddress(std::uint16_t Port) {
 }
 
 TEST(THttpServer, ListensOnLoopbackOnlyByDefault) {
-  THttpServer Server({}, Ok);
+  THttpServer Server({}, AnswerAtOnce(Ok));
   Server.Start();
   ASSERT_NE(Server.Port(), 0);
   EXPECT_EQ(ListeningAddress(Server.Port()), "0100007F");

@@ -54,6 +54,7 @@ object MainForm: TMainForm
       Enabled = False
       Caption = 'Form Policy'
       Font.Size = 10
+      OnClick = btFormPolicyClick
     end
     object btUserSettings: TIWButton
       Left = 16
@@ -97,6 +98,23 @@ object MainForm: TMainForm
       Caption = 'Save'
       Font.Size = 10
     end
+    object btSampleReports: TIWButton
+      Left = 216
+      Top = 109
+      Width = 100
+      Height = 25
+      Caption = 'Reports'
+      Font.Size = 10
+    end
+    object lbSampleNotes: TIWLabel
+      Left = 216
+      Top = 144
+      Width = 250
+      Height = 16
+      Caption = 'Notes: call back on Monday'
+      Font.Name = 'Tahoma'
+      Font.Size = 10
+    end
   end
   object ChangePasswordDlg: TkelIWChangePasswordDlg
     TitleCaption = 'Change Password'
@@ -118,5 +136,17 @@ object MainForm: TMainForm
     GroupsCaption = 'Groups'
     MembershipCaption = 'Membership'
     ShowGroups = False
+  end
+  object FormPolicy: TkelFormPolicy
+  end
+  object FormPolicyDlg: TkelIWFormPolicyDlg
+    FormPolicy = FormPolicy
+    IgnoreList = <
+      item
+        Component = btFormPolicy
+      end
+      item
+        Component = btLogout
+      end>
   end
 end

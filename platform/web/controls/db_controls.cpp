@@ -63,7 +63,9 @@ const TClassInfo& TIWDBCheckBox::StaticClassInfo() {
           .Prop("ValueChecked", &TIWDBCheckBox::ValueChecked)
           .Default(std::string("true"))
           .Prop("ValueUnchecked", &TIWDBCheckBox::ValueUnchecked)
-          .Default(std::string("false"));
+          .Default(std::string("false"))
+          .Prop("ReadOnly", &TIWDBCheckBox::ReadOnly)
+          .Default(false);
     return DataProperties(b).Build();
   }();
   return info;
@@ -87,6 +89,6 @@ void TIWDBCheckBox::ApplyValue(const std::string& Value) {
 void TIWDBCheckBox::RenderContent(THtmlWriter& W) const {
   W.Raw("<input type=\"checkbox\"").Attr("id", Name() + "_input");
   if (Checked()) W.Raw(" checked");
-  if (!Enabled()) W.Raw(" disabled");
+  if (!Enabled() || ReadOnly) W.Raw(" disabled");
   W.Raw("> ").Text(Caption);
 }

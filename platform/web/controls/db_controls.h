@@ -69,6 +69,7 @@ class TIWDBCheckBox : public TIWDataAware<TIWControl> {
   std::string Caption;
   std::string ValueChecked = "true";
   std::string ValueUnchecked = "false";
+  bool ReadOnly = false;  // shows the field and takes no input; the server applies no value
   // Ticked when the field's text is ValueChecked (any case) or, for a boolean or integer field,
   // when its value is true.
   bool Checked() const;

@@ -12,15 +12,32 @@ const TClassInfo& TIWEdit::StaticClassInfo() {
                                      .Default(0)
                                      .Prop("Required", &TIWEdit::Required)
                                      .Default(false)
+                                     .Prop("ReadOnly", &TIWEdit::ReadOnly)
+                                     .Default(false)
                                      .Event("OnAsyncKeyUp", &TIWEdit::OnAsyncKeyUp)
                                      .Build();
   return info;
 }
 KEL_REGISTER_CLASS(TIWEdit)
 
-void TIWEdit::ApplyValue(const std::string& Value) {
-  Text = MaxLength > 0 && static_cast<int>(Value.size()) > MaxLength ? Value.substr(0, static_cast<std::size_t>(MaxLength)) : Value;
+namespace {
+// The length of UTF-8 text in UTF-16 code units: one per character, two for one outside the
+// Basic Multilingual Plane (a four-byte sequence). Continuation bytes count nothing.
+std::size_t Utf16Length(const std::string& Text) {
+  std::size_t Length = 0;
+  for (const char C : Text) {
+    const auto Byte = static_cast<unsigned char>(C);
+    if ((Byte & 0xC0) != 0x80) Length += Byte >= 0xF0 ? 2 : 1;
+  }
+  return Length;
 }
+}  // namespace
+
+bool TIWEdit::AcceptsValue(const std::string& Value) const {
+  return MaxLength <= 0 || Utf16Length(Value) <= static_cast<std::size_t>(MaxLength);
+}
+
+void TIWEdit::ApplyValue(const std::string& Value) { Text = Value; }
 
 bool TIWEdit::DispatchEvent(const std::string& Event, const std::string&) {
   if (Event != "keyup" || !OnAsyncKeyUp) return false;
@@ -36,6 +53,7 @@ void TIWEdit::RenderAttributes(THtmlWriter& W) const {
   if (PasswordPrompt) W.Attr("autocomplete", "off");
   if (MaxLength > 0) W.Attr("maxlength", MaxLength);
   if (Required) W.Raw(" required");
+  if (ReadOnly) W.Raw(" readonly");
   if (OnAsyncKeyUp) W.Attr("data-kel-keyup", "");
   if (!Enabled()) W.Raw(" disabled");
 }

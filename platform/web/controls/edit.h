@@ -17,10 +17,13 @@ class TIWEdit : public TIWControl {
   bool PasswordPrompt = false;
   int MaxLength = 0;  // 0: no limit
   bool Required = false;
+  bool ReadOnly = false;  // shows the text and takes no input; the server applies no value
   TIWAsyncEvent OnAsyncKeyUp;
 
   bool IsInput() const override { return true; }
   void ApplyValue(const std::string& Value) override;
+  // MaxLength counts as the browser does, in UTF-16 code units.
+  bool AcceptsValue(const std::string& Value) const override;
   bool DispatchEvent(const std::string& Event, const std::string& Arg) override;
 
  protected:

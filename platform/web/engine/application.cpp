@@ -32,6 +32,8 @@ TIWApplication::~TIWApplication() {
   FSessionData.reset();
 }
 
+void TIWApplication::RenewCsrfToken() { FCsrfToken = RandomToken(); }
+
 TIWAppForm* TIWApplication::ActiveForm() const { return FShown.empty() ? nullptr : FShown.back(); }
 
 TIWAppForm* TIWApplication::AdoptForm(std::unique_ptr<TIWAppForm> Form) {

@@ -7,16 +7,18 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rtl/component.h"
 #include "web/engine/form.h"
-#include "web/http/session_store.h"
 
-class TIWApplication : public TWebSession {
+class TIWApplication {
  public:
   TIWApplication();
-  ~TIWApplication() override;
+  ~TIWApplication();
+  TIWApplication(const TIWApplication&) = delete;
+  TIWApplication& operator=(const TIWApplication&) = delete;
 
   TIWAppForm* ActiveForm() const;
   int FormCount() const { return static_cast<int>(FForms.size()); }
@@ -30,11 +32,13 @@ class TIWApplication : public TWebSession {
   void SetError(std::string Message) { FError = std::move(Message); }
   std::string TakeError() { return std::move(FError); }
 
-  // Asks for a fresh session id at the end of this request (after signing in).
+  // Asks for a fresh session id and CSRF token at the end of this request (after signing in).
   void RenewSessionId() { FRenewId = true; }
   // Ends the session at the end of this request (signing out).
   void Terminate() { FTerminated = true; }
   bool RenewRequested() { return std::exchange(FRenewId, false); }
+  // A fresh CSRF token: pages rendered from now on carry it, and the old one is refused.
+  void RenewCsrfToken();
   bool Terminated() const { return FTerminated; }
 
   // Used by pages and the request cycle.

@@ -64,6 +64,9 @@ class TIWControl : public TComponent {
   // handler runs.
   virtual bool IsInput() const { return false; }
   virtual void ApplyValue(const std::string& /*Value*/) {}
+  // False for a value the control would never send (a text longer than its maximum length): the
+  // event that carries it is refused as a whole.
+  virtual bool AcceptsValue(const std::string& /*Value*/) const { return true; }
 
   // Runs the control's handler for a browser event. Answers false, running nothing, when the
   // control has no such event or the argument names nothing the control has.

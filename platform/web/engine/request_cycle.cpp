@@ -5,6 +5,7 @@
 
 #include "web/engine/control.h"
 #include "web/engine/page_renderer.h"
+#include "rtl/typinfo.h"
 
 namespace {
 
@@ -28,12 +29,43 @@ TIWControl* EventControl(TIWAppForm& page, const std::string& name) {
   return control;
 }
 
-void ApplyValues(TIWAppForm& page, const TPageEvent& event) {
+// A control that publishes ReadOnly and has it on takes no value, whatever the browser sends.
+bool IsReadOnly(const TIWControl& control) {
+  const TPropInfo* readOnly = GetPropInfo(control, "ReadOnly");
+  return readOnly != nullptr && readOnly->Kind == TTypeKind::tkBoolean && std::get<bool>(readOnly->GetValue(control));
+}
+
+// The input control a posted value is for, when it takes values now.
+TIWControl* ValueControl(TIWAppForm& page, const std::string& name) {
+  auto* control = dynamic_cast<TIWControl*>(page.FindComponent(name));
+  if (control == nullptr || !control->IsInput() || !control->IsShowing() || !control->Enabled() ||
+      IsReadOnly(*control))
+    return nullptr;
+  return control;
+}
+
+// All or nothing: a value that its control refuses (longer than an edit's MaxLength) refuses the
+// whole event before any value is applied.
+bool ApplyValues(TIWApplication& app, TIWAppForm& page, const TPageEvent& event) {
   for (const auto& [name, value] : event.Values) {
-    auto* control = dynamic_cast<TIWControl*>(page.FindComponent(name));
-    if (control != nullptr && control->IsInput() && control->IsShowing() && control->Enabled())
-      control->ApplyValue(value);
+    const TIWControl* control = ValueControl(page, name);
+    if (control != nullptr && !control->AcceptsValue(value)) {
+      app.SetError("A value is longer than its field allows; nothing was changed.");
+      return false;
+    }
   }
+  return Guarded(app, [&] {
+    for (const auto& [name, value] : event.Values)
+      if (TIWControl* control = ValueControl(page, name)) control->ApplyValue(value);
+  });
+}
+
+// The active page's render rules (its OnRender). They run after every event as well as before
+// every rendering, so the enabled and visible states that the next event is checked against are
+// always the ones the rules give, whether or not the browser fetched the page in between.
+void RunRenderRules(TIWApplication& app) {
+  TIWAppForm* page = app.ActiveForm();
+  if (page != nullptr && page->OnRender) Guarded(app, [&] { page->OnRender(page); });
 }
 
 // Runs the event on the active page; Ignored when the page or control may not take it.
@@ -42,7 +74,7 @@ TEventOutcome Dispatch(TIWApplication& app, const TPageEvent& event) {
   if (page == nullptr || page->PageId() != event.PageId) return TEventOutcome::Ignored;
   TIWControl* control = EventControl(*page, event.Control);
   if (control == nullptr) return TEventOutcome::Ignored;
-  if (!Guarded(app, [&] { ApplyValues(*page, event); })) return TEventOutcome::Ignored;
+  if (!ApplyValues(app, *page, event)) return TEventOutcome::Ignored;
   // A control checks the event and its argument before it calls the handler, so an error means
   // the handler ran.
   bool accepted = true;
@@ -80,6 +112,7 @@ TEventOutcome RunPageEvent(TIWApplication& App, const TPageEvent& Event) {
   TIWApplicationScope scope(App);
   TEventOutcome outcome = Dispatch(App, Event);
   App.FreeReleasedForms();
+  RunRenderRules(App);
   return outcome;
 }
 
@@ -91,6 +124,7 @@ std::string RunAsyncEvent(TIWApplication& App, const TPageEvent& Event, TEventOu
   if (page != nullptr) {
     auto before = Snapshot(*page);
     outcome = Dispatch(App, Event);
+    RunRenderRules(App);
     if (App.ActiveForm() == page) {
       for (const auto& [name, html] : Snapshot(*page)) {
         // The control that raised the event keeps what the user is typing.
@@ -110,8 +144,6 @@ std::string RenderActivePage(TIWApplication& App) {
   TIWAppForm* page = nullptr;
   Guarded(App, [&] { page = App.EnsureActiveForm(); });
   if (page == nullptr) return RenderErrorDocument(App.TakeError());
-  Guarded(App, [&] {
-    if (page->OnRender) page->OnRender(page);
-  });
+  RunRenderRules(App);
   return RenderPageDocument(*page, App.CsrfToken(), App.TakeError());
 }

@@ -2,11 +2,13 @@
 // active page, and running one browser event on it. An event carries the page it was sent from,
 // the control, the event name and argument, and the values of the page's input controls.
 //
-// Values are applied only to input controls that are showing and enabled; the handler runs only
-// for a control of the active page that is showing and enabled and whose event accepts the
-// argument (a tree item index the tree has, a radio item the group has). An error raised while
-// applying values or by the handler becomes the message shown on the next rendering; the session
-// goes on. Released pages are freed afterwards.
+// Values are applied only to input controls that are showing, enabled and not read-only, and only
+// when every one of them is acceptable (no text longer than its edit's MaxLength); the handler runs
+// only for a control of the active page that is showing and enabled and whose event accepts the
+// argument (a tree item index the tree has, a radio item the group has). An error raised while applying values
+// or by the handler becomes the message shown on the next rendering; the session goes on. Released
+// pages are freed afterwards, and then the active page's OnRender runs: after every event, not
+// only before a rendering, so the next event is checked against the states its rules give.
 #pragma once
 
 #include <string>

@@ -3,13 +3,14 @@
 #include <sodium.h>
 
 #include <charconv>
-#include <mutex>
+#include <functional>
 
 #include "web/engine/application.h"
 #include "web/engine/form_data.h"
-#include "web/http/session_store.h"
 #include "web/engine/internal_files.h"
 #include "web/engine/request_cycle.h"
+#include "web/engine/session_store.h"
+#include "web/engine/worker_pool.h"
 
 namespace {
 
@@ -29,6 +30,12 @@ THttpResponse SeeOther() {
   r.Status = 303;
   r.Headers.emplace_back("Location", "/");
   r.Headers.emplace_back("Cache-Control", "no-store");
+  return r;
+}
+
+THttpResponse Busy(std::string text) {
+  THttpResponse r = Plain(503, std::move(text));
+  r.Headers.emplace_back("Retry-After", "1");
   return r;
 }
 
@@ -62,17 +69,24 @@ PostedEvent ParseEvent(const std::string& body) {
   return posted;
 }
 
+// What a request of a session does once its turn comes.
+enum class TSessionWork { Page, Event, AsyncEvent };
+
 }  // namespace
 
 struct TIWServer::TImpl {
   TIWServerOptions Options;
+  // Declared before the sessions: their queues submit to it, and it runs what is left when it goes.
+  TWorkerPool Pool;
   TSessionStore Sessions;
   std::unique_ptr<THttpServer> Http;
+  std::atomic<bool> Stopping{false};
 
   explicit TImpl(TIWServerOptions options)
       : Options(std::move(options)),
+        Pool(Options.Workers, Options.GuestWorkers),
         Sessions(TSessionStoreOptions{Options.SessionTimeout, Options.MaxSessions, {}},
-                 [] { return std::make_unique<TIWApplication>(); }) {}
+                 [this] { return std::make_unique<TWebSession>(Pool, std::max<std::size_t>(1, Options.MaxQueuedRequests)); }) {}
 
   THttpResponse File(const THttpRequest& req) {
     if (req.Method != "GET" && req.Method != "HEAD") return Plain(405, "Method Not Allowed");
@@ -86,78 +100,99 @@ struct TIWServer::TImpl {
     return r;
   }
 
-  std::string Cookie(const std::string& id, bool clear = false) const {
-    return SessionCookieHeader(SessionCookie, clear ? std::string() : id);
+  static std::string Cookie(const std::string& id) { return SessionCookieHeader(SessionCookie, id); }
+
+  // The answer to a request of a session that ended before the request's turn came: as for an
+  // unknown session, it is sent to GET /, which starts a new one.
+  static THttpResponse Ended() {
+    THttpResponse r = SeeOther();
+    r.Headers.emplace_back("Set-Cookie", Cookie(""));
+    return r;
   }
 
-  // Runs Work with the request's session locked; a GET may start a new session.
-  THttpResponse WithSession(const THttpRequest& req, bool mayCreate,
-                            const std::function<THttpResponse(TIWApplication&)>& work) {
-    std::shared_ptr<TWebSession> session = Sessions.Find(req.Cookie(SessionCookie));
-    bool created = false;
-    if (session == nullptr) {
-      if (!mayCreate) return SeeOther();  // an expired session's event runs nothing
-      session = Sessions.Create();
-      if (session == nullptr) return Plain(503, "The server has too many sessions. Try again later.");
+  THttpResponse Page(TIWApplication& app) {
+    THttpResponse r;
+    r.ContentType = "text/html; charset=utf-8";
+    r.Body = RenderActivePage(app);
+    PageHeaders(r);
+    return r;
+  }
+
+  THttpResponse Event(TIWApplication& app, const std::string& body, bool async) {
+    PostedEvent posted = ParseEvent(body);
+    if (!SameToken(posted.Token, app.CsrfToken())) return Plain(403, "Forbidden");
+    if (!async) {
+      RunPageEvent(app, posted.Event);
+      return SeeOther();
+    }
+    THttpResponse r;
+    r.ContentType = "application/json";
+    r.Body = RunAsyncEvent(app, posted.Event);
+    PageHeaders(r);
+    return r;
+  }
+
+  // On a worker, in the session's turn: the request itself, then what it asked of the session
+  // (ending it, a new id after sign-in).
+  THttpResponse RunInSession(TWebSession& session, TSessionWork work, const std::string& body, bool created) {
+    if (Stopping) return Busy("The server is stopping.");
+    TIWApplication& app = session.App();
+    THttpResponse response = work == TSessionWork::Page ? Page(app) : Event(app, body, work == TSessionWork::AsyncEvent);
+    if (app.Terminated()) {
+      // Ends the session: requests still queued behind this one are answered Ended() unrun.
+      Sessions.Remove(session.Id());
+      response.Headers.emplace_back("Set-Cookie", Cookie(""));
+      return response;
+    }
+    if (app.RenewRequested()) {
+      Sessions.Renew(session);
+      app.RenewCsrfToken();
+      session.Queue().SetLane(TLane::SignedIn);
       created = true;
     }
-    auto& app = static_cast<TIWApplication&>(*session);
-    THttpResponse response;
-    {
-      std::lock_guard lock(session->Lock());
-      response = work(app);
-      if (app.Terminated()) {
-        Sessions.Remove(session->Id());
-        response.Headers.emplace_back("Set-Cookie", Cookie("", true));
-        return response;
-      }
-      if (app.RenewRequested()) {
-        Sessions.Renew(*session);
-        created = true;
-      }
-      // The id is read under the session's lock: a renewal elsewhere changes it only there.
-      if (created) response.Headers.emplace_back("Set-Cookie", Cookie(session->Id()));
-    }
+    if (created) response.Headers.emplace_back("Set-Cookie", Cookie(session.Id()));
     return response;
   }
 
-  THttpResponse Page(const THttpRequest& req) {
-    return WithSession(req, true, [](TIWApplication& app) {
-      THttpResponse r;
-      r.ContentType = "text/html; charset=utf-8";
-      r.Body = RenderActivePage(app);
-      PageHeaders(r);
-      return r;
-    });
-  }
-
-  THttpResponse Event(const THttpRequest& req, bool async) {
-    PostedEvent posted = ParseEvent(req.Body);
-    return WithSession(req, false, [&](TIWApplication& app) {
-      if (!SameToken(posted.Token, app.CsrfToken())) return Plain(403, "Forbidden");
-      if (!async) {
-        RunPageEvent(app, posted.Event);
-        return SeeOther();
+  // On an I/O thread: finds (or for a GET starts) the session and queues the request in it. Only
+  // the store's and the queue's own short locks are taken here; no handler runs.
+  void Enqueue(THttpRequest& req, TSessionWork work, const THttpResponder& responder) {
+    std::shared_ptr<TWebSession> session = Sessions.Find(req.Cookie(SessionCookie));
+    bool created = false;
+    if (session == nullptr) {
+      // A POST of an unknown or expired session runs nothing.
+      if (work != TSessionWork::Page) return responder.Send(SeeOther());
+      session = Sessions.Create();
+      if (session == nullptr) return responder.Send(Plain(503, "The server has too many sessions. Try again later."));
+      created = true;
+    }
+    TSerialQueue::TItem item;
+    item.Run = [this, session, work, body = std::move(req.Body), created, responder] {
+      THttpResponse response;
+      try {
+        response = RunInSession(*session, work, body, created);
+      } catch (...) {
+        response = Plain(500, "Internal Server Error");
       }
-      THttpResponse r;
-      r.ContentType = "application/json";
-      r.Body = RunAsyncEvent(app, posted.Event);
-      PageHeaders(r);
-      return r;
-    });
+      responder.Send(std::move(response));
+    };
+    item.Abandon = [responder] { responder.Send(Ended()); };
+    switch (session->Queue().Post(std::move(item))) {
+      case TSerialQueue::TPostResult::Queued: return;
+      case TSerialQueue::TPostResult::Full: return responder.Send(Busy("Too many requests of this session. Try again later."));
+      case TSerialQueue::TPostResult::Closed: return responder.Send(Ended());
+    }
   }
 
-  THttpResponse Route(const THttpRequest& req) {
-    if (req.Path.starts_with("/files/")) return File(req);
-    if (req.Path == "/") {
-      if (req.Method == "POST") return Event(req, false);
-      return Page(req);
-    }
+  void Route(THttpRequest& req, const THttpResponder& responder) {
+    if (Stopping) return responder.Send(Busy("The server is stopping."));
+    if (req.Path.starts_with("/files/")) return responder.Send(File(req));
+    if (req.Path == "/") return Enqueue(req, req.Method == "POST" ? TSessionWork::Event : TSessionWork::Page, responder);
     if (req.Path == "/async") {
-      if (req.Method != "POST") return Plain(405, "Method Not Allowed");
-      return Event(req, true);
+      if (req.Method != "POST") return responder.Send(Plain(405, "Method Not Allowed"));
+      return Enqueue(req, TSessionWork::AsyncEvent, responder);
     }
-    return Plain(404, "Not Found");
+    responder.Send(Plain(404, "Not Found"));
   }
 };
 
@@ -173,19 +208,22 @@ void TIWServer::Start() {
   http.Port = FImpl->Options.Port;
   http.Threads = FImpl->Options.Threads;
   http.AccessLog = FImpl->Options.AccessLog;
-  FImpl->Http = std::make_unique<THttpServer>(http, [this](const THttpRequest& req) { return Handle(req); });
+  FImpl->Stopping = false;
+  FImpl->Http = std::make_unique<THttpServer>(
+      http, [Impl = FImpl.get()](THttpRequest req, THttpResponder responder) { Impl->Route(req, responder); });
   FImpl->Http->Start();
 }
 
+// Requests still queued are answered 503 at their turn without running; the transport's Stop
+// returns once every request it handed on is answered.
 void TIWServer::Stop() {
+  FImpl->Stopping = true;
   if (FImpl->Http) FImpl->Http->Stop();
 }
 
 std::uint16_t TIWServer::Port() const { return FImpl->Http ? FImpl->Http->Port() : 0; }
 
 std::size_t TIWServer::SessionCount() const { return FImpl->Sessions.Count(); }
-
-THttpResponse TIWServer::Handle(const THttpRequest& Request) { return FImpl->Route(Request); }
 
 void TIWServer::AddInternalFile(const std::string& Resource, const std::string& URL) {
   RegisterInternalFile(Resource, URL);

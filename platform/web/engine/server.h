@@ -3,11 +3,18 @@
 //   POST /           runs one event of the active page, then 303 to GET /
 //   POST /async      runs one asynchronous event and answers JSON
 //   GET /files/...   internal files
-// Every POST must carry the session's CSRF token, else 403 and nothing runs. Sessions are kept by
-// a cookie (HttpOnly, SameSite=Strict), expire when idle, and are capped (503 past the cap).
+// Every POST must carry the session's CSRF token, else 403 and nothing runs; a POST of an unknown or
+// expired session runs nothing and is sent to GET /. Sessions are kept by a cookie (HttpOnly,
+// SameSite=Strict), expire when idle, and are capped (503 past the cap).
+//
+// The transport's I/O threads only find the session and queue the request: each session's
+// requests run one at a time, in arrival order, on the engine's worker pool (see TSerialQueue), and
+// the answer goes back through the transport's responder. A session with MaxQueuedRequests waiting
+// gets 503 for further ones until its queue drains; other sessions are not affected.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,7 +24,11 @@
 struct TIWServerOptions {
   std::string Address = "127.0.0.1";
   std::uint16_t Port = 0;
-  int Threads = 4;
+  int Threads = 4;  // the transport's I/O threads
+  unsigned Workers = 0;  // the engine's worker threads; 0 sizes the pool to the machine
+  // Workers that requests of sessions not signed in may occupy at once; 0: all but a quarter.
+  unsigned GuestWorkers = 0;
+  std::size_t MaxQueuedRequests = 16;  // per session
   std::chrono::seconds SessionTimeout = std::chrono::minutes(30);
   std::size_t MaxSessions = 10000;
   TAccessLog AccessLog;  // stderr when empty
@@ -34,9 +45,6 @@ class TIWServer {
   void Stop();
   std::uint16_t Port() const;
   std::size_t SessionCount() const;
-
-  // Answers one request; the HTTP transport calls it, and so can in-process tests.
-  THttpResponse Handle(const THttpRequest& Request);
 
   // Serves the embedded resource under URL.
   static void AddInternalFile(const std::string& Resource, const std::string& URL);

@@ -1,7 +1,9 @@
 #include "web/http/http_server.h"
 
 #include <array>
+#include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -11,6 +13,7 @@
 #include <thread>
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
@@ -123,11 +126,11 @@ THttpRequest ToRequest(TBeastRequest& Request, const std::string& RemoteAddress)
 }
 
 // The handler's answer as Beast sends it, or nothing when it cannot be sent faithfully.
-std::optional<TBeastResponse> ToBeast(THttpResponse&& Answer, const TBeastRequest& Request) {
+std::optional<TBeastResponse> ToBeast(THttpResponse&& Answer, unsigned Version, bool KeepAlive) {
   if (Answer.Status < 200 || Answer.Status > 599) return std::nullopt;
   TBeastResponse Response;
   Response.result(static_cast<unsigned>(Answer.Status));
-  Response.version(Request.version());
+  Response.version(Version);
   for (const auto& [Name, Value] : Answer.Headers) {
     if (!IsToken(Name) || !IsFieldValue(Value) || IsTransportField(Name)) return std::nullopt;
     Response.insert(Name, Value);
@@ -140,10 +143,13 @@ std::optional<TBeastResponse> ToBeast(THttpResponse&& Answer, const TBeastReques
                         Response.result() == http::status::not_modified;
   if (Bodiless && !Answer.Body.empty()) return std::nullopt;
   Response.body() = std::move(Answer.Body);
-  Response.keep_alive(Request.keep_alive());
+  Response.keep_alive(KeepAlive);
   Response.prepare_payload();
   return Response;
 }
+
+// An answer that cannot be sent, which the connection replaces with the transport's own 500.
+THttpResponse Failed() { return THttpResponse{0, "", "", {}}; }
 
 void WriteToStderr(const std::string& Line) {
   static std::mutex Mutex;
@@ -153,8 +159,9 @@ void WriteToStderr(const std::string& Line) {
 
 class TConnection;
 
-// What the connections share with the server: settings, the handler and the list of open
-// connections that Stop() closes.
+// What the connections share with the server: settings, the handler, the list of open
+// connections that Stop() closes and the count of requests handed on and not yet answered, which
+// Stop() waits for.
 struct TServerContext {
   TServerContext(THttpServerOptions O, THttpHandler H) : Options(std::move(O)), Handler(std::move(H)) {}
 
@@ -162,8 +169,26 @@ struct TServerContext {
   const THttpHandler Handler;
 
   std::mutex Mutex;
-  bool Stopping = false;  // set once by Stop(); no connection is registered after it
+  std::condition_variable Answered;
+  bool Stopping = false;  // set once by Stop(); no connection is registered nor request handed on after it
+  std::size_t Unanswered = 0;
   std::map<const TConnection*, std::weak_ptr<TConnection>> Connections;
+
+  // False once the server is stopping: the request is not handed on.
+  bool BeginRequest() {
+    const std::lock_guard Lock(Mutex);
+    if (Stopping) return false;
+    ++Unanswered;
+    return true;
+  }
+  void EndRequest() {
+    const std::lock_guard Lock(Mutex);
+    if (--Unanswered == 0) Answered.notify_all();
+  }
+  void AwaitAnswers() {
+    std::unique_lock Lock(Mutex);
+    Answered.wait(Lock, [this] { return Unanswered == 0; });
+  }
 
   // False once the server is stopping: the caller drops the connection.
   bool Register(const std::shared_ptr<TConnection>& Connection);
@@ -203,6 +228,13 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   void Start() {
     net::dispatch(FStream.get_executor(), beast::bind_front_handler(&TConnection::DoReadRequest, shared_from_this()));
   }
+  // From any thread: hands the handler's answer to the strand, which writes it (at once when
+  // called on the strand, from the handler itself).
+  void Deliver(THttpResponse&& Response) {
+    net::dispatch(FStream.get_executor(), [Self = shared_from_this(), Response = std::move(Response)]() mutable {
+      Self->OnAnswer(std::move(Response));
+    });
+  }
   // From any thread: closes the socket, which ends the pending operation.
   void Close() {
     net::post(FStream.get_executor(), [Self = shared_from_this()] { Self->CloseSocket(); });
@@ -234,14 +266,35 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
                      beast::bind_front_handler(&TConnection::OnReadRequest, shared_from_this()));
   }
   void OnReadRequest(beast::error_code Ec, std::size_t) {
-    const auto Start = TClock::now();
-    if (Ec) return OnBadRead(Ec, Start);
+    FStart = TClock::now();
+    if (Ec) return OnBadRead(Ec, FStart);
     TBeastRequest Request = FParser->release();
     FParser.reset();
-    auto Response = Serve(Request);
+    FVersion = Request.version();
+    FKeepAlive = Request.keep_alive();
+    FHead = Request.method() == http::verb::head;
+    FMethod = Str(Request.method_string());
+    FPath = PathOf(Request.target());
+    if (!IsServedMethod(Request.method())) {
+      auto Response = TextResponse(http::status::method_not_allowed, FVersion, FKeepAlive);
+      Response.set(http::field::allow, "GET, HEAD, POST");
+      return Answer(std::move(Response));
+    }
+    if (!IsServedTarget(Request.target()))
+      return Answer(TextResponse(http::status::bad_request, FVersion, FKeepAlive));
+    HandOn(Request);
+  }
+
+  // The request goes to the handler with a responder; the connection reads nothing more until the
+  // answer comes back through OnAnswer on its strand.
+  void HandOn(TBeastRequest& Request);
+
+  void OnAnswer(THttpResponse&& Handled) {
+    auto Response = ToBeast(std::move(Handled), FVersion, FKeepAlive);
+    if (!Response) Response = TextResponse(http::status::internal_server_error, FVersion, FKeepAlive);
     // A HEAD answer keeps the Content-Length that GET would have and sends no body.
-    if (Request.method() == http::verb::head) Response.body().clear();
-    Answer(std::move(Response), Request.method_string(), PathOf(Request.target()), Start);
+    if (FHead) Response->body().clear();
+    Answer(std::move(*Response));
   }
 
   // A request that could not be read: malformed or too large ones are answered, then the
@@ -255,30 +308,15 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
     // The request line is known when only the body was wrong.
     const auto& Request = FParser->get();
     const std::string_view Method = Request.method_string(), Path = PathOf(Request.target());
-    Answer(TextResponse(Status, 11, false), Method.empty() ? "-" : Method, Path.empty() ? "-" : Path, Start);
+    FMethod = Method.empty() ? "-" : Str(Method);
+    FPath = Path.empty() ? "-" : Str(Path);
+    FStart = Start;
+    Answer(TextResponse(Status, 11, false));
   }
 
-  TBeastResponse Serve(TBeastRequest& Request) {
-    const unsigned Version = Request.version();
-    const bool KeepAlive = Request.keep_alive();
-    if (!IsServedMethod(Request.method())) {
-      auto Response = TextResponse(http::status::method_not_allowed, Version, KeepAlive);
-      Response.set(http::field::allow, "GET, HEAD, POST");
-      return Response;
-    }
-    if (!IsServedTarget(Request.target())) return TextResponse(http::status::bad_request, Version, KeepAlive);
-    try {
-      if (auto Response = ToBeast(FContext.Handler(ToRequest(Request, FRemoteAddress)), Request))
-        return std::move(*Response);
-    } catch (...) {
-      // Whatever the handler raised stays on the server: the browser learns only that it failed.
-    }
-    return TextResponse(http::status::internal_server_error, Version, KeepAlive);
-  }
-
-  void Answer(TBeastResponse Response, std::string_view Method, std::string_view Path, TClock::time_point Start) {
+  void Answer(TBeastResponse Response) {
     AddDefaultHeaders(Response);
-    FContext.Log(Method, Path, Response.result_int(), TClock::now() - Start);
+    FContext.Log(FMethod, FPath, Response.result_int(), TClock::now() - FStart);
     FResponse = std::move(Response);
     FStream.expires_after(FContext.Options.WriteTimeout);
     http::async_write(FStream, FResponse, beast::bind_front_handler(&TConnection::OnWrite, shared_from_this()));
@@ -318,7 +356,49 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   std::optional<http::request_parser<http::string_body>> FParser;  // fresh for every request
   TBeastResponse FResponse;  // the response being written; the write refers to it
   std::string FRemoteAddress;
+  // The request being answered, as far as its answer and log line need it.
+  TClock::time_point FStart;
+  unsigned FVersion = 11;
+  bool FKeepAlive = false;
+  bool FHead = false;
+  std::string FMethod, FPath;
 };
+
+}  // namespace
+
+// One request's answer on its way back. The first Send posts it to the connection's strand; the
+// last copy to go answers 500 if nothing was sent. Either way the server's count of unanswered
+// requests drops exactly once.
+struct THttpResponder::TState {
+  TState(std::shared_ptr<TConnection> C, TServerContext& Ctx) : Connection(std::move(C)), Context(Ctx) {}
+  ~TState() {
+    if (!Sent.load()) Deliver(Failed());
+  }
+  void Deliver(THttpResponse Response) {
+    if (Sent.exchange(true)) return;
+    Connection->Deliver(std::move(Response));
+    Connection.reset();
+    Context.EndRequest();
+  }
+  std::shared_ptr<TConnection> Connection;
+  TServerContext& Context;
+  std::atomic<bool> Sent{false};
+};
+
+void THttpResponder::Send(THttpResponse Response) const { FState->Deliver(std::move(Response)); }
+
+namespace {
+
+void TConnection::HandOn(TBeastRequest& Request) {
+  if (!FContext.BeginRequest()) return CloseSocket();
+  const THttpResponder Responder(std::make_shared<THttpResponder::TState>(shared_from_this(), FContext));
+  try {
+    FContext.Handler(ToRequest(Request, FRemoteAddress), Responder);
+  } catch (...) {
+    // Whatever the handler raised stays on the server: the browser learns only that it failed.
+    Responder.Send(Failed());
+  }
+}
 
 bool TServerContext::Register(const std::shared_ptr<TConnection>& Connection) {
   const std::lock_guard Lock(Mutex);
@@ -380,6 +460,8 @@ struct THttpServer::TImpl {
   // which unregister from it when they go.
   TServerContext Context;
   net::io_context Ioc;
+  // Keeps the threads running while Stop() waits for answers that are still on their way.
+  std::optional<net::executor_work_guard<net::io_context::executor_type>> Work;
   tcp::acceptor Acceptor;  // on its own strand: accepts run there, and so does Stop()'s close
   std::vector<std::thread> Threads;
   std::uint16_t BoundPort = 0;
@@ -410,6 +492,7 @@ void THttpServer::Start() {
   ThrowIf(Ec, Options);
   FImpl->BoundPort = Acceptor.local_endpoint().port();
   FImpl->DoAccept();
+  FImpl->Work.emplace(FImpl->Ioc.get_executor());
   for (int i = 0; i < std::max(1, Options.Threads); ++i) FImpl->Threads.emplace_back([this] { FImpl->Ioc.run(); });
 }
 
@@ -421,6 +504,10 @@ void THttpServer::Stop() {
   });
   for (const auto& Connection : Open)
     if (const auto Alive = Connection.lock()) Alive->Close();
+  // Answers of requests handed on before the stop still reach the threads, which drop them on
+  // the closed sockets; no request is handed on after it.
+  FImpl->Context.AwaitAnswers();
+  FImpl->Work.reset();
   // With the listener and the sockets closed, every thread runs out of work and returns.
   for (auto& Thread : FImpl->Threads) Thread.join();
   FImpl->Threads.clear();

@@ -1,7 +1,8 @@
 // THttpServer: the web framework's HTTP/1.1 transport. It reads requests on keep-alive connections,
 // enforces the size limits and timeouts, rejects what it cannot serve (400, 405, 413, 431) before
-// the application sees it, and hands every other request to one handler function on a small pool
-// of threads. Boost.Beast stays behind this header.
+// the application sees it, and hands every other request to one handler function together with a
+// responder that completes it. The handler runs on an I/O thread and must return at once; the
+// answer may come later from any thread. Boost.Beast stays behind this header.
 #pragma once
 
 #include <chrono>
@@ -43,9 +44,25 @@ struct THttpResponse {
   THttpHeaders Headers;
 };
 
-using THttpHandler = std::function<THttpResponse(const THttpRequest&)>;
+// Completes one request. Copies share the one answer: the first Send is sent, later ones are
+// ignored. Send may be called from any thread; it only hands the answer to the connection's I/O
+// thread. A request whose responder copies are all dropped unanswered is answered 500, so a
+// connection never waits forever.
+class THttpResponder {
+ public:
+  struct TState;
+  explicit THttpResponder(std::shared_ptr<TState> State) : FState(std::move(State)) {}
+  void Send(THttpResponse Response) const;
 
-// Receives one access-log line per request: "GET /path 200 1.25ms". Called from pool threads,
+ private:
+  std::shared_ptr<TState> FState;
+};
+
+// Called on an I/O thread for each request; it must not block (hand the work elsewhere and answer
+// through the responder). What it raises is answered 500.
+using THttpHandler = std::function<void(THttpRequest Request, THttpResponder Responder)>;
+
+// Receives one access-log line per request: "GET /path 200 1.25ms". Called from the I/O threads,
 // possibly at the same time.
 using TAccessLog = std::function<void(const std::string& Line)>;
 
@@ -74,8 +91,9 @@ class THttpServer {
   // Binds, listens and starts the threads; returns once connections are accepted. Once per server;
   // raises std::runtime_error naming the address when it cannot listen there.
   void Start();
-  // Closes the listener and every connection, then joins the threads after the handlers that are
-  // running have returned. Must not be called from a handler.
+  // Closes the listener and every connection, waits until every request handed to the handler has
+  // been answered, then joins the threads. Requests that arrive meanwhile are not handed on. Must
+  // not be called from a handler or from code that an unanswered request waits for.
   void Stop();
   // The bound port, after Start().
   std::uint16_t Port() const;

@@ -68,11 +68,44 @@ object TestPage: TTestPage
       Caption = 'Sign in'
       OnClick = btRenewClick
     end
+    object btSlow: TIWButton
+      Left = 8
+      Top = 232
+      Width = 90
+      Height = 25
+      Caption = 'Slow'
+      OnClick = btSlowClick
+    end
+    object btHash: TIWButton
+      Left = 8
+      Top = 264
+      Width = 90
+      Height = 25
+      Caption = 'Hash'
+      OnClick = btHashClick
+    end
+    object btEnd: TIWButton
+      Left = 8
+      Top = 296
+      Width = 90
+      Height = 25
+      Caption = 'Sign out'
+      OnClick = btEndClick
+    end
+    object btItem0: TIWButton
+      Left = 340
+      Top = 72
+      Width = 120
+      Height = 25
+      Caption = 'Act on item 0'
+      OnClick = btCountClick
+    end
     object edName: TIWEdit
       Left = 120
       Top = 8
       Width = 150
       Height = 21
+      MaxLength = 20
       OnAsyncKeyUp = edNameAsyncKeyUp
     end
     object btNeedsName: TIWButton

@@ -1,0 +1,6 @@
+#include "demo_settings.h"
+
+TDemoSettings& DemoSettings() {
+  static TDemoSettings settings;
+  return settings;
+}

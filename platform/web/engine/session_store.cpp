@@ -1,0 +1,146 @@
+#include "web/engine/session_store.h"
+
+#include <sodium.h>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr std::size_t IdBytes = 16;  // 128 random bits
+
+std::string RandomId() {
+  unsigned char Bytes[IdBytes];
+  randombytes_buf(Bytes, sizeof Bytes);
+  char Hex[IdBytes * 2 + 1];
+  sodium_bin2hex(Hex, sizeof Hex, Bytes, sizeof Bytes);
+  return Hex;
+}
+
+}  // namespace
+
+TWebSession::TWebSession(TWorkerPool& Pool, std::size_t QueueLimit)
+    : FQueue(std::make_shared<TSerialQueue>(Pool, QueueLimit)) {}
+
+TWebSession::~TWebSession() = default;
+
+// Ending a session closes its queue: what still waits there is answered as a request of an ended
+// session and never runs, and the request running now (if any) is the session's last.
+TSessionStore::TDropped::~TDropped() {
+  for (const auto& Session : Sessions) Session->FQueue->Close();
+}
+
+TSessionStore::TSessionStore(TSessionStoreOptions Options, TFactory Factory)
+    : FOptions(std::move(Options)), FFactory(std::move(Factory)) {
+  if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
+}
+
+// Every session ends with the store; one still in use by a request outlives it through its shared
+// pointer until that request is done.
+TSessionStore::~TSessionStore() {
+  TDropped Dropped;
+  const std::lock_guard Lock(FMutex);
+  while (!FByAge.empty()) Dropped.Add(Take(FByAge.begin()));
+}
+
+TSessionClock::time_point TSessionStore::Now() const {
+  return FOptions.Now ? FOptions.Now() : TSessionClock::now();
+}
+
+bool TSessionStore::Expired(const TEntry& Entry, TSessionClock::time_point Now) const {
+  return Now - Entry.LastUsed >= FOptions.IdleTimeout;
+}
+
+std::shared_ptr<TWebSession> TSessionStore::Take(TByAge::iterator Entry) {
+  auto Session = std::move(Entry->Session);
+  FById.erase(Session->FId);
+  FByAge.erase(Entry);
+  return Session;
+}
+
+void TSessionStore::TakeExpired(TSessionClock::time_point Now, TDropped& Dropped) {
+  while (!FByAge.empty() && Expired(FByAge.front(), Now)) Dropped.Add(Take(FByAge.begin()));
+}
+
+std::string TSessionStore::UnusedId() const {
+  std::string Id = RandomId();
+  while (FById.contains(Id)) Id = RandomId();
+  return Id;
+}
+
+std::shared_ptr<TWebSession> TSessionStore::Find(const std::string& Id) {
+  TDropped Dropped;
+  const std::lock_guard Lock(FMutex);
+  const auto Found = FById.find(Id);
+  if (Found == FById.end()) return nullptr;
+  const auto Entry = Found->second;
+  const auto At = Now();
+  if (Expired(*Entry, At)) {
+    Dropped.Add(Take(Entry));
+    return nullptr;
+  }
+  Entry->LastUsed = At;
+  FByAge.splice(FByAge.end(), FByAge, Entry);
+  return Entry->Session;
+}
+
+std::shared_ptr<TWebSession> TSessionStore::Create() {
+  {
+    TDropped Dropped;
+    const std::lock_guard Lock(FMutex);
+    TakeExpired(Now(), Dropped);
+    if (FById.size() + FPending >= FOptions.MaxSessions) return nullptr;
+    ++FPending;
+  }
+  std::shared_ptr<TWebSession> Session;
+  try {
+    Session = FFactory();
+    if (!Session) throw std::logic_error("TSessionStore: the session factory returned no session");
+  } catch (...) {
+    const std::lock_guard Lock(FMutex);
+    --FPending;
+    throw;
+  }
+  const std::lock_guard Lock(FMutex);
+  --FPending;
+  Session->FId = UnusedId();
+  FByAge.push_back({Session, Now()});
+  FById.emplace(Session->FId, std::prev(FByAge.end()));
+  return Session;
+}
+
+std::string TSessionStore::Renew(TWebSession& Session) {
+  const std::lock_guard Lock(FMutex);
+  const auto Found = FById.find(Session.FId);
+  if (Found == FById.end() || Found->second->Session.get() != &Session)
+    throw std::logic_error("TSessionStore::Renew: the session is not in the store");
+  auto Node = FById.extract(Found);
+  Node.key() = UnusedId();
+  Session.FId = Node.key();
+  FById.insert(std::move(Node));
+  return Session.FId;
+}
+
+void TSessionStore::Remove(const std::string& Id) {
+  TDropped Dropped;
+  const std::lock_guard Lock(FMutex);
+  const auto Found = FById.find(Id);
+  if (Found != FById.end()) Dropped.Add(Take(Found->second));
+}
+
+std::size_t TSessionStore::Count() const {
+  const std::lock_guard Lock(FMutex);
+  return FById.size();
+}
+
+void TSessionStore::SweepExpired() {
+  TDropped Dropped;
+  const std::lock_guard Lock(FMutex);
+  TakeExpired(Now(), Dropped);
+}
+
+std::string SessionCookieHeader(const std::string& Name, const std::string& Id, bool Secure) {
+  std::string Header = Name + "=" + Id + "; Path=/; HttpOnly; SameSite=Strict";
+  if (Id.empty()) Header += "; Max-Age=0";
+  if (Secure) Header += "; Secure";
+  return Header;
+}

@@ -1,0 +1,95 @@
+#include "web/engine/worker_pool.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+// How long, and how many threads at most, watch for new tasks before sleeping.
+constexpr auto WatchTime = std::chrono::microseconds(50);
+constexpr unsigned MaxWatching = 2;
+}  // namespace
+
+unsigned TWorkerPool::MachineWorkers() { return std::max(4u, std::thread::hardware_concurrency()); }
+
+TWorkerPool::TWorkerPool(unsigned Workers, unsigned GuestWorkers) {
+  if (Workers == 0) Workers = MachineWorkers();
+  if (GuestWorkers == 0) GuestWorkers = Workers - std::max(1u, Workers / 4);
+  FGuestWorkers = std::clamp(GuestWorkers, 1u, Workers);
+  FThreads.reserve(Workers);
+  for (unsigned i = 0; i < Workers; ++i) FThreads.emplace_back([this] { Work(); });
+}
+
+TWorkerPool::~TWorkerPool() {
+  {
+    const std::lock_guard Lock(FMutex);
+    FStopping = true;
+  }
+  FReady.notify_all();
+  for (auto& Thread : FThreads) Thread.join();
+}
+
+void TWorkerPool::Submit(TLane Lane, TTask Task) {
+  {
+    const std::lock_guard Lock(FMutex);
+    (Lane == TLane::Guest ? FGuest : FSignedIn).push_back({FNextOrder++, std::move(Task)});
+    FSubmitted.store(FNextOrder);
+  }
+  // A watching thread takes the task (it looks again under FMutex before it sleeps); a guest
+  // task that must wait for a guest thread is started by that thread when it finishes.
+  if (FWatching.load() == 0) FReady.notify_one();
+}
+
+bool TWorkerPool::AwaitSubmit(std::uint64_t Seen) {
+  if (FWatching.fetch_add(1) >= MaxWatching) {
+    FWatching.fetch_sub(1);
+    return false;
+  }
+  const auto Until = std::chrono::steady_clock::now() + WatchTime;
+  bool Submitted = false;
+  while (!Submitted && std::chrono::steady_clock::now() < Until) {
+    std::this_thread::yield();
+    Submitted = FSubmitted.load() != Seen;
+  }
+  FWatching.fetch_sub(1);
+  return Submitted;
+}
+
+std::deque<TWorkerPool::TEntry>* TWorkerPool::NextRunnable() {
+  const bool Guest = !FGuest.empty() && FGuestsRunning < FGuestWorkers;
+  if (FSignedIn.empty()) return Guest ? &FGuest : nullptr;
+  return Guest && FGuest.front().Order < FSignedIn.front().Order ? &FGuest : &FSignedIn;
+}
+
+void TWorkerPool::Work() {
+  std::unique_lock Lock(FMutex);
+  for (;;) {
+    std::deque<TEntry>* Queue = NextRunnable();
+    if (Queue == nullptr && !FStopping) {
+      const std::uint64_t Seen = FNextOrder;
+      Lock.unlock();
+      AwaitSubmit(Seen);
+      Lock.lock();
+    }
+    FReady.wait(Lock, [&] {
+      Queue = NextRunnable();
+      return Queue != nullptr || (FStopping && FSignedIn.empty() && FGuest.empty());
+    });
+    if (Queue == nullptr) {
+      // Stopping with nothing left: a thread that waited while guest tasks could not start yet
+      // learns here that they are done.
+      FReady.notify_all();
+      return;
+    }
+    const bool Guest = Queue == &FGuest;
+    TTask Task = std::move(Queue->front().Task);
+    Queue->pop_front();
+    if (Guest) ++FGuestsRunning;
+    // One notification wakes one thread; pass it on while more may start.
+    if (NextRunnable() != nullptr) FReady.notify_one();
+    Lock.unlock();
+    Task();
+    Task = nullptr;  // what the task held goes before the next one starts
+    Lock.lock();
+    if (Guest) --FGuestsRunning;
+  }
+}

@@ -1,0 +1,62 @@
+// TWorkerPool: the engine's threads that run requests. Tasks start in the order they were
+// submitted, as far as their lane allows: tasks of the guest lane (requests of sessions that have
+// not signed in) occupy at most GuestWorkers threads at a time, so the remaining threads are always
+// free for signed-in sessions, however many sign-ins (each a costly password hash) are under way.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+enum class TLane { SignedIn, Guest };
+
+class TWorkerPool {
+ public:
+  using TTask = std::function<void()>;
+
+  // Workers 0 sizes the pool to the machine (MachineWorkers()). GuestWorkers is clamped to
+  // [1, Workers]; 0 picks the default: all but a quarter of the threads (at least one kept back).
+  explicit TWorkerPool(unsigned Workers = 0, unsigned GuestWorkers = 0);
+  // Runs the tasks already submitted (and those they submit), then joins the threads.
+  ~TWorkerPool();
+  TWorkerPool(const TWorkerPool&) = delete;
+  TWorkerPool& operator=(const TWorkerPool&) = delete;
+
+  // Never blocks on other tasks: the task waits in the pool's queue for a thread.
+  void Submit(TLane Lane, TTask Task);
+
+  unsigned Workers() const { return static_cast<unsigned>(FThreads.size()); }
+  unsigned GuestWorkers() const { return FGuestWorkers; }
+  // One thread per hardware thread, and at least four, so that a few handlers that wait (on a
+  // database, a slow disk) do not stop the others on a small machine.
+  static unsigned MachineWorkers();
+
+ private:
+  struct TEntry {
+    std::uint64_t Order;
+    TTask Task;
+  };
+  // The queue whose head may start now and came first; null when none may. Under FMutex.
+  std::deque<TEntry>* NextRunnable();
+  // A thread that ran out of work watches for a new task a short while before it sleeps: a
+  // request that follows closely (the GET after a click's POST) then starts without the cost of
+  // waking a sleeping thread. Answers whether a task was submitted meanwhile.
+  bool AwaitSubmit(std::uint64_t Seen);
+  void Work();
+
+  unsigned FGuestWorkers = 1;
+  std::mutex FMutex;
+  std::condition_variable FReady;
+  std::deque<TEntry> FSignedIn, FGuest;
+  std::uint64_t FNextOrder = 0;
+  std::atomic<std::uint64_t> FSubmitted{0};  // FNextOrder, readable without FMutex
+  std::atomic<unsigned> FWatching{0};  // threads in AwaitSubmit; Submit wakes none while one watches
+  unsigned FGuestsRunning = 0;  // never above FGuestWorkers: checked under FMutex before a guest task starts
+  bool FStopping = false;
+  std::vector<std::thread> FThreads;
+};

@@ -1,0 +1,3 @@
+object PasswordHostPage: TPasswordHostPage
+  Title = 'Host'
+end

@@ -1,0 +1,90 @@
+// The demo's main page with its form policy: Form Policy opens the designer for SecurityAdmin
+// holders only, and the sample policy governs the customer edit and Save by group.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <tuple>
+
+#include "core_interface/security_manager.h"
+#include "data/sqlite_table.h"
+#include "first_run.h"
+#include "main_form.h"
+#include "policy/uIWFormPolicyDesigner.h"
+#include "session_security.h"
+#include "temp_database.h"
+#include "web/engine/test_session.h"
+
+namespace {
+
+struct TDemo {
+  TDemo() {
+    TSQLiteConnection connection(nullptr);
+    connection.SetDatabaseName(File.Path());
+    connection.Open();
+    PrepareDatabase(connection, "admin-pw");
+    AddSampleData(connection);
+    // The sample users have no password; give two of them one.
+    TComponent owner(nullptr);
+    TkelSecurityManager& manager = *BindSecurityManager(owner, connection);
+    TkelUserBindary& users = *manager.UserBindary();
+    for (const char* name : {"alice", "bob <admin>"}) {
+      if (!users.FindRecord(Variant(name))) throw std::runtime_error(std::string("no sample user ") + name);
+      users.StoreRow(false, [&] { users.OpenDataSet().FieldByName(users.PasswordField())->SetAsString("pw"); });
+    }
+  }
+
+  // Signs User in on a session of its own and shows the main page.
+  TMainForm& SignIn(const std::string& User, const std::string& Password) {
+    TkelSecurityManager* manager = HandOver(CreateSessionSecurity(File.Path()), Session.App().SessionData());
+    EXPECT_TRUE(manager->Login(User, Password));
+    auto* page = CreateForm<TMainForm>();
+    page->SetSecurityManager(manager);
+    page->Show();
+    return *page;
+  }
+
+  TTempDatabase File;
+  TIWTestSession Session;
+};
+
+TEST(DemoMainPage, FormPolicyOpensTheDesignerOnlyForSecurityAdmin) {
+  for (const auto& [user, password, allowed] :
+       {std::tuple{"admin", "admin-pw", true}, std::tuple{"alice", "pw", false}}) {
+    SCOPED_TRACE(user);
+    TDemo demo;
+    TMainForm& main = demo.SignIn(user, password);
+    demo.Session.Render();
+    EXPECT_EQ(main.btFormPolicy->Enabled(), allowed);
+    EXPECT_EQ(demo.Session.Click("btFormPolicy"), allowed ? TEventOutcome::Ran : TEventOutcome::Ignored);
+    auto* designer = dynamic_cast<TIWFormPolicyDesigner*>(demo.Session.ActiveForm());
+    ASSERT_EQ(designer != nullptr, allowed);
+    if (!allowed) continue;
+    EXPECT_EQ(designer->tvPolicies->Items().Count(), 3) << "EditCustomers with its two components";
+    EXPECT_EQ(designer->DialogFormName, "MainForm");
+  }
+}
+
+TEST(DemoMainPage, APermissionTakenAwayAfterRenderingIsCheckedOnTheFormPolicyClick) {
+  TDemo demo;
+  TMainForm& main = demo.SignIn("admin", "admin-pw");
+  demo.Session.Render();
+  TkelSecurityManager& manager = *HandOver(CreateSessionSecurity(demo.File.Path()), demo.Session.App().SessionData());
+  ASSERT_TRUE(manager.UserBindary()->UserPermissions()->RevokePermission("admin", "SecurityAdmin"));
+  demo.Session.Click("btFormPolicy");
+  EXPECT_EQ(demo.Session.ActiveForm(), &main);
+  EXPECT_EQ(demo.Session.TakeError(), "You are not allowed to change the security settings.");
+}
+
+TEST(DemoMainPage, TheSamplePolicyDisablesTheCustomerEditAndSaveOutsideItsGroup) {
+  for (const auto& [user, enabled] : {std::pair{"alice", false}, std::pair{"bob <admin>", true}}) {
+    SCOPED_TRACE(user);
+    TDemo demo;
+    TMainForm& main = demo.SignIn(user, "pw");
+    demo.Session.Render();
+    for (const char* name : {"edSampleName", "btSampleSave"})
+      EXPECT_EQ(As<TIWControl>(main.FindComponent(name))->Enabled(), enabled) << name;
+    EXPECT_TRUE(As<TIWControl>(main.FindComponent("btSampleReports"))->Enabled());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// TSessionStore: ids, expiry on an injected clock, the cap, renewal, where sessions are destroyed,
+// and concurrent use.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "web/engine/session_store.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A store on a clock that moves only when the test says so.
+class TSessionStoreTest : public ::testing::Test {
+ protected:
+  TSessionStoreOptions Options(std::size_t MaxSessions = 100) {
+    return {20min, MaxSessions, [this] { return FNow; }};
+  }
+  void Advance(TSessionClock::duration By) { FNow += By; }
+
+ private:
+  TSessionClock::time_point FNow{};
+};
+
+TWorkerPool& Pool() {
+  static TWorkerPool Workers(1);
+  return Workers;
+}
+
+auto PlainSession() { return std::make_unique<TWebSession>(Pool(), 4); }
+
+TEST_F(TSessionStoreTest, IdsAre128RandomBitsInHexAndFindTheirSession) {
+  TSessionStore Store(Options(2000), PlainSession);
+  std::set<std::string> Ids;
+  for (int i = 0; i < 1000; ++i) {
+    const auto Session = Store.Create();
+    ASSERT_TRUE(Session);
+    ASSERT_EQ(Session->Id().size(), 32u);
+    ASSERT_EQ(Session->Id().find_first_not_of("0123456789abcdef"), std::string::npos) << Session->Id();
+    Ids.insert(Session->Id());
+    EXPECT_EQ(Store.Find(Session->Id()), Session);
+  }
+  EXPECT_EQ(Ids.size(), 1000u);
+  EXPECT_EQ(Store.Find("0123456789abcdef0123456789abcdef"), nullptr);
+  EXPECT_EQ(Store.Find(""), nullptr);
+}
+
+TEST_F(TSessionStoreTest, SessionExpiresAfterTheIdleTimeoutAndUseKeepsItAlive) {
+  TSessionStore Store(Options(), PlainSession);
+  std::weak_ptr<TWebSession> Watch;
+  std::string Id;
+  {
+    const auto Session = Store.Create();
+    Watch = Session;
+    Id = Session->Id();
+  }
+  Advance(19min);
+  EXPECT_TRUE(Store.Find(Id));
+  Advance(19min);  // 38 minutes after creation, 19 after the last use
+  EXPECT_TRUE(Store.Find(Id));
+  Advance(20min);
+  EXPECT_EQ(Store.Find(Id), nullptr);
+  EXPECT_EQ(Store.Count(), 0u);
+  EXPECT_TRUE(Watch.expired());
+}
+
+TEST_F(TSessionStoreTest, SweepDropsOnlyTheExpired) {
+  TSessionStore Store(Options(), PlainSession);
+  const std::string Old = Store.Create()->Id();
+  Advance(15min);
+  const std::string Recent = Store.Create()->Id();
+  Advance(10min);
+  Store.SweepExpired();
+  EXPECT_EQ(Store.Count(), 1u);
+  EXPECT_TRUE(Store.Find(Recent));
+  EXPECT_EQ(Store.Find(Old), nullptr);
+}
+
+TEST_F(TSessionStoreTest, CreateAnswersNullAtTheCapUntilAPlaceIsFree) {
+  bool Fail = false;
+  TSessionStore Store(Options(2), [&]() -> std::unique_ptr<TWebSession> {
+    if (Fail) throw std::runtime_error("factory failed");
+    return PlainSession();
+  });
+  const auto First = Store.Create();
+  ASSERT_TRUE(Store.Create());
+  EXPECT_EQ(Store.Create(), nullptr);
+
+  Store.Remove(First->Id());
+  Fail = true;
+  EXPECT_THROW(Store.Create(), std::runtime_error);
+  Fail = false;
+  EXPECT_TRUE(Store.Create()) << "a failed Create kept its place under the cap";
+  EXPECT_EQ(Store.Create(), nullptr);
+
+  Advance(20min);
+  EXPECT_TRUE(Store.Create()) << "Create did not drop the expired sessions";
+  EXPECT_EQ(Store.Count(), 1u);
+}
+
+TEST_F(TSessionStoreTest, RenewGivesAFreshIdAndRetiresTheOldOne) {
+  TSessionStore Store(Options(), PlainSession);
+  const auto Session = Store.Create();
+  const std::string Old = Session->Id();
+  const std::string Renewed = Store.Renew(*Session);
+  EXPECT_NE(Renewed, Old);
+  EXPECT_EQ(Session->Id(), Renewed);
+  EXPECT_EQ(Store.Find(Old), nullptr);
+  EXPECT_EQ(Store.Find(Renewed), Session);
+  EXPECT_EQ(Store.Count(), 1u);
+
+  Store.Remove(Renewed);
+  EXPECT_THROW(Store.Renew(*Session), std::logic_error) << "a removed session came back";
+  TWebSession Stranger(Pool(), 4);
+  EXPECT_THROW(Store.Renew(Stranger), std::logic_error);
+}
+
+// A session whose destructor checks, from another thread, that the store's lock is free: a
+// destructor that needs the store (or any lock a request holds) would otherwise deadlock.
+class TProbeSession : public TWebSession {
+ public:
+  TProbeSession(TSessionStore*& Store, std::vector<std::thread>& Probes, int& DestroyedUnderLock)
+      : TWebSession(Pool(), 4), FStore(Store), FProbes(Probes), FDestroyedUnderLock(DestroyedUnderLock) {}
+  ~TProbeSession() override {
+    if (!FStore) return;
+    auto Entered = std::make_shared<std::atomic<bool>>(false);
+    FProbes.emplace_back([Store = FStore, Entered] {
+      Store->Count();
+      *Entered = true;
+    });
+    for (int i = 0; i < 200 && !*Entered; ++i) std::this_thread::sleep_for(5ms);
+    if (!*Entered) ++FDestroyedUnderLock;
+  }
+
+ private:
+  TSessionStore*& FStore;
+  std::vector<std::thread>& FProbes;
+  int& FDestroyedUnderLock;
+};
+
+TEST_F(TSessionStoreTest, DropsSessionsOutsideItsLock) {
+  const struct {
+    const char* Name;
+    void (*Drop)(TSessionStore&, const std::string& Id);
+  } Cases[] = {
+      {"Remove", [](TSessionStore& Store, const std::string& Id) { Store.Remove(Id); }},
+      {"Find after expiry", [](TSessionStore& Store, const std::string& Id) { Store.Find(Id); }},
+      {"SweepExpired", [](TSessionStore& Store, const std::string&) { Store.SweepExpired(); }},
+      {"Create", [](TSessionStore& Store, const std::string&) { Store.Create(); }},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TSessionStore* Probed = nullptr;
+    std::vector<std::thread> Probes;
+    int DestroyedUnderLock = 0;
+    {
+      TSessionStore Store(Options(), [&] { return std::make_unique<TProbeSession>(Probed, Probes, DestroyedUnderLock); });
+      const std::string Id = Store.Create()->Id();
+      Advance(20min);
+      Probed = &Store;
+      Case.Drop(Store, Id);
+      Probed = nullptr;
+      EXPECT_EQ(Probes.size(), 1u) << "the session was not dropped";
+    }
+    for (auto& Probe : Probes) Probe.join();
+    EXPECT_EQ(DestroyedUnderLock, 0);
+  }
+}
+
+// Threads create, find, renew and remove their own sessions at once; run under TSan this also
+// checks that the store's state is guarded.
+TEST(TSessionStore, ConcurrentUseKeepsEverySessionFindable) {
+  TSessionStore Store({20min, 10000, {}}, PlainSession);
+  constexpr int Threads = 8, PerThread = 200;
+  std::atomic<int> Lost{0};
+  {
+    std::vector<std::jthread> Workers;
+    for (int t = 0; t < Threads; ++t)
+      Workers.emplace_back([&] {
+        for (int i = 0; i < PerThread; ++i) {
+          const auto Session = Store.Create();
+          const std::string Id = Store.Renew(*Session);
+          if (Store.Find(Id) != Session) ++Lost;
+          if (i % 2 == 0) Store.Remove(Id);
+        }
+      });
+  }
+  EXPECT_EQ(Lost, 0);
+  EXPECT_EQ(Store.Count(), static_cast<std::size_t>(Threads * PerThread / 2));
+}
+
+TEST(SessionCookieHeader, KeepsTheIdFromScriptsAndOtherSites) {
+  EXPECT_EQ(SessionCookieHeader("sid", "0123abcd"), "sid=0123abcd; Path=/; HttpOnly; SameSite=Strict");
+  EXPECT_EQ(SessionCookieHeader("sid", "0123abcd", true), "sid=0123abcd; Path=/; HttpOnly; SameSite=Strict; Secure");
+  EXPECT_EQ(SessionCookieHeader("sid", ""), "sid=; Path=/; HttpOnly; SameSite=Strict; Max-Age=0");
+}
+
+}  // namespace
