@@ -23,7 +23,8 @@ class TfrmPermissionsDlg : public TForm {
  public:
   explicit TfrmPermissionsDlg(TComponent* AOwner) : TForm(AOwner) {}
 
-  // Not owned. The list is read from its permission data set when the dialog is shown.
+  // Not owned. The list is read from its permission data set when the dialog is shown (the data
+  // set is opened when it is closed; whoever shows the dialog puts its open state back).
   TkelSecurityManager* SecurityManager() const { return FSecurityManager; }
   void SetSecurityManager(TkelSecurityManager* Value) { FSecurityManager = Value; }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test, warnings as errors: the include check, the unit and HTTP tests, the
 # installed package used by tests/consumer, the unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer (any report fails the run), the fuzz targets, then the browser tests.
+# UndefinedBehaviorSanitizer and under ThreadSanitizer (any report fails the run), the fuzz
+# targets, then the browser tests.
 # KELSEC_JOBS sets the number of parallel jobs (default: every core).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -17,12 +18,15 @@ trap 'rm -rf "$scratch"' EXIT
 
 stage() { echo "== $*"; }
 run_ctest() { (cd "$1" && shift && ctest --output-on-failure -j "$KELSEC_JOBS" "$@"); }
+# The same without address randomisation (ThreadSanitizer's shadow memory needs a fixed layout).
+run_ctest_fixed_layout() { (cd "$1" && shift && setarch "$(uname -m)" -R ctest --output-on-failure -j "$KELSEC_JOBS" "$@"); }
 
 stage "includes name their layer"
 scripts/check_includes.sh
 
 stage "build and unit tests"
-scripts/build.sh build -DKELSEC_WERROR=ON -DKELSEC_TESTS=ON -DKELSEC_BENCHMARKS=ON -DKELSEC_DEMO=ON
+scripts/build.sh build -DKELSEC_WERROR=ON -DKELSEC_TESTS=ON -DKELSEC_BENCHMARKS=ON -DKELSEC_DEMO=ON \
+  -DKELSEC_DESIGNER=ON
 run_ctest build
 
 stage "the installed package, used by tests/consumer"
@@ -38,6 +42,11 @@ scripts/build.sh build-asan -DKELSEC_WERROR=ON -DKELSEC_SANITIZE=ON -DKELSEC_TES
   -DKELSEC_DEMO=OFF
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   run_ctest build-asan
+
+stage "unit and HTTP tests under ThreadSanitizer"
+scripts/build.sh build-tsan -DKELSEC_WERROR=ON -DKELSEC_TSAN=ON -DKELSEC_TESTS=ON -DKELSEC_BENCHMARKS=OFF \
+  -DKELSEC_DEMO=OFF
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest_fixed_layout build-tsan
 
 stage "fuzz targets of tests/fuzz, ${KELSEC_FUZZ_SECONDS:-30} s each (clang, libFuzzer, ASan, UBSan)"
 mkdir -p build-fuzz

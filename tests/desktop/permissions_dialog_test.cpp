@@ -134,6 +134,33 @@ TEST_F(PermissionsDialog, AnErrorOfTheDataLayerIsShownAndTheDataSetLeftBrowsing)
   EXPECT_EQ(Table().back()[0], "Audit");
 }
 
+TEST(PermissionsDialogAlone, AHandlerThatRaisesLeavesTheDialogFreedAndTheDataSetsAsTheyWere) {
+  auto db = std::make_unique<TSecurityFixture>(TSecurityRows{.Permissions = {{"SecurityAdmin"}, {"Reports"}}});
+  db->Permissions->Open();  // the others stay closed
+  const auto rows = db->Query("SELECT * FROM permissions");
+  TComponentRef<TForm> shown;
+  {
+    auto dialog = MakeForm<TfrmPermissionsDlg>();
+    dialog->SetSecurityManager(db->Manager);
+    shown = dialog.get();
+    TScopedModalRunner runner([](TForm& f) {
+      auto& d = static_cast<TfrmPermissionsDlg&>(f);
+      d.edName->SetText("Audit");
+      d.tvPermissions->OnChange = [](TObject*, TTreeNode*) { throw Exception("The handler failed"); };
+      d.tvPermissions->SetSelected(d.tvPermissions->Items().GetFirstNode());
+      return mrOk;
+    });
+    EXPECT_THROW(dialog->ShowModal(), Exception);
+  }
+  EXPECT_EQ(shown.Get(), nullptr);
+  EXPECT_EQ(db->Permissions->State(), dsBrowse);
+  for (TDataSet* closed : std::initializer_list<TDataSet*>{db->Users, db->UserPermissions, db->Groups,
+                                                             db->GroupPermissions, db->GroupMembers})
+    EXPECT_FALSE(closed->Active()) << closed->Name();
+  EXPECT_EQ(db->Query("SELECT * FROM permissions"), rows);
+  db.reset();  // the freed dialog left no reference behind in the manager
+}
+
 TEST(PermissionsDialogAlone, ARowDeletedByAnotherConnectionIsReportedNotGuessed) {
   TTempDatabase file;
   TSecurityFixture db({.Permissions = {{"SecurityAdmin"}, {"Reports"}}}, file.Path());

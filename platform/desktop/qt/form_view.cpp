@@ -75,12 +75,17 @@ void TQtFormView::Sync() {
   for (auto& v : FViews) v->Sync();
 }
 
-void TQtFormView::UserAction(const std::function<void()>& Action) {
+// No exception may cross Qt's event loop: what model code raises is shown, as the host does.
+void TQtFormView::Guarded(const std::function<void()>& Action) {
   try {
     Action();
   } catch (const std::exception& e) {
     QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()));
   }
+}
+
+void TQtFormView::UserAction(const std::function<void()>& Action) {
+  Guarded(Action);
   if (FForm.ModalResult() != mrNone) {
     done(FForm.ModalResult());
     return;
@@ -89,7 +94,7 @@ void TQtFormView::UserAction(const std::function<void()>& Action) {
   // may rebuild the very items that are signalling.
   if (FSyncPending) return;
   FSyncPending = true;
-  QTimer::singleShot(0, this, [this] { Sync(); });
+  QTimer::singleShot(0, this, [this] { Guarded([this] { Sync(); }); });
 }
 
 void TQtFormView::keyPressEvent(QKeyEvent* Event) {

@@ -5,6 +5,7 @@
 // model again, and ends when the form's ModalResult is set.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,7 @@ class TQtFormView : public QDialog {
 
  private:
   void Build();
+  void Guarded(const std::function<void()>& Action);
   void SetTabOrder();
 
   TForm& FForm;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "rtl/typinfo.h"
+#include "web/engine/application.h"
 
 TIWContainer::~TIWContainer() {
   // The controls outlive the list when the owner destroys them later; they must not reach back.
@@ -66,7 +67,25 @@ bool TIWControl::IsShowing() const {
 
 bool TIWControl::DispatchEvent(const std::string&, const std::string&) { return false; }
 
+// A control whose rendering raises (a data-aware edit whose field is gone) is left out of the page,
+// and the error is reported like a handler's, so the rest of the page still renders. Without a
+// current session there is nobody to report to, and the error goes to the caller.
 void TIWControl::Render(THtmlWriter& W) const {
+  TIWApplication* app = WebApplication();
+  if (app == nullptr) return RenderElement(W);
+  const std::size_t start = W.Size();
+  try {
+    RenderElement(W);
+  } catch (const Exception& e) {
+    W.Truncate(start);
+    app->SetError(e.Message());
+  } catch (const std::exception&) {
+    W.Truncate(start);
+    app->SetError("An internal error occurred.");
+  }
+}
+
+void TIWControl::RenderElement(THtmlWriter& W) const {
   std::string style = "position:absolute;left:" + std::to_string(Left) + "px;top:" + std::to_string(Top) + "px;";
   if (Width > 0) style += "width:" + std::to_string(Width) + "px;";
   if (Height > 0) style += "height:" + std::to_string(Height) + "px;";

@@ -81,6 +81,7 @@ class TIWControl : public TComponent {
   virtual std::string ExtraStyle() const { return ""; }
 
  private:
+  void RenderElement(THtmlWriter& W) const;
   friend class TIWContainer;
   bool FVisible = true;
   bool FEnabled = true;

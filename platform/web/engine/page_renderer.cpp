@@ -16,7 +16,12 @@ void ErrorBox(THtmlWriter& w, const std::string& error) {
 }
 }  // namespace
 
-std::string RenderPageDocument(const TIWAppForm& Page, const std::string& CsrfToken, const std::string& Error) {
+std::string RenderPageDocument(const TIWAppForm& Page, const std::string& CsrfToken,
+                               const std::function<std::string()>& TakeError) {
+  // The body first: an error raised while a control renders is shown in this same document.
+  THtmlWriter body;
+  Page.RenderBody(body);
+  const std::string Error = TakeError();
   THtmlWriter w;
   Head(w, Page.Title);
   w.Raw("<body").Attr("data-lock-submit", Page.LockOnSubmit ? "1" : "0").Raw(">");
@@ -29,7 +34,7 @@ std::string RenderPageDocument(const TIWAppForm& Page, const std::string& CsrfTo
   if (Page.Height > 0) style += "height:" + std::to_string(Page.Height) + "px;";
   if (Page.Color != clNone) style += "background-color:" + ColorToCss(Page.Color) + ";";
   w.Raw("<div id=\"kel-page\"").Attr("data-page", Page.Name()).Attr("style", style).Raw(">");
-  Page.RenderBody(w);
+  w.Raw(body.Str());
   w.Raw("</div>");
   w.Raw(Page.LockUntilLoaded ? "<div id=\"kel-lock\"></div>" : "<div id=\"kel-lock\" hidden></div>");
   w.Raw("</body></html>");

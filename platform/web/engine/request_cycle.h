@@ -8,10 +8,14 @@
 // argument (a tree item index the tree has, a radio item the group has). An error raised while applying values
 // or by the handler becomes the message shown on the next rendering; the session goes on. Released
 // pages are freed afterwards, and then the active page's OnRender runs: after every event, not
-// only before a rendering, so the next event is checked against the states its rules give.
+// only before a rendering, so the next event is checked against the states its rules give. The
+// rules also run before an event is checked, so a right taken away meanwhile holds against it.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,10 +29,25 @@ struct TPageEvent {
   std::vector<std::pair<std::string, std::string>> Values;  // control name -> value
 };
 
+// A POST body: _csrf (the token, checked by the caller), _page, _control, _event, _arg and
+// v.<control> values. Nothing when a name or value is not UTF-8: browsers never send such a
+// field, and stored text must stay UTF-8.
+struct TPostedEvent {
+  std::string Token;
+  TPageEvent Event;
+};
+std::optional<TPostedEvent> ParsePostedEvent(std::string_view Body);
+
 // Ran: the handler was called (it may have raised). Ignored: nothing ran.
 enum class TEventOutcome { Ran, Ignored };
 
+// Before anything, the session's guard (when it has one) may refuse the event. A handler may
+// defer the rest of the event (TIWApplication::DeferEvent); the caller then takes the deferral
+// and, once the work resumes, runs the rest with ContinuePageEvent.
 TEventOutcome RunPageEvent(TIWApplication& App, const TPageEvent& Event);
+// The rest of a deferred page event, with what follows every event: released pages freed, the
+// guard's AfterEvent, the active page's render rules.
+void ContinuePageEvent(TIWApplication& App, const std::function<void()>& Rest);
 
 // Runs an asynchronous event and answers the JSON text {"controls":[{"id","html"}],"error"} with
 // the re-rendered controls whose HTML the handler changed.

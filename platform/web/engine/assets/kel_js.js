@@ -51,6 +51,8 @@
       if (!response.ok) throw new Error("The server answered " + response.status + ".");
       return response.json();
     }).then(function (reply) {
+      // The session moved to another page (or ended) meanwhile: load what is current.
+      if (reply.reload) { location.assign("/"); return; }
       reply.controls.forEach(function (c) {
         const el = document.getElementById(c.id);
         if (el) el.outerHTML = c.html;
