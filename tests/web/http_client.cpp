@@ -107,7 +107,8 @@ TTestReply TTestClient::Event(const std::string& Control, const std::string& Eve
 std::string UrlEncode(const std::string& Text) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
-  for (unsigned char c : Text) {
+  for (const char ch : Text) {
+    const auto c = static_cast<unsigned char>(ch);
     if (std::isalnum(c) || c == '-' || c == '_' || c == '.') out += static_cast<char>(c);
     else {
       out += '%';
