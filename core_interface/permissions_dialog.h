@@ -5,7 +5,9 @@
 // is then left browsing with nothing half-written. Layout: resources/desktop/TfrmPermissionsDlg.dfm.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "desktop/button.h"
 #include "desktop/edit.h"
@@ -13,6 +15,7 @@
 #include "desktop/label.h"
 #include "desktop/tree_view.h"
 
+class TDataSet;
 class TkelSecurityManager;
 
 class TfrmPermissionsDlg : public TForm {
@@ -20,7 +23,8 @@ class TfrmPermissionsDlg : public TForm {
  public:
   explicit TfrmPermissionsDlg(TComponent* AOwner) : TForm(AOwner) {}
 
-  // Not owned. The list is read from its permission data set when the dialog is shown.
+  // Not owned. The list is read from its permission data set when the dialog is shown (the data
+  // set is opened when it is closed; whoever shows the dialog puts its open state back).
   TkelSecurityManager* SecurityManager() const { return FSecurityManager; }
   void SetSecurityManager(TkelSecurityManager* Value) { FSecurityManager = Value; }
 
@@ -47,5 +51,23 @@ class TfrmPermissionsDlg : public TForm {
   void btDeleteClick(TObject* Sender);
 
  private:
+  // A row of the permission table as listed: its key (the name within its form).
+  struct TRowKey {
+    std::string Name;
+    std::string FormName;  // empty: a plain permission
+  };
+  // Reads the rows into the tree again, selecting the row of Select when there is one.
+  void Refill(const TRowKey* Select = nullptr);
+  // Runs a change of the table: a refusal or an error is shown in lbMessage, a change left
+  // half-done is cancelled, and the list is read again.
+  void Change(const std::function<void()>& Action, const TRowKey* Select);
+  // The row of the selected node (or of the policy a detail node is under); null when none.
+  const TRowKey* SelectedRow() const;
+  // Another listed row of that form has the name, ignoring the case of A to Z.
+  bool NameTaken(const std::string& Name, const std::string& FormName, const TRowKey* Except) const;
+  // Positions the permission data set on the row; raises when it is no longer stored.
+  TDataSet& LocateRow(const TRowKey& Row) const;
+
   TComponentRef<TkelSecurityManager> FSecurityManager;
+  std::vector<TRowKey> FRows;  // one per top-level node of tvPermissions, in the same order
 };

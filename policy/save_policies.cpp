@@ -28,18 +28,15 @@ class TOpenForWork {
 }  // namespace
 
 void TIWFormPolicyDesigner::SavePolicies() {
-  TkelPolicy* policies = Policies();
-  if (policies == nullptr) throw Exception("You must specify a FormPolicy.");
-  TkelSecurityManager* manager = policies->FormPolicy().GetSecurityManager();
-  if (manager == nullptr) throw Exception("You must specify a SecurityManager for the form policy.");
-  TkelPermissionBindary& permissions = *manager->PermissionBindary();
+  TkelPolicy& policies = RequirePolicies();
+  TkelPermissionBindary& permissions = *PoliciesManager().PermissionBindary();
   TOpenForWork open(permissions);
-  policies->Clear();
+  policies.Clear();
   const TIWTreeViewItems& entries = tvPolicies->Items();
   for (int i = 0; i < entries.Count(); ++i) {
     const TIWTreeViewItem& entry = *entries[i];
     if (entry.Parent() != nullptr) continue;
-    TkelPolicyItem& item = *policies->Add();
+    TkelPolicyItem& item = *policies.Add();
     item.SetPolicyName(ItemPlainText(entry));
     item.SetPolicyType(static_cast<std::uint8_t>(entry.Tag & 0xFF));
     std::string components;

@@ -75,6 +75,18 @@ void TIWFormPolicyDesigner::SetPolicies(TkelPolicy* Value) {
   FPoliciesOwner = Value != nullptr ? &Value->FormPolicy() : nullptr;
 }
 
+TkelPolicy& TIWFormPolicyDesigner::RequirePolicies() const {
+  TkelPolicy* policies = Policies();
+  if (policies == nullptr) throw Exception("You must specify a FormPolicy.");
+  return *policies;
+}
+
+TkelSecurityManager& TIWFormPolicyDesigner::PoliciesManager() const {
+  TkelSecurityManager* manager = RequirePolicies().FormPolicy().GetSecurityManager();
+  if (manager == nullptr) throw Exception("You must specify a SecurityManager for the form policy.");
+  return *manager;
+}
+
 void TIWFormPolicyDesigner::IWAppFormCreate(TObject*) {
   FPolicyIndex = -1;
   FComponentIndex = -1;
@@ -155,11 +167,7 @@ void TIWFormPolicyDesigner::btDelPolicyClick(TObject*) {
   const TIWTreeViewItem* selected = tvPolicies->Selected() != nullptr ? tvPolicies->Selected() : EntryAt(*tvPolicies, FPolicyIndex);
   if (selected == nullptr) return;
   const std::string name = ItemPlainText(*selected);
-  TkelPolicy* policies = Policies();
-  if (policies == nullptr) throw Exception("You must specify a FormPolicy.");
-  TkelSecurityManager* manager = policies->FormPolicy().GetSecurityManager();
-  if (manager == nullptr) throw Exception("You must specify a SecurityManager for the form policy.");
-  if (manager->PermissionBindary()->FindRecord(Variant(name)) && FormPolicy() != nullptr)
+  if (PoliciesManager().PermissionBindary()->FindRecord(Variant(name)) && FormPolicy() != nullptr)
     FormPolicy()->DeletePolicy(PolicyFormName, name);
   // The policy's component entries leave with it.
   tvPolicies->Items().Delete(FPolicyIndex);

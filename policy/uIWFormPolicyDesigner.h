@@ -84,6 +84,11 @@ class TIWFormPolicyDesigner : public TIWAppForm {
   int ComponentSelection() const { return FComponentIndex; }
 
  private:
+  // Policies and the security manager of the form policy that owns them; raises when either is
+  // gone.
+  TkelPolicy& RequirePolicies() const;
+  TkelSecurityManager& PoliciesManager() const;
+
   TComponentRef<TkelFormPolicy> FFormPolicy;
   TkelPolicy* FPolicies = nullptr;
   TComponentRef<TkelFormPolicy> FPoliciesOwner;  // guards FPolicies

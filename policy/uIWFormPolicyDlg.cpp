@@ -164,15 +164,4 @@ void TkelIWFormPolicyDlg::AddPolicies(TIWAppForm*, TIWFormPolicyDesigner& Page, 
   }
 }
 
-int TkelIWFormPolicyDlg::GetClassImage(const std::string& ClassName) const {
-  static const std::pair<const char*, int> kClassImages[] = {
-      {"TLABEL", 1},       {"TDBTEXT", 1},   {"TEDIT", 2},     {"TDBEDIT", 2},    {"TBUTTON", 3},
-      {"TBITBTN", 3},      {"TCHECKBOX", 4}, {"TDBCHECKBOX", 4}, {"TRADIOBUTTON", 5}, {"TMENUITEM", 6},
-      {"TLISTBOX", 7},     {"TDBLISTBOX", 7}, {"TMEMO", 8},     {"TDBMEMO", 8},
-  };
-  std::string upper = ClassName;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (const auto& [name, image] : kClassImages)
-    if (upper == name) return image;
-  return 9;
-}
+int TkelIWFormPolicyDlg::GetClassImage(const std::string& ClassName) const { return ClassImageCode(ClassName); }

@@ -5,10 +5,16 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 scripts/setup.sh --browser
+# The desktop tests draw real Qt dialogs; Qt's offscreen platform needs no display.
+export QT_QPA_PLATFORM=offscreen
 
 echo "== build and unit tests"
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j "$(nproc)")
+
+echo "== administrators at once against kelsec-demo over HTTP: the database equals the model, also after kill -9"
+build/bin/kel_admin_load --sessions 8 --actions 40
+build/bin/kel_admin_load --sessions 8 --actions 120 --kills 3
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DKELSEC_SANITIZE=ON -DKELSEC_BENCHMARKS=OFF

@@ -148,7 +148,7 @@ class TIWSecDlgForm : public TIWAppForm {
   const TSecDlgHandlers& Handlers() const { return FHandlers; }
   void SetHandlers(TSecDlgHandlers Value) { FHandlers = std::move(Value); }
   const TSecDlgSwitches& Switches() const { return FSwitches; }
-  // Also sets the starting Enabled state of the six buttons the switches govern.
+  // Also sets the starting Enabled state of the buttons the switches govern.
   void SetSwitches(const TSecDlgSwitches& Value);
 
   // The selection index of one of the six trees (-1: none); EListError for any other tree.

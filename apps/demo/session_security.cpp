@@ -1,5 +1,8 @@
 #include "session_security.h"
 
+#include <iterator>
+#include <tuple>
+
 #include "core_interface/schema.h"
 #include "core_interface/security_manager.h"
 #include "data/sqlite_table.h"
@@ -17,13 +20,13 @@ TDataSource* Table(TComponent& owner, TSQLiteConnection* connection, const char*
 
 TkelSecurityManager* BindSecurityManager(TComponent& Owner, TSQLiteConnection& Connection) {
   auto* manager = Make<TkelSecurityManager>(&Owner);
-  TSQLiteConnection* c = &Connection;
-  manager->UserBindary()->SetDataSource(Table(Owner, c, SecurityTables::Users));
-  manager->UserBindary()->UserPermissions()->SetDataSource(Table(Owner, c, SecurityTables::UserPermissions));
-  manager->GroupBindary()->SetDataSource(Table(Owner, c, SecurityTables::Groups));
-  manager->GroupBindary()->GroupPermissions()->SetDataSource(Table(Owner, c, SecurityTables::GroupPermissions));
-  manager->GroupBindary()->GroupMembershipBindary()->SetDataSource(Table(Owner, c, SecurityTables::GroupMembers));
-  manager->PermissionBindary()->SetDataSource(Table(Owner, c, SecurityTables::Permissions));
+  // The default tables in the order of the manager's bindings.
+  constexpr const char* kTables[] = {SecurityTables::Users,        SecurityTables::UserPermissions,
+                                     SecurityTables::Groups,       SecurityTables::GroupPermissions,
+                                     SecurityTables::GroupMembers, SecurityTables::Permissions};
+  const auto bindings = manager->Bindings();
+  static_assert(std::size(kTables) == std::tuple_size_v<decltype(bindings)>);
+  for (std::size_t i = 0; i < bindings.size(); ++i) bindings[i]->SetDataSource(Table(Owner, &Connection, kTables[i]));
   return manager;
 }
 

@@ -2,6 +2,7 @@
 // (each click a POST answered 303 and the GET of the re-rendered page), against the same server
 // serving that page's bytes as an internal file; then the memory of 1,000 idle sessions.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -90,6 +91,8 @@ int main() {
   TIWServerOptions options;
   options.AccessLog = [](const std::string&) {};
   options.MaxSessions = 5000;
+  if (const char* w = std::getenv("KW")) options.Workers = static_cast<unsigned>(std::atoi(w));
+  if (const char* t = std::getenv("KT")) options.Threads = std::atoi(t);
   TIWServer server(options);
   server.Start();
 

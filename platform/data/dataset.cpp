@@ -168,6 +168,7 @@ TField* TDataSet::FieldByName(const std::string& FieldName) const {
 
 void TDataSet::GetFieldNames(TStringList& List) const {
   List.Clear();
+  if (!Active()) DoGetFieldNames(List);
   for (auto& field : FFields) List.Add(field->FieldName());
 }
 

@@ -105,7 +105,8 @@ class TDataSet : public TComponent {
   TField* Fields(int Index) const;
   TField* FindField(const std::string& FieldName) const;  // case-insensitive; null when absent
   TField* FieldByName(const std::string& FieldName) const;  // EDatabaseError "Field 'X' not found"
-  // The field names in field order, replacing List's contents.
+  // The field names in field order, replacing List's contents. A closed data set answers the
+  // names that opening it would give its fields, as far as its storage tells without opening.
   void GetFieldNames(TStringList& List) const;
 
   void Append();
@@ -149,6 +150,8 @@ class TDataSet : public TComponent {
   // null, else a change of Original, the record as it was read.
   virtual TRecord DoPost(const TRecord& Record, const TRecord* Original) = 0;
   virtual void DoDelete(const TRecord& Record) = 0;
+  // The field names of a closed data set, appended to List; the base knows none.
+  virtual void DoGetFieldNames(TStringList& /*List*/) const {}
   void CheckInactive() const;
 
  private:

@@ -311,6 +311,13 @@ void TSQLiteTable::DoOpen(std::vector<std::unique_ptr<TField>>& Fields, std::vec
 
 void TSQLiteTable::DoClose() { FStorage.reset(); }
 
+void TSQLiteTable::DoGetFieldNames(TStringList& List) const {
+  if (FConnection == nullptr || FTableName.empty()) return;
+  TSQLiteStatement info(FConnection->Handle(), "SELECT name FROM pragma_table_info(?1)");
+  info.Bind(1, ftString, FTableName);
+  while (info.Step()) List.Add(info.ColumnValue(0).AsString());
+}
+
 bool TSQLiteTable::DoIsStale() { return FStorage->Marker() != FStorage->Loaded; }
 
 void TSQLiteTable::DoReload(std::vector<TRecord>& Records) {

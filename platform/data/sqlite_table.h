@@ -77,6 +77,9 @@ class TSQLiteTable : public TDataSet {
   void DoReload(std::vector<TRecord>& Records) override;
   TRecord DoPost(const TRecord& Record, const TRecord* Original) override;
   void DoDelete(const TRecord& Record) override;
+  // The table's column names in column order, read from the schema; none without a connection
+  // or a table name.
+  void DoGetFieldNames(TStringList& List) const override;
 
  private:
   struct TStorage;

@@ -31,16 +31,6 @@ void TBitmap::Clear() {
   FWidth = FHeight = 0;
 }
 
-void TBitmap::Assign(const TPersistent& Source) {
-  if (const auto* b = dynamic_cast<const TBitmap*>(&Source)) {
-    FBytes = b->FBytes;
-    FWidth = b->FWidth;
-    FHeight = b->FHeight;
-    return;
-  }
-  TPersistent::Assign(Source);
-}
-
 const TClassInfo& TPicture::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TPicture>("TPicture", &TPersistent::StaticClassInfo())
                                      .Prop("ResourceName", &TPicture::ResourceName, &TPicture::SetResourceName)
@@ -53,13 +43,4 @@ void TPicture::SetResourceName(const std::string& Value) {
   if (Value.empty()) FBitmap.Clear();
   else FBitmap.LoadFromResource(Value);
   FResourceName = Value;
-}
-
-void TPicture::Assign(const TPersistent& Source) {
-  if (const auto* p = dynamic_cast<const TPicture*>(&Source)) {
-    FResourceName = p->FResourceName;
-    FBitmap.Assign(p->FBitmap);
-    return;
-  }
-  TPersistent::Assign(Source);
 }

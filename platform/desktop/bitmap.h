@@ -18,7 +18,6 @@ class TBitmap : public TPersistent {
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
   const std::string& Bytes() const { return FBytes; }
-  void Assign(const TPersistent& Source) override;
 
  private:
   std::string FBytes;
@@ -41,7 +40,6 @@ class TPicture : public TPersistent {
   const TBitmap& Bitmap() const { return FBitmap; }
   int Width() const { return FBitmap.Width(); }
   int Height() const { return FBitmap.Height(); }
-  void Assign(const TPersistent& Source) override;
 
  private:
   std::string FResourceName;

@@ -48,10 +48,10 @@ void TControlContainer::AlignControls() {
     }
   };
   for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) place(a);
-  for (TControl* c : FControls)
-    if (auto* container = dynamic_cast<TControlContainer*>(c)) container->AlignControls();
 }
 
+namespace {
+// Field by field: what Own sets, otherwise Inherited's.
 TFont MergeFont(const TFont& Own, const TFont& Inherited) {
   TFont f;
   f.Assign(Inherited);
@@ -64,6 +64,7 @@ TFont MergeFont(const TFont& Own, const TFont& Inherited) {
   if (!Own.Style.Empty()) f.Style = Own.Style;
   return f;
 }
+}  // namespace
 
 const TClassInfo& TControl::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TControl>("TControl", &TComponent::StaticClassInfo())
@@ -116,24 +117,8 @@ void TControl::SetParentComponent(TComponent* Parent) {
 
 TComponent* TControl::GetParentComponent() const { return dynamic_cast<TComponent*>(FParent); }
 
-TForm* TControl::ParentForm() const {
-  for (TControlContainer* p = FParent; p != nullptr;) {
-    if (auto* form = dynamic_cast<TForm*>(p)) return form;
-    auto* control = dynamic_cast<TControl*>(p);
-    p = control != nullptr ? control->Parent() : nullptr;
-  }
-  return nullptr;
-}
+TForm* TControl::ParentForm() const { return dynamic_cast<TForm*>(FParent); }
 
 void TControl::Click() {
   if (OnClick) OnClick(this);
-}
-
-const TClassInfo& TWinControl::StaticClassInfo() {
-  static const TClassInfo info = TClassBuilder<TWinControl>("TWinControl", &TControl::StaticClassInfo()).Build();
-  return info;
-}
-
-void TWinControl::GetChildren(const std::function<void(TComponent*)>& Proc, const TComponent*) const {
-  for (TControl* c : ControlList()) Proc(c);
 }

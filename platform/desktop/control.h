@@ -1,12 +1,11 @@
 // TControl: the base of the desktop controls. A control is owned by its form (the component tree)
-// and placed in a parent (the form or a windowed control), positioned in pixels inside the
-// parent's client area. TControlContainer lists the controls of a parent in placement order.
+// and placed in a parent (the form), positioned in pixels inside the parent's client area.
+// TControlContainer lists the controls of a parent in placement order.
 //
 // Fonts follow the parent: a font field left unset (empty name, size and height 0, colour clNone,
 // no style) takes the parent's, up to the form's.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,7 +70,7 @@ class TControl : public TComponent {
   void SetParent(TControlContainer* Value);
   void SetParentComponent(TComponent* Parent) override;
   TComponent* GetParentComponent() const override;
-  // The form the control is placed on, through its parents; null when it is placed on none.
+  // The form the control is placed on; null when it is placed on none.
   TForm* ParentForm() const;
 
   // What a click of the user does: the control's OnClick handler, when there is one.
@@ -83,17 +82,3 @@ class TControl : public TComponent {
   TFont FFont;
   TControlContainer* FParent = nullptr;
 };
-
-// A control that holds controls (a panel, a group box); its children are placed in its client area.
-class TWinControl : public TControl, public TControlContainer {
-  KEL_CLASS
- public:
-  explicit TWinControl(TComponent* AOwner) : TControl(AOwner) {}
-  int ClientAreaWidth() const override { return Width; }
-  int ClientAreaHeight() const override { return Height; }
-  TFont EffectiveFont() const override { return TControl::EffectiveFont(); }
-  void GetChildren(const std::function<void(TComponent*)>& Proc, const TComponent* Root) const override;
-};
-
-// Field by field: what Own sets, otherwise Inherited's.
-TFont MergeFont(const TFont& Own, const TFont& Inherited);

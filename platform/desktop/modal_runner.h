@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "desktop/form.h"
 
@@ -21,6 +22,11 @@ TModalResult RunModal(TForm& Form);
 // by a handler while the dialog is shown is reported in a message box and the dialog stays open,
 // as the host does.
 TModalResult RunQtModal(TForm& Form);
+
+// A script's click on the form's button of that name, as the user's: its modal result and OnClick.
+// Raises EComponentError when the form has no component of that name, EInvalidCast when it is no
+// button.
+void ClickButton(TForm& Form, const std::string& Name);
 
 // Installs a runner for the life of the object and then puts back the one before.
 class TScopedModalRunner {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;
 // Results as the host's: above 32 is success.
 inline constexpr int SE_ERR_FNF = 2;       // the opener could not be started

@@ -165,7 +165,7 @@ const std::vector<TTreeNode*>& TTreeNodes::Order() const {
 int TTreeNodes::Count() const { return static_cast<int>(Order().size()); }
 
 void TTreeNodes::Clear() {
-  FOwner.FSelected = nullptr;
+  FOwner.SetSelected(nullptr);
   FRoots.clear();
   Changed();
 }
@@ -205,8 +205,6 @@ const TClassInfo& TTreeView::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TTreeView>("TTreeView", &TControl::StaticClassInfo())
                                      .Prop("Images", &TTreeView::Images, &TTreeView::SetImages)
                                      .Prop("HideSelection", &TTreeView::HideSelection)
-                                     .Default(true)
-                                     .Prop("ReadOnly", &TTreeView::ReadOnly)
                                      .Default(true)
                                      .Event("OnChange", &TTreeView::OnChange)
                                      .Build();

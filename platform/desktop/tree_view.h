@@ -93,6 +93,7 @@ class TTreeNodes {
   TTreeNode* AddChildObject(TTreeNode* Parent, const std::string& S, TObject* Data);
   // Every node; the number of nodes in the whole tree.
   int Count() const;
+  // Removes every node (a selection goes first, as Delete does).
   void Clear();
   // Removes Node with its children (the tree's selection goes when it was among them).
   void Delete(TTreeNode* Node);
@@ -138,8 +139,7 @@ class TTreeView : public TControl {
   void SetSelected(TTreeNode* Node);
   TImageList* Images() const { return FImages; }
   void SetImages(TImageList* Value) { FImages = Value; }
-  bool HideSelection = true;
-  bool ReadOnly = true;  // no editing of node texts in place
+  bool HideSelection = true;  // the selection shows only while the tree has the focus
   TTVChangedEvent OnChange;
 
   void FullExpand();

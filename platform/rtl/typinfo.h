@@ -69,7 +69,7 @@ struct TPropInfo {
   std::string Name;
   TTypeKind Kind = TTypeKind::tkInteger;
   const std::vector<std::string>* EnumNames = nullptr;  // tkEnumeration, tkSet
-  const TClassInfo* RefClass = nullptr;                  // tkComponent: required class
+  const TClassInfo* RefClass = nullptr;                  // tkComponent: required class; nested: its class
   std::function<TPropValue(const TObject&)> GetValue;    // scalar kinds
   std::function<void(TObject&, const TPropValue&)> SetValue;
   std::function<TObject*(TObject&)> GetObject;  // tkClass, tkStrings, tkCollection
@@ -224,8 +224,8 @@ class TClassBuilder {
       p.Kind = TTypeKind::tkCollection;
     } else {
       p.Kind = TTypeKind::tkClass;
-      p.RefClass = &T::StaticClassInfo();
     }
+    p.RefClass = &T::StaticClassInfo();
     p.GetObject = [Getter](TObject& o) -> TObject* { return std::invoke(Getter, static_cast<C&>(o)); };
     return Add(std::move(p));
   }

@@ -169,7 +169,7 @@ TEST(Bindings, RemovingADataSourceClearsTheBindingsThatUseIt) {
   EXPECT_EQ(Members(*db.Manager).DataSource(), nullptr);
   EXPECT_EQ(db.Manager->GroupBindary()->DataSource(), db.dsGroups);
 
-  TComponent elsewhere(nullptr);  // a data source of another owner: told through FreeNotification
+  TComponent elsewhere(nullptr);  // a data source of another owner: the guarded reference reads null all the same
   auto* source = new TDataSource(&elsewhere);
   source->SetDataSet(db.Permissions);
   db.Manager->PermissionBindary()->SetDataSource(source);

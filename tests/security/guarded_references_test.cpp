@@ -1,10 +1,11 @@
 // A security manager referred to by components of another owner, destroyed while they refer to
-// it: the security and change-password dialogs, the pages they opened and the demo's main page
-// all read it as gone, and what needs it says so instead of reaching a destroyed manager.
+// it: the security and change-password dialogs, the pages they opened, a form policy and the
+// demo's main page all read it as gone, and what needs it says so instead of reaching a destroyed manager.
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "core_interface/form_policy.h"
 #include "main_form.h"
 #include "password/uIWChangePasswordDlg.h"
 #include "password/uIWChangePasswordForm.h"
@@ -23,8 +24,10 @@ TEST(GuardedReferences, ManagerOwnedElsewhereDeletedUnderTheDialogsAndPages) {
   TComponent elsewhere(nullptr);
   auto* securityDlg = Make<TkelIWSecurityDlg>(&elsewhere);
   auto* passwordDlg = Make<TkelIWChangePasswordDlg>(&elsewhere);
+  auto* formPolicy = Make<TkelFormPolicy>(&elsewhere);
   securityDlg->SetSecurityManager(db.Manager);
   passwordDlg->SetSecurityManager(db.Manager);
+  formPolicy->SetSecurityManager(db.Manager);
   auto* main = CreateForm<TMainForm>();
   main->SetSecurityManager(db.Manager);
   main->Show();
@@ -40,6 +43,7 @@ TEST(GuardedReferences, ManagerOwnedElsewhereDeletedUnderTheDialogsAndPages) {
   EXPECT_EQ(main->ChangePasswordDlg->SecurityManager(), nullptr);
   EXPECT_EQ(main->SecurityDlg->SecurityManager(), nullptr);
   EXPECT_EQ(passwordPage->SecurityManager(), nullptr);
+  EXPECT_EQ(formPolicy->GetSecurityManager(), nullptr);
   for (const std::function<bool()>& execute : {std::function<bool()>([&] { return securityDlg->Execute(); }),
                                                 std::function<bool()>([&] { return passwordDlg->Execute(); })}) {
     try {

@@ -181,7 +181,7 @@ TEST(SecurityDlgEvents, ReachTheApplicationWithTheDialogAsSender) {
 
 TEST(SecurityDlgManager, RemovingTheManagerClearsTheReferencesOfDialogAndPage) {
   TSecDlgSession s(kRows);
-  TkelIWSecurityDlg dialog(nullptr);  // not a sibling: told through FreeNotification
+  TkelIWSecurityDlg dialog(nullptr);  // not a sibling: its guarded reference reads null all the same
   dialog.SetSecurityManager(s.Db.Manager);
   dialog.Execute();
   TIWSecDlgForm& page = *As<TIWSecDlgForm>(s.Session.ActiveForm());

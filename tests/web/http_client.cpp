@@ -65,6 +65,14 @@ TTestReply TTestClient::Send(const std::string& Method, const std::string& Targe
   return reply;
 }
 
+TTestClient TTestClient::SameSession() const {
+  TTestClient other(FImpl->Port);
+  other.Cookie = Cookie;
+  other.Csrf = Csrf;
+  other.PageId = PageId;
+  return other;
+}
+
 TTestReply TTestClient::Get(const std::string& Target) { return Send("GET", Target, ""); }
 
 TTestReply TTestClient::Post(const std::string& Target, const std::string& Body) { return Send("POST", Target, Body); }

@@ -21,6 +21,9 @@ class TTestClient {
   ~TTestClient();
   TTestClient(TTestClient&&) noexcept;
 
+  // Another connection of the same session, with the last page's token and number.
+  TTestClient SameSession() const;
+
   TTestReply Get(const std::string& Target);
   TTestReply Post(const std::string& Target, const std::string& Body);
   // A POST / of one event with the last page's token and number, plus "&"-joined extra fields.

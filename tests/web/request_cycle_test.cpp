@@ -66,6 +66,42 @@ TEST_F(RequestCycleTest, HiddenOrDisabledControlsAndBadItemIndicesRunNothing) {
   EXPECT_EQ(Page->Selected, 2);
 }
 
+TEST_F(RequestCycleTest, TheRenderRuleRunsAfterEveryEventSoTheNextOneMeetsItsStates) {
+  Session.Render();
+  EXPECT_EQ(Session.ClickItem("tvItems", 0), TEventOutcome::Ran);
+  EXPECT_TRUE(Page->btItem0->Enabled()) << "before any rendering";
+  EXPECT_EQ(Session.ClickItem("tvItems", 2), TEventOutcome::Ran);
+  EXPECT_EQ(Session.Click("btItem0"), TEventOutcome::Ignored);
+  EXPECT_EQ(Page->Clicks, 0);
+}
+
+// MaxLength counts UTF-16 code units, as the browser's maxlength does; a longer value refuses the
+// whole event, so no other value of it is applied either.
+TEST_F(RequestCycleTest, AValueLongerThanMaxLengthRefusesTheEvent) {
+  Page->edName->MaxLength = 4;
+  const struct {
+    std::string Value;
+    bool Accepted;
+  } Cases[] = {
+      {"abcd", true},
+      {"abcde", false},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", true},            // four two-byte characters
+      {"\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", false},  // five euro signs
+      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", true},            // two emoji, two code units each
+      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80" "a", false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Value);
+    Page->edName->Text = "old";
+    const int clicks = Page->Clicks;
+    EXPECT_EQ(Session.Click("btCount", {{"edName", Case.Value}}),
+              Case.Accepted ? TEventOutcome::Ran : TEventOutcome::Ignored);
+    EXPECT_EQ(Page->edName->Text, Case.Accepted ? Case.Value : "old");
+    EXPECT_EQ(Page->Clicks, clicks + (Case.Accepted ? 1 : 0));
+    EXPECT_EQ(Session.TakeError().empty(), Case.Accepted);
+  }
+}
+
 TEST_F(RequestCycleTest, HandlerErrorBecomesThePagesMessage) {
   EXPECT_EQ(Session.Click("btFail"), TEventOutcome::Ran);
   EXPECT_NE(Session.Render().find("Bad &lt;b&gt;input&lt;/b&gt; &amp; more"), std::string::npos);

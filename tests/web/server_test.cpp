@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <thread>
 #include <utility>
 
 #include "web/engine/form.h"
@@ -35,6 +36,13 @@ class ServerTest : public ::testing::Test {
     std::smatch m;
     if (!std::regex_search(r.Body, m, std::regex("Clicks: (\\d+)"))) return -1;
     return std::stoi(m[1]);
+  }
+
+  // Whether the page renders the control with the disabled attribute.
+  static bool IsDisabled(const std::string& page, const std::string& id) {
+    const auto at = page.find("id=\"" + id + "\"");
+    if (at == std::string::npos) return false;
+    return page.substr(at, page.find('>', at) - at).find(" disabled") != std::string::npos;
   }
 
   std::unique_ptr<TIWServer> FServer;
@@ -86,6 +94,67 @@ TEST_F(ServerTest, ForgedEventsOnWhatThePageDoesNotOfferRunNothing) {
   TTestReply page = c.Get("/");
   EXPECT_NE(page.Body.find("Clicks: 0"), std::string::npos);
   EXPECT_EQ(page.Body.find("background-color:blue"), std::string::npos) << "no tree item was selected";
+}
+
+// The render rule enables btItem0 only while item 0 is selected. A client that selects item 0,
+// loads the page, then posts a click on item 2 and at once a click on btItem0 must find the
+// button disabled: the rule ran after the first POST, not only at the next GET.
+TEST_F(ServerTest, TwoPostsWithoutAGetBetweenThemMeetTheStateTheRenderRuleGives) {
+  TTestClient c = Client();
+  c.Get("/");
+  c.Event("tvItems", "click", "0");
+  ASSERT_FALSE(IsDisabled(c.Get("/").Body, "btItem0"));
+  const int before = TTestPage::TotalClicks;
+  EXPECT_EQ(c.Event("tvItems", "click", "2").Status, 303);
+  EXPECT_EQ(c.Event("btItem0").Status, 303);
+  EXPECT_EQ(TTestPage::TotalClicks, before) << "the button the rule disables ran its handler";
+  EXPECT_TRUE(IsDisabled(c.Get("/").Body, "btItem0"));
+  const std::string body = "_csrf=" + c.Csrf + "&_page=" + c.PageId + "&_control=btItem0&_event=click&_arg=";
+  c.Event("tvItems", "click", "0");
+  c.Post("/async", "_csrf=" + c.Csrf + "&_page=" + c.PageId + "&_control=tvItems&_event=click&_arg=1");
+  EXPECT_EQ(c.Post("/async", body).Status, 200);
+  EXPECT_EQ(TTestPage::TotalClicks, before) << "after an async event as well";
+  c.Event("tvItems", "click", "0");
+  EXPECT_EQ(c.Event("btItem0").Status, 303);
+  EXPECT_EQ(TTestPage::TotalClicks, before + 1) << "the rule enables it again";
+}
+
+TEST_F(ServerTest, APostOfAnUnknownOrExpiredSessionRunsNothing) {
+  FServer.reset();
+  TIWServerOptions options;
+  options.SessionTimeout = std::chrono::seconds(1);
+  options.GuestSessionTimeout = std::chrono::seconds(1);  // the session never signs in
+  options.AccessLog = [](const std::string&) {};
+  FServer = std::make_unique<TIWServer>(options);
+  FServer->Start();
+  const int before = TTestPage::TotalClicks;
+  TTestClient expired = Client();
+  expired.Get("/");
+  TTestClient unknown = expired.SameSession();
+  unknown.Cookie = "0123456789abcdef0123456789abcdef";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  for (TTestClient* c : {&unknown, &expired}) {
+    const TTestReply r = c->Event("btCount");
+    EXPECT_EQ(r.Status, 303);
+    EXPECT_EQ(r.Headers.count("location") ? r.Headers.at("location") : "", "/");
+    EXPECT_TRUE(r.SetCookies.empty()) << "a POST starts no session";
+  }
+  EXPECT_EQ(TTestPage::TotalClicks, before);
+  EXPECT_EQ(FServer->SessionCount(), 0u);
+}
+
+TEST_F(ServerTest, AValueLongerThanItsEditAllowsRefusesTheEvent) {
+  TTestClient c = Client();
+  c.Get("/");
+  const int before = TTestPage::TotalClicks;
+  EXPECT_EQ(c.Event("btCount", "click", "", "v.edName=" + std::string(21, 'x')).Status, 303);
+  EXPECT_EQ(TTestPage::TotalClicks, before);
+  TTestReply page = c.Get("/");
+  EXPECT_NE(page.Body.find("A value is longer than its field allows"), std::string::npos);
+  EXPECT_EQ(page.Body.find(std::string(21, 'x')), std::string::npos);
+  EXPECT_EQ(c.Event("btCount", "click", "", "v.edName=" + std::string(20, 'x')).Status, 303);
+  EXPECT_EQ(TTestPage::TotalClicks, before + 1);
+  EXPECT_NE(c.Get("/").Body.find("value=\"" + std::string(20, 'x') + "\""), std::string::npos);
 }
 
 TEST_F(ServerTest, TreeItemClickHighlightsThroughARoundTrip) {
@@ -151,11 +220,16 @@ TEST_F(ServerTest, SignInGivesANewSessionIdAndTheOldOneStopsWorking) {
   TTestClient c = Client();
   c.Get("/");
   c.Event("btCount");
-  std::string old = c.Cookie;
+  std::string old = c.Cookie, oldToken = c.Csrf;
   TTestReply r = c.Event("btRenew");
   ASSERT_EQ(r.SetCookies.size(), 1u);
   EXPECT_NE(c.Cookie, old);
   EXPECT_EQ(Clicks(c), 1) << "same session under the new id";
+  EXPECT_NE(c.Csrf, oldToken) << "a new CSRF token with the new id";
+  const std::string token = c.Csrf;
+  c.Csrf = oldToken;
+  EXPECT_EQ(c.Event("btCount").Status, 403);
+  c.Csrf = token;
   TTestClient stale = Client();
   stale.Cookie = old;
   EXPECT_EQ(Clicks(stale), 0) << "the old id starts a new session";

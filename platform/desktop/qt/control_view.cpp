@@ -7,7 +7,6 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,13 +30,12 @@ QColor ToQColor(TColor Color) {
   return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }
 
-QFont ToQFont(const TFont& Font, double PixelsPerPoint) {
+QFont ToQFont(const TFont& Font, int PixelsPerInch, double Scale) {
   QFont f;
   if (!Font.Name.empty()) f.setFamily(QString::fromStdString(Font.Name));
-  // Pixel sizes throughout, so a form drawn at its designed density matches its layout.
-  const double scale = PixelsPerPoint * 72 / 96;
-  if (Font.Height != 0) f.setPixelSize(std::max(1, static_cast<int>(std::lround(std::abs(Font.Height) * scale))));
-  else if (Font.Size > 0) f.setPixelSize(std::max(1, static_cast<int>(std::lround(Font.Size * PixelsPerPoint))));
+  auto pixels = [](double p) { return std::max(1, static_cast<int>(std::lround(p))); };
+  if (Font.Height != 0) f.setPixelSize(pixels(std::abs(Font.Height) * Scale));
+  else if (Font.Size > 0) f.setPixelSize(pixels(Font.Size * PixelsPerInch / 72.0 * Scale));
   f.setBold(Font.Style.Contains(fsBold));
   f.setItalic(Font.Style.Contains(fsItalic));
   f.setUnderline(Font.Style.Contains(fsUnderline));
@@ -60,8 +58,9 @@ void TQtControlView::Sync() {
   FWidget->setToolTip(QString::fromStdString(c.Hint));
   const TFont font = c.EffectiveFont();
   const TForm* form = c.ParentForm();
-  FWidget->setFont(ToQFont(font, (form != nullptr ? form->PixelsPerInch : 96) / 72.0 * FForm.Scale()));
-  QPalette palette = FWidget->palette();
+  FWidget->setFont(ToQFont(font, form != nullptr ? form->PixelsPerInch : 96, FForm.Scale()));
+  // From the parent's each time, so a colour taken away in the model goes in the widget too.
+  QPalette palette = FWidget->parentWidget()->palette();
   if (font.Color != clNone) {
     palette.setColor(QPalette::WindowText, ToQColor(font.Color));
     palette.setColor(QPalette::Text, ToQColor(font.Color));
@@ -329,6 +328,12 @@ class TTreeViewView : public TQtControlView {
   void Sync() override {
     TQtControlView::Sync();
     auto* w = static_cast<QTreeWidget*>(Widget());
+    QPalette palette = w->palette();
+    const QPalette::ColorRole hidden = FTree.HideSelection ? QPalette::Base : QPalette::Highlight;
+    const QPalette::ColorRole hiddenText = FTree.HideSelection ? QPalette::Text : QPalette::HighlightedText;
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, hidden));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Active, hiddenText));
+    w->setPalette(palette);
     FUpdating = true;
     if (FShownRevision != FTree.Items().Revision() || FShownImages != FTree.Images()) Rebuild(w);
     QTreeWidgetItem* current = ItemOf(FTree.Selected());

@@ -33,5 +33,7 @@ class TQtControlView {
 };
 
 std::unique_ptr<TQtControlView> MakeControlView(TControl& Control, TQtFormView& Form, QWidget* Parent);
-QFont ToQFont(const TFont& Font, double PixelsPerPoint);
+// The font in pixel sizes: a height as designed, a point size at the form's PixelsPerInch, both
+// times Scale (the form's scale to the screen).
+QFont ToQFont(const TFont& Font, int PixelsPerInch, double Scale);
 QColor ToQColor(TColor Color);

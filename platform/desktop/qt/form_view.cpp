@@ -33,7 +33,7 @@ TQtFormView::TQtFormView(TForm& Form, QWidget* Parent) : QDialog(Parent), FForm(
   const QSize client(static_cast<int>(Form.ClientWidth * FScale), static_cast<int>(Form.ClientHeight * FScale));
   if (fixed) setFixedSize(client);
   else resize(client);
-  Build(Form, this);
+  Build();
   SetTabOrder();
   Sync();
   if (Form.Position == poDesigned) {
@@ -48,11 +48,8 @@ TQtFormView::TQtFormView(TForm& Form, QWidget* Parent) : QDialog(Parent), FForm(
 
 TQtFormView::~TQtFormView() = default;
 
-void TQtFormView::Build(TControlContainer& Container, QWidget* Parent) {
-  for (TControl* c : Container.ControlList()) {
-    FViews.push_back(MakeControlView(*c, *this, Parent));
-    if (auto* inner = dynamic_cast<TControlContainer*>(c)) Build(*inner, FViews.back()->Widget());
-  }
+void TQtFormView::Build() {
+  for (TControl* c : FForm.ControlList()) FViews.push_back(MakeControlView(*c, *this, this));
 }
 
 void TQtFormView::SetTabOrder() {
@@ -74,16 +71,21 @@ void TQtFormView::Sync() {
   if (FForm.Color != clNone) palette.setColor(QPalette::Window, ToQColor(FForm.Color));
   setPalette(palette);
   setAutoFillBackground(true);
-  setFont(ToQFont(std::as_const(FForm).Font(), FForm.PixelsPerInch / 72.0 * FScale));
+  setFont(ToQFont(std::as_const(FForm).Font(), FForm.PixelsPerInch, FScale));
   for (auto& v : FViews) v->Sync();
 }
 
-void TQtFormView::UserAction(const std::function<void()>& Action) {
+// No exception may cross Qt's event loop: what model code raises is shown, as the host does.
+void TQtFormView::Guarded(const std::function<void()>& Action) {
   try {
     Action();
   } catch (const std::exception& e) {
     QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()));
   }
+}
+
+void TQtFormView::UserAction(const std::function<void()>& Action) {
+  Guarded(Action);
   if (FForm.ModalResult() != mrNone) {
     done(FForm.ModalResult());
     return;
@@ -92,7 +94,7 @@ void TQtFormView::UserAction(const std::function<void()>& Action) {
   // may rebuild the very items that are signalling.
   if (FSyncPending) return;
   FSyncPending = true;
-  QTimer::singleShot(0, this, [this] { Sync(); });
+  QTimer::singleShot(0, this, [this] { Guarded([this] { Sync(); }); });
 }
 
 void TQtFormView::keyPressEvent(QKeyEvent* Event) {

@@ -5,6 +5,7 @@
 // model again, and ends when the form's ModalResult is set.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,7 +34,8 @@ class TQtFormView : public QDialog {
   void reject() override;
 
  private:
-  void Build(TControlContainer& Container, QWidget* Parent);
+  void Build();
+  void Guarded(const std::function<void()>& Action);
   void SetTabOrder();
 
   TForm& FForm;

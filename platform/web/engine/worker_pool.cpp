@@ -1,6 +1,13 @@
 #include "web/engine/worker_pool.h"
 
 #include <algorithm>
+#include <chrono>
+
+namespace {
+// How long, and how many threads at most, watch for new tasks before sleeping.
+constexpr auto WatchTime = std::chrono::microseconds(50);
+constexpr unsigned MaxWatching = 2;
+}  // namespace
 
 unsigned TWorkerPool::MachineWorkers() { return std::max(4u, std::thread::hardware_concurrency()); }
 
@@ -25,8 +32,26 @@ void TWorkerPool::Submit(TLane Lane, TTask Task) {
   {
     const std::lock_guard Lock(FMutex);
     (Lane == TLane::Guest ? FGuest : FSignedIn).push_back({FNextOrder++, std::move(Task)});
+    FSubmitted.store(FNextOrder);
   }
-  FReady.notify_one();
+  // A watching thread takes the task (it looks again under FMutex before it sleeps); a guest
+  // task that must wait for a guest thread is started by that thread when it finishes.
+  if (FWatching.load() == 0) FReady.notify_one();
+}
+
+bool TWorkerPool::AwaitSubmit(std::uint64_t Seen) {
+  if (FWatching.fetch_add(1) >= MaxWatching) {
+    FWatching.fetch_sub(1);
+    return false;
+  }
+  const auto Until = std::chrono::steady_clock::now() + WatchTime;
+  bool Submitted = false;
+  while (!Submitted && std::chrono::steady_clock::now() < Until) {
+    std::this_thread::yield();
+    Submitted = FSubmitted.load() != Seen;
+  }
+  FWatching.fetch_sub(1);
+  return Submitted;
 }
 
 std::deque<TWorkerPool::TEntry>* TWorkerPool::NextRunnable() {
@@ -38,7 +63,13 @@ std::deque<TWorkerPool::TEntry>* TWorkerPool::NextRunnable() {
 void TWorkerPool::Work() {
   std::unique_lock Lock(FMutex);
   for (;;) {
-    std::deque<TEntry>* Queue = nullptr;
+    std::deque<TEntry>* Queue = NextRunnable();
+    if (Queue == nullptr && !FStopping) {
+      const std::uint64_t Seen = FNextOrder;
+      Lock.unlock();
+      AwaitSubmit(Seen);
+      Lock.lock();
+    }
     FReady.wait(Lock, [&] {
       Queue = NextRunnable();
       return Queue != nullptr || (FStopping && FSignedIn.empty() && FGuest.empty());

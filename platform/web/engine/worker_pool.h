@@ -4,6 +4,7 @@
 // free for signed-in sessions, however many sign-ins (each a costly password hash) are under way.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -40,8 +41,12 @@ class TWorkerPool {
     std::uint64_t Order;
     TTask Task;
   };
-  // The queue whose head may start now and came first; null when none may.
+  // The queue whose head may start now and came first; null when none may. Under FMutex.
   std::deque<TEntry>* NextRunnable();
+  // A thread that ran out of work watches for a new task a short while before it sleeps: a
+  // request that follows closely (the GET after a click's POST) then starts without the cost of
+  // waking a sleeping thread. Answers whether a task was submitted meanwhile.
+  bool AwaitSubmit(std::uint64_t Seen);
   void Work();
 
   unsigned FGuestWorkers = 1;
@@ -49,6 +54,8 @@ class TWorkerPool {
   std::condition_variable FReady;
   std::deque<TEntry> FSignedIn, FGuest;
   std::uint64_t FNextOrder = 0;
+  std::atomic<std::uint64_t> FSubmitted{0};  // FNextOrder, readable without FMutex
+  std::atomic<unsigned> FWatching{0};  // threads in AwaitSubmit; Submit wakes none while one watches
   unsigned FGuestsRunning = 0;  // never above FGuestWorkers: checked under FMutex before a guest task starts
   bool FStopping = false;
   std::vector<std::thread> FThreads;

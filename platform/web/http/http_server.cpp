@@ -206,9 +206,10 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   void Start() {
     net::dispatch(FStream.get_executor(), beast::bind_front_handler(&TConnection::DoReadRequest, shared_from_this()));
   }
-  // From any thread: hands the handler's answer to the strand, which writes it.
+  // From any thread: hands the handler's answer to the strand, which writes it (at once when
+  // called on the strand, from the handler itself).
   void Deliver(THttpResponse&& Response) {
-    net::post(FStream.get_executor(), [Self = shared_from_this(), Response = std::move(Response)]() mutable {
+    net::dispatch(FStream.get_executor(), [Self = shared_from_this(), Response = std::move(Response)]() mutable {
       Self->OnAnswer(std::move(Response));
     });
   }

@@ -1,0 +1,6 @@
+#include "designtime/designer.h"
+
+void TDesigner::Modified() {
+  FModified = true;
+  if (OnModified) OnModified();
+}

@@ -1,0 +1,117 @@
+// Form policies on the demo in Chromium: the administrator edits the main page's policies on the
+// designer page (components grouped by class, a new policy with a type and two components, OK,
+// and a deletion that can be declined), and sample users see the governed controls by group.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { startDemo, launchBrowser, signIn, clickAndWait } from "./harness.mjs";
+import { outline, clickItem, clickConfirmed, openSecuritySettings } from "./security_trees.mjs";
+
+let demo, browser;
+before(async () => { demo = await startDemo(); browser = await launchBrowser(); });
+after(async () => { await browser?.close(); await demo?.stop(); });
+
+async function openDesigner() {
+  const page = await browser.newPage();
+  await signIn(page, demo.url);
+  await clickAndWait(page, "#btFormPolicy");
+  assert.equal(await page.title(), "Form Policy");
+  return page;
+}
+
+// The top-level entries of a tree, in order.
+const topLevel = (page, tree) =>
+  page.$$eval(`#${tree} > ul > li > span.kel-item`, (items) => items.map((item) => item.textContent));
+
+// The image shown beside the top-level entry with that text.
+const entryImage = (page, tree, text) =>
+  page.$$eval(`#${tree} > ul > li`, (items, wanted) => {
+    const li = items.find((item) => item.querySelector(":scope > span.kel-item").textContent === wanted);
+    return li?.querySelector(":scope > img")?.getAttribute("src") ?? "";
+  }, text);
+
+async function addPolicy(page, name) {
+  await page.type("#edAddPolicy", name);
+  await page.waitForSelector("#btAddPolicy:not([disabled])");
+  await clickAndWait(page, "#btAddPolicy");
+  assert.equal(await page.textContent("#lbWarning"), "");
+}
+
+test("the administrator adds a typed policy with two components and finds it stored", async () => {
+  const page = await openDesigner();
+  assert.deepEqual(await topLevel(page, "tvComponents"), ["TIWRegion", "TIWLabel", "TIWButton", "TIWEdit"]);
+  const components = await outline(page, "tvComponents");
+  for (const entry of ["TIWButton/btSampleSave", "TIWButton/btSampleReports", "TIWEdit/edSampleName",
+                       "TIWLabel/lbSampleNotes"])
+    assert.ok(components.includes(entry), entry);
+  assert.ok(!components.some((entry) => /btFormPolicy|btLogout/.test(entry)), "the ignore list keeps them off");
+  assert.deepEqual(await outline(page, "tvPolicies"),
+                   ["EditCustomers", "EditCustomers/edSampleName", "EditCustomers/btSampleSave"]);
+  assert.equal(await entryImage(page, "tvPolicies", "EditCustomers"), "/files/disable.gif");
+
+  await addPolicy(page, "ViewReports");
+  assert.equal(await entryImage(page, "tvPolicies", "ViewReports"), "", "no type yet, no image");
+  await clickItem(page, "tvPolicies", "ViewReports");
+  assert.equal(await page.isEnabled("#rgPolicyType_1"), true);
+  await clickAndWait(page, "#rgPolicyType_1");
+  assert.equal(await entryImage(page, "tvPolicies", "ViewReports"), "/files/hide.gif");
+  for (const component of ["TIWButton/btSampleReports", "TIWLabel/lbSampleNotes"]) {
+    await clickItem(page, "tvComponents", component);
+    await clickAndWait(page, "#btAddComp");
+  }
+  const withComponents = await outline(page, "tvPolicies");
+  assert.ok(withComponents.includes("ViewReports/btSampleReports") && withComponents.includes("ViewReports/lbSampleNotes"));
+
+  await clickAndWait(page, "#btOK");
+  assert.equal(await page.title(), "Vexa Security Demo");
+  await clickAndWait(page, "#btFormPolicy");
+  assert.deepEqual(await outline(page, "tvPolicies"),
+                   ["EditCustomers", "EditCustomers/edSampleName", "EditCustomers/btSampleSave", "ViewReports",
+                    "ViewReports/btSampleReports", "ViewReports/lbSampleNotes"]);
+  assert.equal(await entryImage(page, "tvPolicies", "ViewReports"), "/files/hide.gif");
+  await page.close();
+});
+
+test("deleting a policy asks first; declined it changes nothing, accepted it is gone at once", async () => {
+  const page = await openDesigner();
+  await addPolicy(page, "Temporary");
+  await clickAndWait(page, "#btOK");
+  await clickAndWait(page, "#btFormPolicy");
+  await clickItem(page, "tvPolicies", "Temporary");
+  const before = await outline(page, "tvPolicies");
+  assert.equal(await clickConfirmed(page, "#btDelPolicy", false),
+               "Are you sure you want to delete the selected Policy?");
+  assert.deepEqual(await outline(page, "tvPolicies"), before);
+  await clickConfirmed(page, "#btDelPolicy", true);
+  assert.ok(!(await outline(page, "tvPolicies")).includes("Temporary"));
+  await clickAndWait(page, "#btCancel");  // the deletion is stored already
+  await clickAndWait(page, "#btFormPolicy");
+  assert.ok(!(await outline(page, "tvPolicies")).includes("Temporary"));
+  await page.close();
+});
+
+// The sample users have no password: the administrator gives one on the edit-user page.
+async function givePassword(user, password) {
+  const page = await openSecuritySettings(browser, demo.url);
+  await clickItem(page, "tvUsers", user);
+  await clickAndWait(page, "#btEditUser");
+  await page.fill("#edPassword", password);
+  await page.fill("#edVerify", password);
+  await clickAndWait(page, "#cbOK");
+  await page.close();
+}
+
+test("a sample user outside the policy's group sees the governed controls disabled, one inside enabled", async () => {
+  await givePassword("alice", "Alice-e2e-pw");      // in Accounting
+  await givePassword("carol \"cc\" o'neil", "Carol-e2e-pw");  // in R&D <lab>, which holds EditCustomers
+  for (const [user, password, enabled] of [["alice", "Alice-e2e-pw", false],
+                                           ["carol \"cc\" o'neil", "Carol-e2e-pw", true]]) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await signIn(page, demo.url, user, password);
+    assert.match(await page.textContent("#lbWelcome"), /Signed in as/);
+    assert.equal(await page.isEnabled("#edSampleName"), enabled, user);
+    assert.equal(await page.isEnabled("#btSampleSave"), enabled, user);
+    assert.equal(await page.isEnabled("#btFormPolicy"), false, "only SecurityAdmin opens the designer");
+    await context.close();
+  }
+});
