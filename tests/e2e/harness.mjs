@@ -68,10 +68,30 @@ export async function signIn(page, url, user = "admin", password = ADMIN_PASSWOR
   await page.goto(url);
   await page.fill("#edUserName", user);
   await page.fill("#edPassword", password);
-  await Promise.all([page.waitForNavigation(), page.click("#btLogin")]);
+  await clickAndWait(page, "#btLogin");
 }
 
-// Clicks a control whose click reloads the page, and waits for the new page.
+// Clicks a control whose click goes to the server, and waits until the answer is on the page,
+// patched in place or loaded again.
 export async function clickAndWait(page, selector) {
-  await Promise.all([page.waitForNavigation(), page.click(selector)]);
+  await page.click(selector);
+  await settled(page);
+}
+
+// Presses a key whose action goes to the server, and waits as clickAndWait does.
+export async function pressAndWait(page, key) {
+  await page.keyboard.press(key);
+  await settled(page);
+}
+
+// Waits until the page's runtime has no request under way (across a reload, if one comes).
+export async function settled(page) {
+  for (;;) {
+    try {
+      await page.waitForFunction(() => document.readyState === "complete" && document.documentElement.dataset.kelState === "idle");
+      return;
+    } catch (e) {
+      if (!/context was destroyed|navigat/i.test(e.message)) throw e;
+    }
+  }
 }

@@ -1,6 +1,6 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { startDemo, launchBrowser, signIn, clickAndWait } from "./harness.mjs";
+import { startDemo, launchBrowser, signIn, clickAndWait, settled } from "./harness.mjs";
 
 let demo, browser;
 before(async () => { demo = await startDemo(); browser = await launchBrowser(); });
@@ -36,7 +36,7 @@ test("the access log names requests but never the password or the session cookie
   assert.ok(cookie.httpOnly);
   assert.equal(cookie.sameSite, "Strict");
   const log = demo.log();
-  assert.match(log, /POST \/ 303/);
+  assert.match(log, /POST \/partial 200/);
   assert.ok(!log.includes("Adm1n-e2e-secret"));
   assert.ok(!log.includes(cookie.value));
   await context.close();
@@ -47,7 +47,8 @@ test("Enter in the password field signs in", async () => {
   await page.goto(demo.url);
   await page.fill("#edUserName", "admin");
   await page.fill("#edPassword", "Adm1n-e2e-secret");
-  await Promise.all([page.waitForNavigation(), page.press("#edPassword", "Enter")]);
+  await page.press("#edPassword", "Enter");
+  await settled(page);
   assert.match(await page.textContent("#lbWelcome"), /Signed in as admin/);
   await page.close();
 });

@@ -95,7 +95,8 @@ test("a differing verify box or a name the table refuses keeps the edit page ope
   await clickAndWait(page, "#cbOK");
   assert.equal(await page.title(), "Edit User");
   assert.equal(await page.textContent("#lbMessage"), "The passwords do not match.");
-  assert.equal(await page.$eval("#lbMessage", (el) => getComputedStyle(el).color), "rgb(255, 0, 0)");
+  // The layout's red, darkened just enough to read at 4.5:1 on white.
+  assert.equal(await page.$eval("#lbMessage", (el) => getComputedStyle(el).color), "rgb(235, 0, 0)");
   assert.equal(await page.inputValue("#edUserName"), "erin");
   await assertMaskedAndEmpty(page);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "rtl/typinfo.h"
+#include "web/engine/contrast.h"
+#include "web/engine/form.h"
 
 TIWContainer::~TIWContainer() {
   // The controls outlive the list when the owner destroys them later; they must not reach back.
@@ -10,7 +12,15 @@ TIWContainer::~TIWContainer() {
 }
 
 void TIWContainer::RenderControls(THtmlWriter& W) const {
-  for (const TIWControl* c : FControls)
+  std::vector<const TIWControl*> ordered(FControls.begin(), FControls.end());
+  std::vector<const TIWControl*> tabbed;
+  for (const TIWControl* c : ordered)
+    if (c->TabOrder >= 0) tabbed.push_back(c);
+  std::stable_sort(tabbed.begin(), tabbed.end(), [](auto* a, auto* b) { return a->TabOrder < b->TabOrder; });
+  auto next = tabbed.begin();
+  for (const TIWControl*& c : ordered)
+    if (c->TabOrder >= 0) c = *next++;
+  for (const TIWControl* c : ordered)
     if (c->Visible()) c->Render(W);
 }
 
@@ -66,20 +76,53 @@ bool TIWControl::IsShowing() const {
 
 bool TIWControl::DispatchEvent(const std::string&, const std::string&) { return false; }
 
-void TIWControl::Render(THtmlWriter& W) const {
+TColor TIWControl::BackgroundColor() const {
+  if (Color != clNone) return Color;
+  if (auto* parent = dynamic_cast<const TIWControl*>(FParent)) return parent->BackgroundColor();
+  if (auto* page = dynamic_cast<const TIWAppForm*>(Owner()); page != nullptr && page->Color != clNone) return page->Color;
+  return clWhite;
+}
+
+void TIWControl::RenderStartTag(THtmlWriter& W) const {
   std::string style = "position:absolute;left:" + std::to_string(Left) + "px;top:" + std::to_string(Top) + "px;";
   if (Width > 0) style += "width:" + std::to_string(Width) + "px;";
   if (Height > 0) style += "height:" + std::to_string(Height) + "px;";
   if (Color != clNone) style += "background-color:" + ColorToCss(Color) + ";";
-  style += FFont.Css();
+  if (FFont.Color != clNone) {
+    // The layout's text colour, darkened where it would be hard to read on this background.
+    TFont readable;
+    readable.Assign(FFont);
+    TColor background = BackgroundColor();
+    MakeReadable(readable.Color, background);
+    style += readable.Css();
+  } else {
+    style += FFont.Css();
+  }
   style += ExtraStyle();
   W.Raw("<").Raw(Tag()).Attr("id", Name()).Attr("style", style);
   if (!Hint.empty()) W.Attr("title", Hint);
-  if (TabOrder >= 0) W.Attr("tabindex", TabOrder + 1);
   RenderAttributes(W);
   W.Raw(">");
+}
+
+void TIWControl::Render(THtmlWriter& W) const {
+  RenderStartTag(W);
   std::string_view tag = Tag();
   if (tag == "input" || tag == "img") return;  // void elements have no content
   RenderContent(W);
   W.Raw("</").Raw(tag).Raw(">");
+}
+
+void TIWControl::RenderParted(THtmlWriter& W, TPartedHtml& Out) const {
+  std::size_t start = W.Str().size();
+  RenderStartTag(W);
+  std::string_view tag = Tag();
+  if (tag != "input" && tag != "img") {
+    // Offsets count from the control's own start.
+    std::size_t firstPart = Out.At.size();
+    RenderContentParted(W, Out);
+    for (std::size_t i = firstPart; i < Out.At.size(); ++i) Out.At[i] -= start;
+    W.Raw("</").Raw(tag).Raw(">");
+  }
+  Out.Frame = W.Str().substr(start);
 }

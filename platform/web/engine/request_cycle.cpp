@@ -1,6 +1,9 @@
 #include "web/engine/request_cycle.h"
 
+#include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "web/engine/control.h"
@@ -69,12 +72,14 @@ void RunRenderRules(TIWApplication& app) {
 }
 
 // Runs the event on the active page; Ignored when the page or control may not take it.
-TEventOutcome Dispatch(TIWApplication& app, const TPageEvent& event) {
+// ValuesApplied runs once the browser's values are in the controls, before the handler.
+TEventOutcome Dispatch(TIWApplication& app, const TPageEvent& event, const std::function<void()>& valuesApplied = {}) {
   TIWAppForm* page = app.ActiveForm();
   if (page == nullptr || page->PageId() != event.PageId) return TEventOutcome::Ignored;
   TIWControl* control = EventControl(*page, event.Control);
   if (control == nullptr) return TEventOutcome::Ignored;
   if (!ApplyValues(app, *page, event)) return TEventOutcome::Ignored;
+  if (valuesApplied) valuesApplied();
   // A control checks the event and its argument before it calls the handler, so an error means
   // the handler ran.
   bool accepted = true;
@@ -106,11 +111,70 @@ std::map<std::string, std::string> Snapshot(const TIWAppForm& page) {
   return html;
 }
 
+// What the browser shows of a page, control by control: a leaf control's HTML (its parts apart)
+// and a container's own markup (start tag and frame), "" for what is not showing.
+struct TPageView {
+  std::map<std::string, TPartedHtml> Leaves;
+  std::map<std::string, std::string> Frames;
+  std::map<std::string, std::string> Styles;
+  std::set<std::string> Retyped;  // inputs rendered again whether or not they changed
+};
+
+void Look(const TIWContainer& container, TPageView& view) {
+  for (const TIWControl* c : container.ControlList()) {
+    THtmlWriter w;
+    auto* inner = dynamic_cast<const TIWContainer*>(c);
+    if (inner != nullptr) {
+      if (c->IsShowing()) {
+        c->RenderStartTag(w);
+        inner->RenderFrame(w);
+      }
+      view.Frames[c->Name()] = w.Take();
+      Look(*inner, view);
+      continue;
+    }
+    TPartedHtml& html = view.Leaves[c->Name()];
+    if (c->IsShowing()) c->RenderParted(w, html);
+    if (!c->KeepsTypedValue()) view.Retyped.insert(c->Name());
+    for (const auto& [name, rule] : w.StyleRules()) view.Styles.emplace(name, rule);
+  }
+}
+
+TPageView LookAt(const TIWAppForm& page) {
+  TPageView view;
+  Look(page, view);
+  return view;
+}
+
+// The changes from Before to After as the runtime applies them, or nothing when they cannot be
+// patched in place (a container or a control appeared, went or changed its own markup).
+std::optional<nlohmann::json> Patch(const TPageView& before, const TPageView& after) {
+  if (before.Frames != after.Frames) return std::nullopt;
+  nlohmann::json controls = nlohmann::json::array();
+  for (const auto& [name, now] : after.Leaves) {
+    auto was = before.Leaves.find(name);
+    if (was == before.Leaves.end() || was->second.Frame.empty() != now.Frame.empty()) return std::nullopt;
+    if (now.Frame.empty()) continue;
+    if (was->second.Frame == now.Frame && was->second.Keys == now.Keys && !after.Retyped.contains(name)) {
+      nlohmann::json parts = nlohmann::json::array();
+      for (std::size_t i = 0; i < now.Parts.size(); ++i)
+        if (was->second.Parts[i] != now.Parts[i]) parts.push_back({{"key", now.Keys[i]}, {"html", now.Parts[i]}});
+      if (!parts.empty()) controls.push_back({{"id", name}, {"parts", std::move(parts)}});
+    } else {
+      controls.push_back({{"id", name}, {"html", now.Whole()}});
+    }
+  }
+  nlohmann::json styles = nlohmann::json::object();
+  for (const auto& [name, rule] : after.Styles)
+    if (!before.Styles.contains(name)) styles[name] = rule;
+  return nlohmann::json{{"controls", std::move(controls)}, {"styles", std::move(styles)}};
+}
+
 }  // namespace
 
-TEventOutcome RunPageEvent(TIWApplication& App, const TPageEvent& Event) {
+TEventOutcome RunPageEvent(TIWApplication& App, const TPageEvent& Event, const std::function<void()>& ValuesApplied) {
   TIWApplicationScope scope(App);
-  TEventOutcome outcome = Dispatch(App, Event);
+  TEventOutcome outcome = Dispatch(App, Event, ValuesApplied);
   App.FreeReleasedForms();
   RunRenderRules(App);
   return outcome;
@@ -137,6 +201,23 @@ std::string RunAsyncEvent(TIWApplication& App, const TPageEvent& Event, TEventOu
   App.FreeReleasedForms();
   if (Outcome != nullptr) *Outcome = outcome;
   return reply.dump();
+}
+
+std::string RunPartialEvent(TIWApplication& App, const TPageEvent& Event, TEventOutcome* Outcome) {
+  TIWApplicationScope scope(App);
+  TIWAppForm* page = App.ActiveForm();
+  // What the browser shows: the page as rendered, with the values it sent (taken again once they
+  // are applied, so a tab switched or a text typed in the browser is no change).
+  std::optional<TPageView> before;
+  if (page != nullptr) before = LookAt(*page);
+  TEventOutcome outcome = RunPageEvent(App, Event, [&] { before = LookAt(*page); });
+  if (Outcome != nullptr) *Outcome = outcome;
+  std::optional<nlohmann::json> reply;
+  if (page != nullptr && App.ActiveForm() == page && !page->Released()) reply = Patch(*before, LookAt(*page));
+  // A page that cannot be patched is loaded again, and shows the message itself.
+  if (!reply) return nlohmann::json{{"reload", true}}.dump();
+  (*reply)["error"] = App.TakeError();
+  return reply->dump();
 }
 
 std::string RenderActivePage(TIWApplication& App) {

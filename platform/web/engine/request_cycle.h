@@ -11,6 +11,7 @@
 // only before a rendering, so the next event is checked against the states its rules give.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,7 +29,14 @@ struct TPageEvent {
 // Ran: the handler was called (it may have raised). Ignored: nothing ran.
 enum class TEventOutcome { Ran, Ignored };
 
-TEventOutcome RunPageEvent(TIWApplication& App, const TPageEvent& Event);
+// ValuesApplied, when given, runs once the event's values are applied, before its handler.
+TEventOutcome RunPageEvent(TIWApplication& App, const TPageEvent& Event, const std::function<void()>& ValuesApplied = {});
+
+// Runs a click as RunPageEvent does (the same checks, handler and render rules) and answers the
+// JSON text of what changed, for the browser to patch the page in place:
+//   {"controls":[{"id", "html"} or {"id", "parts":[{"key", "html"}]}], "styles":{class: rule}, "error"}
+// or {"reload":true} when the active page changed or the page cannot be patched.
+std::string RunPartialEvent(TIWApplication& App, const TPageEvent& Event, TEventOutcome* Outcome = nullptr);
 
 // Runs an asynchronous event and answers the JSON text {"controls":[{"id","html"}],"error"} with
 // the re-rendered controls whose HTML the handler changed.

@@ -14,7 +14,8 @@
 
 namespace {
 
-const char* const kRuntimeResources[][2] = {{"kel_js", "/files/kel.js"}, {"kel_css", "/files/kel.css"}};
+const char* const kRuntimeResources[][2] = {
+    {"kel_js", "/files/kel.js"}, {"kel_css", "/files/kel.css"}, {"kel_icon", "/files/kel-icon.svg"}};
 
 THttpResponse Plain(int status, std::string text) {
   THttpResponse r;
@@ -70,7 +71,7 @@ PostedEvent ParseEvent(const std::string& body) {
 }
 
 // What a request of a session does once its turn comes.
-enum class TSessionWork { Page, Event, AsyncEvent };
+enum class TSessionWork { Page, Event, PartialEvent, AsyncEvent };
 
 }  // namespace
 
@@ -118,16 +119,16 @@ struct TIWServer::TImpl {
     return r;
   }
 
-  THttpResponse Event(TIWApplication& app, const std::string& body, bool async) {
+  THttpResponse Event(TIWApplication& app, const std::string& body, TSessionWork work) {
     PostedEvent posted = ParseEvent(body);
     if (!SameToken(posted.Token, app.CsrfToken())) return Plain(403, "Forbidden");
-    if (!async) {
+    if (work == TSessionWork::Event) {
       RunPageEvent(app, posted.Event);
       return SeeOther();
     }
     THttpResponse r;
     r.ContentType = "application/json";
-    r.Body = RunAsyncEvent(app, posted.Event);
+    r.Body = work == TSessionWork::PartialEvent ? RunPartialEvent(app, posted.Event) : RunAsyncEvent(app, posted.Event);
     PageHeaders(r);
     return r;
   }
@@ -137,7 +138,10 @@ struct TIWServer::TImpl {
   THttpResponse RunInSession(TWebSession& session, TSessionWork work, const std::string& body, bool created) {
     if (Stopping) return Busy("The server is stopping.");
     TIWApplication& app = session.App();
-    THttpResponse response = work == TSessionWork::Page ? Page(app) : Event(app, body, work == TSessionWork::AsyncEvent);
+    THttpResponse response = work == TSessionWork::Page ? Page(app) : Event(app, body, work);
+    // A patched page would keep an ended session's or a replaced CSRF token: it is loaded again.
+    if (work == TSessionWork::PartialEvent && response.Status == 200 && (app.Terminated() || app.RenewRequested()))
+      response.Body = R"({"reload":true})";
     if (app.Terminated()) {
       // Ends the session: requests still queued behind this one are answered Ended() unrun.
       Sessions.Remove(session.Id());
@@ -188,9 +192,9 @@ struct TIWServer::TImpl {
     if (Stopping) return responder.Send(Busy("The server is stopping."));
     if (req.Path.starts_with("/files/")) return responder.Send(File(req));
     if (req.Path == "/") return Enqueue(req, req.Method == "POST" ? TSessionWork::Event : TSessionWork::Page, responder);
-    if (req.Path == "/async") {
+    if (req.Path == "/async" || req.Path == "/partial") {
       if (req.Method != "POST") return responder.Send(Plain(405, "Method Not Allowed"));
-      return Enqueue(req, TSessionWork::AsyncEvent, responder);
+      return Enqueue(req, req.Path == "/async" ? TSessionWork::AsyncEvent : TSessionWork::PartialEvent, responder);
     }
     responder.Send(Plain(404, "Not Found"));
   }
