@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the demo need, when missing.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libsqlite3-dev libsodium-dev libboost1.81-dev nlohmann-json3-dev
-          libcli11-dev libgtest-dev libgmock-dev googletest libbenchmark-dev qt6-base-dev clang)
+          zlib1g-dev libcli11-dev libgtest-dev libgmock-dev googletest libbenchmark-dev qt6-base-dev clang)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

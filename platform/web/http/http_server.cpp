@@ -1,5 +1,7 @@
 #include "web/http/http_server.h"
 
+#include "web/http/gzip.h"
+
 #include <array>
 #include <atomic>
 #include <cctype>
@@ -370,18 +372,33 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
 // last copy to go answers 500 if nothing was sent. Either way the server's count of unanswered
 // requests drops exactly once.
 struct THttpResponder::TState {
-  TState(std::shared_ptr<TConnection> C, TServerContext& Ctx) : Connection(std::move(C)), Context(Ctx) {}
+  TState(std::shared_ptr<TConnection> C, TServerContext& Ctx, bool Gzip)
+      : Connection(std::move(C)), Context(Ctx), AcceptsGzip(Gzip) {}
   ~TState() {
     if (!Sent.load()) Deliver(Failed());
   }
+  // On the sender's thread (a worker for pages), so that no I/O thread spends its time on it.
   void Deliver(THttpResponse Response) {
     if (Sent.exchange(true)) return;
+    Compress(Response);
     Connection->Deliver(std::move(Response));
     Connection.reset();
     Context.EndRequest();
   }
+  // Text answers of some size are sent gzip-encoded to a client that accepts it; their Vary tells
+  // caches that the encoding follows Accept-Encoding.
+  void Compress(THttpResponse& Response) const {
+    if (!IsCompressible(Response.ContentType) || Response.Body.size() < kMinGzipBytes) return;
+    for (const auto& [Name, Value] : Response.Headers)
+      if (beast::iequals(Name, "Content-Encoding")) return;
+    Response.Headers.emplace_back("Vary", "Accept-Encoding");
+    if (!AcceptsGzip) return;
+    Response.Body = Gzip(Response.Body);
+    Response.Headers.emplace_back("Content-Encoding", "gzip");
+  }
   std::shared_ptr<TConnection> Connection;
   TServerContext& Context;
+  const bool AcceptsGzip;
   std::atomic<bool> Sent{false};
 };
 
@@ -391,7 +408,8 @@ namespace {
 
 void TConnection::HandOn(TBeastRequest& Request) {
   if (!FContext.BeginRequest()) return CloseSocket();
-  const THttpResponder Responder(std::make_shared<THttpResponder::TState>(shared_from_this(), FContext));
+  const bool Gzip = AcceptsGzip(Str(Request[http::field::accept_encoding]));
+  const THttpResponder Responder(std::make_shared<THttpResponder::TState>(shared_from_this(), FContext, Gzip));
   try {
     FContext.Handler(ToRequest(Request, FRemoteAddress), Responder);
   } catch (...) {
