@@ -11,10 +11,11 @@ export const ADMIN_PASSWORD = "Adm1n-e2e-secret";
 // adminPassword: given with the flag; null leaves it to the environment or to the demo.
 export async function startDemo({ sampleData = true, adminPassword = ADMIN_PASSWORD, env = {} } = {}) {
   const dir = mkdtempSync(path.join(os.tmpdir(), "kelsec-e2e-"));
-  const args = ["--db", path.join(dir, "demo.db"), "--port", "0"];
+  const database = path.join(dir, "demo.db");
+  const args = ["--db", database, "--port", "0"];
   if (adminPassword !== null) args.push("--admin-password", adminPassword);
   if (sampleData) args.push("--sample-data");
-  return startServer("kelsec-demo", args, dir, env);
+  return { ...(await startServer("kelsec-demo", args, dir, env)), database };
 }
 
 // The web framework's own test pages (tests/web/test_pages.cpp) behind the real server.

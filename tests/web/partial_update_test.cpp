@@ -32,13 +32,13 @@ class PartialUpdateTest : public ::testing::Test {
     return nlohmann::json::parse(r.Body);
   }
 
-  // The ids of the controls the answer patches whole, and "tree:key" for each part patched.
+  // The ids of the controls the answer patches whole, and "tree:index" for each item patched.
   static std::vector<std::string> Patched(const nlohmann::json& reply) {
     std::vector<std::string> out;
     for (const auto& c : reply.at("controls")) {
       if (c.contains("html")) out.push_back(c["id"]);
       else
-        for (const auto& p : c["parts"]) out.push_back(c["id"].get<std::string>() + ":" + p["key"].get<std::string>());
+        for (const auto& p : c["parts"]) out.push_back(c["id"].get<std::string>() + ":" + std::to_string(p["index"].get<int>()));
     }
     return out;
   }
@@ -50,7 +50,7 @@ TEST_F(PartialUpdateTest, ATreeClickSendsOnlyTheItemsWhoseRenderingChanged) {
   TTestClient c = Signed();
   nlohmann::json first = Reply(c.Partial("tvItems", "click", "2"));
   // Item 2 is highlighted and becomes the selection; the render rules enable nothing new.
-  EXPECT_EQ(Patched(first), (std::vector<std::string>{"tvItems:[data-index=\"0\"]", "tvItems:[data-index=\"2\"]"}))
+  EXPECT_EQ(Patched(first), (std::vector<std::string>{"tvItems:0", "tvItems:2"}))
       << "the tab stop moves from the first item to the selected one";
   const std::string item2 = first["controls"][0]["parts"][1]["html"];
   EXPECT_NE(item2.find("aria-selected=\"true\""), std::string::npos);
@@ -60,7 +60,7 @@ TEST_F(PartialUpdateTest, ATreeClickSendsOnlyTheItemsWhoseRenderingChanged) {
   nlohmann::json second = Reply(c.Partial("tvItems", "click", "0"));
   // Item 0's selection enables btItem0, a control outside the tree.
   EXPECT_EQ(Patched(second),
-            (std::vector<std::string>{"btItem0", "tvItems:[data-index=\"0\"]", "tvItems:[data-index=\"2\"]"}));
+            (std::vector<std::string>{"btItem0", "tvItems:0", "tvItems:2"}));
   EXPECT_EQ(c.Get("/").Body.find("aria-selected=\"true\">Item 2"), std::string::npos);
 }
 

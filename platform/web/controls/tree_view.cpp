@@ -123,23 +123,20 @@ void TIWTreeView::RenderItems(THtmlWriter& W, TPartedHtml* Parts) const {
       if (!kids.empty()) W.Raw("<span class=\"kel-toggle\" aria-hidden=\"true\"></span>");
       if (std::string icons = IconClasses(W, item, !kids.empty()); !icons.empty())
         W.Raw("<span class=\"kel-icon").Raw(icons).Raw("\"></span>");
-      THtmlWriter span;
+      const std::size_t begin = W.Str().size();
       std::string font = item.Font().Css();
-      span.Raw("<span class=\"kel-item");
-      if (!font.empty()) span.Raw(" ").Raw(W.StyleClass(font));
-      span.Raw("\" role=\"treeitem\"").Attr("data-index", i);
-      if (!item.Name().empty()) span.Attr("id", item.Name());
-      span.Attr("aria-level", level);
-      if (!kids.empty()) span.Attr("aria-expanded", open ? "true" : "false");
-      if (&item == FSelected) span.Attr("aria-selected", "true");
-      span.Attr("tabindex", &item == tabStop ? 0 : -1);
-      span.Raw(">").Raw(item.Caption()).Raw("</span>");
+      W.Raw("<span class=\"kel-item");
+      if (!font.empty()) W.Raw(" ").Raw(W.StyleClass(font));
+      W.Raw("\" role=\"treeitem\"").Attr("data-index", i);
+      if (!item.Name().empty()) W.Attr("id", item.Name());
+      W.Attr("aria-level", level);
+      if (!kids.empty()) W.Attr("aria-expanded", open ? "true" : "false");
+      if (&item == FSelected) W.Attr("aria-selected", "true");
+      W.Attr("tabindex", &item == tabStop ? 0 : -1);
+      W.Raw(">").Raw(item.Caption()).Raw("</span>");
       if (Parts != nullptr) {
-        Parts->At.push_back(W.Str().size());
-        Parts->Keys.push_back("[data-index=\"" + std::to_string(i) + "\"]");
-        Parts->Parts.push_back(span.Take());
-      } else {
-        W.Raw(span.Str());
+        Parts->Parts.emplace_back(begin, W.Str().size());
+        Parts->Keys.push_back(i);
       }
       if (!kids.empty()) list(kids, level + 1);
       W.Raw("</li>");

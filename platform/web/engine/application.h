@@ -13,6 +13,8 @@
 #include "rtl/component.h"
 #include "web/engine/form.h"
 
+struct TPageView;
+
 class TIWApplication {
  public:
   TIWApplication();
@@ -50,6 +52,11 @@ class TIWApplication {
   void FreeReleasedForms();
   // The session's starting page, when it has none shown.
   TIWAppForm* EnsureActiveForm();
+
+  // What the browser was last sent of page PageId by a partial update, for the next one to
+  // compare with; dropped (null) whenever the browser may show something else.
+  std::shared_ptr<TPageView> ShownView;
+  int ShownViewPage = 0;
 
  private:
   std::vector<std::unique_ptr<TIWAppForm>> FForms;

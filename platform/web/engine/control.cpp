@@ -115,14 +115,17 @@ void TIWControl::Render(THtmlWriter& W) const {
 
 void TIWControl::RenderParted(THtmlWriter& W, TPartedHtml& Out) const {
   std::size_t start = W.Str().size();
+  std::size_t firstPart = Out.Parts.size();
   RenderStartTag(W);
   std::string_view tag = Tag();
   if (tag != "input" && tag != "img") {
-    // Offsets count from the control's own start.
-    std::size_t firstPart = Out.At.size();
     RenderContentParted(W, Out);
-    for (std::size_t i = firstPart; i < Out.At.size(); ++i) Out.At[i] -= start;
     W.Raw("</").Raw(tag).Raw(">");
   }
-  Out.Frame = W.Str().substr(start);
+  // Offsets count from the control's own start.
+  for (std::size_t i = firstPart; i < Out.Parts.size(); ++i) {
+    Out.Parts[i].first -= start;
+    Out.Parts[i].second -= start;
+  }
+  Out.Html = W.Str().substr(start);
 }

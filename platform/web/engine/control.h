@@ -65,8 +65,8 @@ class TIWControl : public TComponent {
   bool IsShowing() const;
 
   void Render(THtmlWriter& W) const;
-  // The same HTML with the control's parts kept apart (see TPartedHtml); Frame holds it all for
-  // a control without parts. The style classes the parts use are recorded in W.
+  // The same HTML with the control's parts marked (see TPartedHtml); a control without parts has
+  // none. The style classes it uses are recorded in W.
   void RenderParted(THtmlWriter& W, TPartedHtml& Out) const;
   // The element's start tag alone: what a container is apart from its controls.
   void RenderStartTag(THtmlWriter& W) const;
@@ -93,7 +93,7 @@ class TIWControl : public TComponent {
   virtual const char* Tag() const { return "div"; }
   virtual void RenderAttributes(THtmlWriter& /*W*/) const {}
   virtual void RenderContent(THtmlWriter& W) const = 0;
-  // A control made of many parts writes them to Out's parts instead of W; the default has none.
+  // A control made of many parts marks where each one stands in W in Out; the default has none.
   virtual void RenderContentParted(THtmlWriter& W, TPartedHtml& /*Out*/) const { RenderContent(W); }
   // CSS beyond position, size, colour and font.
   virtual std::string ExtraStyle() const { return ""; }

@@ -75,12 +75,22 @@ std::string THtmlWriter::StyleSheet() const {
   return css;
 }
 
-std::string TPartedHtml::Whole() const {
-  std::string html;
-  std::size_t from = 0;
-  for (std::size_t i = 0; i < Parts.size(); ++i) {
-    html.append(Frame, from, At[i] - from).append(Parts[i]);
-    from = At[i];
+std::string_view TPartedHtml::Part(std::size_t Index) const {
+  return std::string_view(Html).substr(Parts[Index].first, Parts[Index].second - Parts[Index].first);
+}
+
+bool TPartedHtml::SameFrame(const TPartedHtml& Other) const {
+  if (Keys != Other.Keys) return false;
+  std::string_view mine = Html, theirs = Other.Html;
+  std::size_t myFrom = 0, theirFrom = 0;
+  for (std::size_t i = 0; i <= Parts.size(); ++i) {
+    std::size_t myTo = i < Parts.size() ? Parts[i].first : mine.size();
+    std::size_t theirTo = i < Parts.size() ? Other.Parts[i].first : theirs.size();
+    if (mine.substr(myFrom, myTo - myFrom) != theirs.substr(theirFrom, theirTo - theirFrom)) return false;
+    if (i < Parts.size()) {
+      myFrom = Parts[i].second;
+      theirFrom = Other.Parts[i].second;
+    }
   }
-  return html.append(Frame, from);
+  return true;
 }

@@ -38,13 +38,15 @@ class THtmlWriter {
   std::map<std::string, std::string> FRules;
 };
 
-// A control's rendering with its parts (a tree's items) kept apart, so that an update can send
-// only the parts that changed: Frame is the HTML without them, part i belongs at offset At[i]
-// and is found in the page by the selector Keys[i] inside the control.
+// A control's rendering with its parts (a tree's items) marked, so that an update can send only
+// the parts that changed: part i is the text Html[Parts[i].first, Parts[i].second) and stands in
+// the page as the element inside the control whose data-index is Keys[i].
 struct TPartedHtml {
-  std::string Frame;
-  std::vector<std::size_t> At;
-  std::vector<std::string> Keys;
-  std::vector<std::string> Parts;
-  std::string Whole() const;
+  std::string Html;
+  std::vector<std::pair<std::size_t, std::size_t>> Parts;
+  std::vector<int> Keys;
+
+  std::string_view Part(std::size_t Index) const;
+  // Whether Other has the same parts by key, and the same text around them.
+  bool SameFrame(const TPartedHtml& Other) const;
 };

@@ -8,6 +8,7 @@
 
 #include "web/engine/control.h"
 #include "web/engine/page_renderer.h"
+#include "web/engine/page_view.h"
 #include "rtl/typinfo.h"
 
 namespace {
@@ -111,69 +112,11 @@ std::map<std::string, std::string> Snapshot(const TIWAppForm& page) {
   return html;
 }
 
-// What the browser shows of a page, control by control: a leaf control's HTML (its parts apart)
-// and a container's own markup (start tag and frame), "" for what is not showing.
-struct TPageView {
-  std::map<std::string, TPartedHtml> Leaves;
-  std::map<std::string, std::string> Frames;
-  std::map<std::string, std::string> Styles;
-  std::set<std::string> Retyped;  // inputs rendered again whether or not they changed
-};
-
-void Look(const TIWContainer& container, TPageView& view) {
-  for (const TIWControl* c : container.ControlList()) {
-    THtmlWriter w;
-    auto* inner = dynamic_cast<const TIWContainer*>(c);
-    if (inner != nullptr) {
-      if (c->IsShowing()) {
-        c->RenderStartTag(w);
-        inner->RenderFrame(w);
-      }
-      view.Frames[c->Name()] = w.Take();
-      Look(*inner, view);
-      continue;
-    }
-    TPartedHtml& html = view.Leaves[c->Name()];
-    if (c->IsShowing()) c->RenderParted(w, html);
-    if (!c->KeepsTypedValue()) view.Retyped.insert(c->Name());
-    for (const auto& [name, rule] : w.StyleRules()) view.Styles.emplace(name, rule);
-  }
-}
-
-TPageView LookAt(const TIWAppForm& page) {
-  TPageView view;
-  Look(page, view);
-  return view;
-}
-
-// The changes from Before to After as the runtime applies them, or nothing when they cannot be
-// patched in place (a container or a control appeared, went or changed its own markup).
-std::optional<nlohmann::json> Patch(const TPageView& before, const TPageView& after) {
-  if (before.Frames != after.Frames) return std::nullopt;
-  nlohmann::json controls = nlohmann::json::array();
-  for (const auto& [name, now] : after.Leaves) {
-    auto was = before.Leaves.find(name);
-    if (was == before.Leaves.end() || was->second.Frame.empty() != now.Frame.empty()) return std::nullopt;
-    if (now.Frame.empty()) continue;
-    if (was->second.Frame == now.Frame && was->second.Keys == now.Keys && !after.Retyped.contains(name)) {
-      nlohmann::json parts = nlohmann::json::array();
-      for (std::size_t i = 0; i < now.Parts.size(); ++i)
-        if (was->second.Parts[i] != now.Parts[i]) parts.push_back({{"key", now.Keys[i]}, {"html", now.Parts[i]}});
-      if (!parts.empty()) controls.push_back({{"id", name}, {"parts", std::move(parts)}});
-    } else {
-      controls.push_back({{"id", name}, {"html", now.Whole()}});
-    }
-  }
-  nlohmann::json styles = nlohmann::json::object();
-  for (const auto& [name, rule] : after.Styles)
-    if (!before.Styles.contains(name)) styles[name] = rule;
-  return nlohmann::json{{"controls", std::move(controls)}, {"styles", std::move(styles)}};
-}
-
 }  // namespace
 
 TEventOutcome RunPageEvent(TIWApplication& App, const TPageEvent& Event, const std::function<void()>& ValuesApplied) {
   TIWApplicationScope scope(App);
+  App.ShownView = nullptr;
   TEventOutcome outcome = Dispatch(App, Event, ValuesApplied);
   App.FreeReleasedForms();
   RunRenderRules(App);
@@ -182,6 +125,7 @@ TEventOutcome RunPageEvent(TIWApplication& App, const TPageEvent& Event, const s
 
 std::string RunAsyncEvent(TIWApplication& App, const TPageEvent& Event, TEventOutcome* Outcome) {
   TIWApplicationScope scope(App);
+  App.ShownView = nullptr;
   nlohmann::json reply = {{"controls", nlohmann::json::array()}};
   TIWAppForm* page = App.ActiveForm();
   TEventOutcome outcome = TEventOutcome::Ignored;
@@ -206,22 +150,41 @@ std::string RunAsyncEvent(TIWApplication& App, const TPageEvent& Event, TEventOu
 std::string RunPartialEvent(TIWApplication& App, const TPageEvent& Event, TEventOutcome* Outcome) {
   TIWApplicationScope scope(App);
   TIWAppForm* page = App.ActiveForm();
-  // What the browser shows: the page as rendered, with the values it sent (taken again once they
-  // are applied, so a tab switched or a text typed in the browser is no change).
-  std::optional<TPageView> before;
-  if (page != nullptr) before = LookAt(*page);
-  TEventOutcome outcome = RunPageEvent(App, Event, [&] { before = LookAt(*page); });
+  const bool shown = page != nullptr && page->PageId() == Event.PageId;
+  // What the browser shows: what the last update sent of this page, else the page as it stands,
+  // and in either case the input controls with the values the browser sent (so a tab switched or
+  // a text typed in the browser is no change). An event refused before its values were applied
+  // ran no handler: there is nothing to patch.
+  std::shared_ptr<TPageView> before = App.ShownViewPage == Event.PageId ? App.ShownView : nullptr;
+  App.ShownView = nullptr;
+  bool applied = false;
+  TEventOutcome outcome = RunPageEvent(App, Event, [&] {
+    if (before == nullptr) before = std::make_shared<TPageView>(LookAt(*page));
+    for (const auto& [name, value] : Event.Values)
+      if (auto* input = dynamic_cast<TIWControl*>(page->FindComponent(name)); input != nullptr && input->IsInput())
+        LookAgain(*input, *before);
+    applied = true;
+  });
   if (Outcome != nullptr) *Outcome = outcome;
   std::optional<nlohmann::json> reply;
-  if (page != nullptr && App.ActiveForm() == page && !page->Released()) reply = Patch(*before, LookAt(*page));
+  if (!applied && shown && App.ActiveForm() == page) {
+    reply = nlohmann::json{{"controls", nlohmann::json::array()}, {"styles", nlohmann::json::object()}};
+    App.ShownView = before;
+  } else if (applied && App.ActiveForm() == page && !page->Released()) {
+    auto after = std::make_shared<TPageView>(LookAt(*page));
+    reply = PagePatch(*before, *after);
+    if (reply) App.ShownView = std::move(after);
+  }
   // A page that cannot be patched is loaded again, and shows the message itself.
   if (!reply) return nlohmann::json{{"reload", true}}.dump();
+  App.ShownViewPage = page->PageId();
   (*reply)["error"] = App.TakeError();
   return reply->dump();
 }
 
 std::string RenderActivePage(TIWApplication& App) {
   TIWApplicationScope scope(App);
+  App.ShownView = nullptr;
   TIWAppForm* page = nullptr;
   Guarded(App, [&] { page = App.EnsureActiveForm(); });
   if (page == nullptr) return RenderErrorDocument(App.TakeError());

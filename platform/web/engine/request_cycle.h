@@ -34,7 +34,8 @@ TEventOutcome RunPageEvent(TIWApplication& App, const TPageEvent& Event, const s
 
 // Runs a click as RunPageEvent does (the same checks, handler and render rules) and answers the
 // JSON text of what changed, for the browser to patch the page in place:
-//   {"controls":[{"id", "html"} or {"id", "parts":[{"key", "html"}]}], "styles":{class: rule}, "error"}
+//   {"controls":[{"id", "html"} or {"id", "parts":[{"index", "html"}]}], "styles":{class: rule}, "error"}
+// where a part replaces the element of that data-index inside the control,
 // or {"reload":true} when the active page changed or the page cannot be patched.
 std::string RunPartialEvent(TIWApplication& App, const TPageEvent& Event, TEventOutcome* Outcome = nullptr);
 

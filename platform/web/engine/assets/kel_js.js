@@ -15,10 +15,12 @@
   const partial = typeof fetch === "function" && localStorage.getItem("kel-partial") !== "off";
   let busy = false;
 
-  function setBusy(on) {
+  // Locked: the page takes no input while a reload is coming (a request in the background only
+  // holds further clicks back, so the page does not flicker).
+  function setBusy(on, locked) {
     busy = on;
     root.dataset.kelState = on ? "busy" : "idle";
-    if (lock) lock.hidden = !(on && document.body.dataset.lockSubmit === "1");
+    if (lock) lock.hidden = !(on && locked && document.body.dataset.lockSubmit === "1");
   }
 
   function fields(control, event, arg) {
@@ -83,6 +85,7 @@
   }
 
   function reload() {
+    setBusy(true, true);
     remember(focusKey(document.activeElement));
     location.assign("/");
   }
@@ -103,7 +106,7 @@
       if (!el) return false;
       if (c.html !== undefined) { el.outerHTML = c.html; continue; }
       for (const p of c.parts) {
-        const part = el.querySelector(p.key);
+        const part = el.querySelector('[data-index="' + p.index + '"]');
         if (!part) return false;
         part.outerHTML = p.html;
       }
@@ -113,7 +116,7 @@
 
   function post(control, event, arg) {
     if (busy) return;
-    setBusy(true);
+    setBusy(true, !partial);
     if (!partial) {
       remember(focusKey(document.activeElement));
       return submit(control, event, arg);
