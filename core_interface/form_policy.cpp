@@ -51,7 +51,7 @@ TkelFormPolicy::~TkelFormPolicy() = default;
 void TkelFormPolicy::SetSecurityManager(TkelSecurityManager* Value) {
   if (FSecurityManager.Get() == Value) return;
   FSecurityManager = Value;
-  FRuling = {};
+  FRuling.DataChanges.clear();  // worked out anew, and what is in force undone first
   if (FLive) ApplyPolicies();
 }
 
@@ -143,12 +143,22 @@ void TkelFormPolicy::Rule(TkelSecurityManager& Manager, TRuling& Ruling) {
 void TkelFormPolicy::Undo() {
   // Latest first, so a property restricted twice gets its first value back. A value that someone
   // set meanwhile (the page's own render handler) is theirs and stays.
-  for (auto it = FApplied.rbegin(); it != FApplied.rend(); ++it) {
+  for (auto it = FRuling.Restrictions.rbegin(); it != FRuling.Restrictions.rend(); ++it) {
     TComponent* component = it->Component;
     if (component != nullptr && ValueOf(*it->Property, *component) == it->Given)
       it->Property->SetValue(*component, it->Before);
   }
-  FApplied.clear();
+}
+
+void TkelFormPolicy::Restrict() {
+  for (TRestriction& r : FRuling.Restrictions) {
+    TComponent* component = r.Component;
+    if (component == nullptr) continue;
+    if (const bool value = ValueOf(*r.Property, *component); value != r.Given) {
+      r.Before = value;
+      r.Property->SetValue(*component, r.Given);
+    }
+  }
 }
 
 void TkelFormPolicy::ApplyPolicies() {
@@ -161,15 +171,10 @@ void TkelFormPolicy::ApplyPolicies() {
     TRuling ruling{formName, userName, {}, {}, {}};
     Rule(*manager, ruling);
     ruling.DataChanges = DataChanges(*manager);  // as the ruling read them
+    Undo();
     FRuling = std::move(ruling);
   }
-  Undo();
-  for (const TRestriction& r : FRuling.Restrictions) {
-    TComponent* component = r.Component;
-    if (component == nullptr) continue;
-    FApplied.push_back({component, r.Property, ValueOf(*r.Property, *component), r.Given});
-    r.Property->SetValue(*component, r.Given);
-  }
+  Restrict();
   if (!OnCustomAction) return;
   for (const auto& [policyName, component] : FRuling.CustomActions)
     if (component.Get() != nullptr) OnCustomAction(this, policyName, component);

@@ -69,24 +69,28 @@ class TkelFormPolicy : public TComponent {
     bool Before;
     bool Given;
   };
-  // What the policies say for the current user and data: the restrictions to make and the
-  // custom actions to report, and the change counts of the data they were worked out from.
+  // What the policies say for the current user and data: the restrictions (in force once
+  // applied) and the custom actions to report, and the change counts of the data they were
+  // worked out from.
   struct TRuling {
     std::string FormName;
     std::string UserName;
     std::vector<std::uint64_t> DataChanges;
-    std::vector<TRestriction> Restrictions;  // Before is filled in when applied
+    std::vector<TRestriction> Restrictions;
     std::vector<std::pair<std::string, TComponentRef<TComponent>>> CustomActions;
   };
   // The change counts of the data sets the ruling reads, after taking in outside changes.
   std::vector<std::uint64_t> DataChanges(TkelSecurityManager& Manager) const;
   void Rule(TkelSecurityManager& Manager, TRuling& Ruling);
+  // Gives every restricted property its value before the restriction, unless it was set anew.
   void Undo();
+  // Gives every restricted property its restricted value, noting the value it had when that
+  // differs (set by the page meanwhile, or the first time).
+  void Restrict();
 
   std::unique_ptr<TkelPolicy> FPolicies;
   std::unique_ptr<TkelPolicy> FLivePolicies;  // what the live application loads, apart from Policies
   TComponentRef<TkelSecurityManager> FSecurityManager;
   bool FLive = false;  // the owner's events are hooked
-  TRuling FRuling;
-  std::vector<TRestriction> FApplied;
+  TRuling FRuling;  // its restrictions are in force
 };

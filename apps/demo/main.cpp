@@ -3,13 +3,18 @@
 
 #include <CLI/CLI.hpp>
 #include <csignal>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 
 #include "demo_settings.h"
 #include "first_run.h"
 #include "login_form.h"
+#include "sign_in_gate.h"
 #include "rtl/package_loader.h"
+#include "rtl/resources.h"
 #include "package/package_units.h"
 #include "web/engine/server.h"
 #include "data/sqlite_table.h"
@@ -21,6 +26,16 @@ std::string RandomPassword() {
   std::string out;
   for (int i = 0; i < 16; ++i) out += kAlphabet[randombytes_uniform(sizeof kAlphabet - 1)];
   return out;
+}
+
+// The first line of the file, without its line end; an empty or unreadable file is an error.
+std::string ReadPasswordFile(const std::string& Path) {
+  std::ifstream in(Path);
+  std::string line;
+  if (!in || !std::getline(in, line)) throw Exception("Cannot read the admin password from " + Path);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.empty()) throw Exception("The admin password file " + Path + " has an empty first line");
+  return line;
 }
 
 void WaitForStopSignal() {
@@ -39,13 +54,31 @@ int main(int argc, char** argv) {
   std::uint16_t port = 8080;
   std::string bind = "127.0.0.1";
   std::string adminPassword;
+  std::string adminPasswordFile;
   bool sampleData = false;
+  std::string layouts;
+  TSignInThrottleOptions throttle;
+  long long delayMs = throttle.Base.count(), maxDelayMs = throttle.Max.count();
   cli.add_option("--db", db, "SQLite database file (created when missing)");
   cli.add_option("--port", port, "Port to listen on (0 picks a free one)");
   cli.add_option("--bind", bind, "Address to listen on");
   cli.add_option("--admin-password", adminPassword,
-                 "Password of the user 'admin' on a new database (else $KELSEC_ADMIN_PASSWORD, else a random one)");
+                 "Password of the user 'admin' on a new database (else --admin-password-file, else "
+                 "$KELSEC_ADMIN_PASSWORD, else a random one). Other local users can read it in the process list: "
+                 "prefer --admin-password-file or the environment variable");
+  cli.add_option("--admin-password-file", adminPasswordFile,
+                 "File whose first line is the password of the user 'admin' on a new database")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--sign-in-delay-ms", delayMs,
+                 "First throttling delay after repeated failed sign-ins for one user name or address; it doubles "
+                 "with each further failure")
+      ->check(CLI::Range(1LL, 3600000LL));
+  cli.add_option("--sign-in-max-delay-ms", maxDelayMs, "Longest throttling delay of a sign-in")
+      ->check(CLI::Range(1LL, 3600000LL));
   cli.add_flag("--sample-data", sampleData, "Add sample users, groups, permissions and memberships");
+  cli.add_option("--layouts", layouts,
+                 "Folder of page layouts (*.dfm, as kelsec-designer saves them) served instead of the built-in ones")
+      ->check(CLI::ExistingDirectory);
   CLI11_PARSE(cli, argc, argv);
 
   // Signals are taken by WaitForStopSignal only; block them before any thread starts.
@@ -57,6 +90,9 @@ int main(int argc, char** argv) {
 
   try {
     if (sodium_init() < 0) throw Exception("The random number source is not available");
+    if (!layouts.empty())
+      for (const std::string& name : LoadResourceFolder(layouts, ".dfm")) std::cout << "Layout " << name << " from " << layouts << std::endl;
+    if (adminPassword.empty() && !adminPasswordFile.empty()) adminPassword = ReadPasswordFile(adminPasswordFile);
     if (adminPassword.empty())
       if (const char* env = std::getenv("KELSEC_ADMIN_PASSWORD")) adminPassword = env;
     bool generated = adminPassword.empty();
@@ -71,6 +107,9 @@ int main(int argc, char** argv) {
     connection.Close();
     DemoSettings().DatabasePath = db;
 
+    throttle.Base = std::chrono::milliseconds(delayMs);
+    throttle.Max = std::chrono::milliseconds(std::max(delayMs, maxDelayMs));
+    TSignInGate& gate = SignInGate(throttle);
     TPackageHandle package = LoadUnits(KelsecPackageUnits());
     TIWAppForm::SetAsMainForm(TLoginForm::StaticClassInfo());
     TIWServerOptions options;
@@ -80,6 +119,7 @@ int main(int argc, char** argv) {
     server.Start();
     std::cout << "Listening on http://" << bind << ":" << server.Port() << "/" << std::endl;
     WaitForStopSignal();
+    gate.Stop();  // sign-ins waiting out a delay are answered now, so the stop does not wait for them
     server.Stop();
     UnloadUnits(package);
   } catch (const std::exception& e) {

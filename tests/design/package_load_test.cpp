@@ -3,12 +3,14 @@
 // bitmaps and description found by name among the loaded resources.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "designtime/designer.h"
+#include "designtime/palette_bitmap.h"
 #include "designtime/registry.h"
 #include "desktop/bitmap.h"
 #include "rtl/package_loader.h"
@@ -23,21 +25,27 @@ T Read(std::string_view Bytes, std::size_t Offset) {
   return value;
 }
 
+// Loads the package once, as the host does, and calls its exported Register.
 class PackageLoadTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     ClearRegistrations();
     Package = LoadPackage(KELSEC_LIBRARY);
+    RegisteredByLoading = Registrations().size();
+    RegisterProc = reinterpret_cast<void (*)()>(GetPackageProc(Package, "Register"));
+    if (RegisterProc != nullptr) RegisterProc();
   }
   static TLoadedPackage Package;
+  static std::size_t RegisteredByLoading;
+  static void (*RegisterProc)();
 };
 TLoadedPackage PackageLoadTest::Package;
+std::size_t PackageLoadTest::RegisteredByLoading = 0;
+void (*PackageLoadTest::RegisterProc)() = nullptr;
 
 TEST_F(PackageLoadTest, LoadingRegistersNothingAndTheExportedRegisterFillsTheHostsRegistries) {
-  EXPECT_TRUE(Registrations().empty());  // an application that only loads it gets no editor
-  auto registerProc = reinterpret_cast<void (*)()>(GetPackageProc(Package, "Register"));
-  ASSERT_NE(registerProc, nullptr);
-  registerProc();
+  EXPECT_EQ(RegisteredByLoading, 0u);  // an application that only loads the package gets no editor
+  ASSERT_NE(RegisterProc, nullptr);
   EXPECT_EQ(Registrations().size(), 27u);
 
   std::vector<TPalettePage> pages = PalettePages();
@@ -57,7 +65,7 @@ TEST_F(PackageLoadTest, LoadingRegistersNothingAndTheExportedRegisterFillsTheHos
   EXPECT_EQ(GetPropertyEditor(designer, {manager.get()}, *GetPropInfo(*manager, "Version"))->GetValue(), "2.4.0.0");
 }
 
-TEST_F(PackageLoadTest, PaletteBitmapsAre24By24With256ColoursIn1640Bytes) {
+TEST_F(PackageLoadTest, PaletteBitmapsAre24By24With256ColoursIn1640BytesAndFoundByClassName) {
   for (const char* name : {"TKELIWSECURITYDLG", "TKELIWFORMPOLICYDLG", "TKELIWCHANGEPASSWORDDLG", "TKELIWLOGINDLG"}) {
     SCOPED_TRACE(name);
     auto dib = FindResource(name);
@@ -70,15 +78,21 @@ TEST_F(PackageLoadTest, PaletteBitmapsAre24By24With256ColoursIn1640Bytes) {
     EXPECT_EQ(Read<std::uint16_t>(*dib, 14), 8);     // bits per pixel
     EXPECT_EQ(Read<std::uint32_t>(*dib, 16), 0u);    // uncompressed
     EXPECT_EQ(Read<std::uint32_t>(*dib, 32), 256u);  // colours in the table
-    // With a file header in front, the desktop layer reads it as the 24 x 24 image it is.
-    std::string file = "BM";
-    for (std::uint32_t field : {static_cast<std::uint32_t>(14 + dib->size()), 0u, 14u + 40u + 1024u})
-      file.append(reinterpret_cast<const char*>(&field), 4);
-    file += *dib;
+  }
+  // Each palette entry's class finds its bitmap by its name in capitals, and an image reader
+  // takes it as the 24 x 24 image it is; no palette class is named after TKELIWLOGINDLG.
+  for (const TRegistration& row : Registrations()) {
+    if (row.Kind != rkPaletteEntry) continue;
+    SCOPED_TRACE(row.ComponentClass->Name);
+    auto file = PaletteBitmap(*row.ComponentClass);
+    ASSERT_TRUE(file.has_value());
     TBitmap bitmap;
-    bitmap.LoadFromBytes(file);
+    bitmap.LoadFromBytes(*file);
     EXPECT_EQ(bitmap.Width(), 24);
     EXPECT_EQ(bitmap.Height(), 24);
+    std::string upper = row.ComponentClass->Name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_NE(upper, "TKELIWLOGINDLG");
   }
 }
 

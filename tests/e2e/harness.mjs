@@ -5,14 +5,15 @@ import os from "node:os";
 import path from "node:path";
 import { chromium } from "playwright-core";
 
-const bin = process.env.KELSEC_BIN ?? path.resolve(import.meta.dirname, "../../build/bin");
+export const bin = process.env.KELSEC_BIN ?? path.resolve(import.meta.dirname, "../../build/bin");
 export const ADMIN_PASSWORD = "Adm1n-e2e-secret";
 
-// adminPassword: given with the flag; null leaves it to the environment or to the demo.
-export async function startDemo({ sampleData = true, adminPassword = ADMIN_PASSWORD, env = {} } = {}) {
+// adminPassword: given with the flag; null leaves it to the environment or to the demo. args: more
+// command-line options.
+export async function startDemo({ sampleData = true, adminPassword = ADMIN_PASSWORD, env = {}, args: more = [] } = {}) {
   const dir = mkdtempSync(path.join(os.tmpdir(), "kelsec-e2e-"));
   const database = path.join(dir, "demo.db");
-  const args = ["--db", database, "--port", "0"];
+  const args = ["--db", database, "--port", "0", ...more];
   if (adminPassword !== null) args.push("--admin-password", adminPassword);
   if (sampleData) args.push("--sample-data");
   return { ...(await startServer("kelsec-demo", args, dir, env)), database };

@@ -36,7 +36,9 @@ test("the access log names requests but never the password or the session cookie
   assert.ok(cookie.httpOnly);
   assert.equal(cookie.sameSite, "Strict");
   const log = demo.log();
-  assert.match(log, /POST \/partial 200/);
+  // Time, client, request, status, bytes, milliseconds and the user the request ran for.
+  assert.match(log, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z 127\.0\.0\.1 GET \/ 200 \d+ [\d.]+ms -$/m);
+  assert.match(log, /^\S+ 127\.0\.0\.1 POST \/partial 200 \d+ [\d.]+ms admin$/m);
   assert.ok(!log.includes("Adm1n-e2e-secret"));
   assert.ok(!log.includes(cookie.value));
   await context.close();

@@ -82,6 +82,16 @@ TEST(LivePolicy, AGrantAndARevokeTakeEffectAtTheNextRequest) {
   EXPECT_EQ(s.Host->SaveClicks, 1);
 }
 
+TEST(LivePolicy, ARevokeHoldsAgainstAClickSentWithNoRenderingInBetween) {
+  TPolicySession s(Rows(0, "btSave"));
+  ASSERT_TRUE(s.Db.Manager->Login("direct", "pw"));
+  s.Render();
+  EXPECT_EQ(s.Session.Click("btSave"), TEventOutcome::Ran);
+  ASSERT_TRUE(s.Db.Manager->UserBindary()->UserPermissions()->RevokePermission("direct", "P"));
+  EXPECT_EQ(s.Session.Click("btSave"), TEventOutcome::Ignored);
+  EXPECT_EQ(s.Host->SaveClicks, 1);
+}
+
 TEST(LivePolicy, AppliesAsSoonAsThePageIsGivenItsSecurityManager) {
   TPolicySession s(Rows(1, "btSave"));
   // Nobody is signed in yet, so nobody holds P; no rendering has run.

@@ -50,13 +50,17 @@ TEST(DemoSignIn, OnlyASuccessfulSignInKeepsItsObjectsInTheSession) {
     PrepareDemoDatabase(file.Path(), c.BrokenUsers);
     DemoSettings().DatabasePath = file.Path();
     TIWTestSession session;
-    auto* login = CreateForm<TLoginForm>();
+    // Guarded: a successful sign-in releases the sign-in page, which is freed after the request.
+    TComponentRef<TLoginForm> login = CreateForm<TLoginForm>();
     login->Show();
     session.Render();
     EXPECT_EQ(session.Click("btLogin", {{"edUserName", "admin"}, {"edPassword", c.Password}}), TEventOutcome::Ran);
     const std::string html = session.Render();
     EXPECT_EQ(html.find(c.Password), std::string::npos) << "the typed password reached the page";
-    EXPECT_TRUE(login->edPassword->Text.empty());
+    EXPECT_EQ(!login, c.SignedIn);
+    if (login) {
+      EXPECT_TRUE(login->edPassword->Text.empty());
+    }
     EXPECT_EQ(session.App().SessionData().ComponentCount(), c.SignedIn ? 1 : 0);
     EXPECT_EQ(dynamic_cast<TMainForm*>(session.ActiveForm()) != nullptr, c.SignedIn);
     if (*c.Error != '\0') {

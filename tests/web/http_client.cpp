@@ -33,6 +33,7 @@ TTestReply TTestClient::Send(const std::string& Method, const std::string& Targe
   req.set(http::field::host, "127.0.0.1");
   if (!Cookie.empty()) req.set(http::field::cookie, "kelsession=" + Cookie);
   if (Method == "POST") req.set(http::field::content_type, "application/x-www-form-urlencoded");
+  for (const auto& [name, value] : Headers) req.set(name, value);
   req.body() = Body;
   req.prepare_payload();
   http::write(FImpl->Stream, req);

@@ -36,6 +36,7 @@ class TTestClient {
   std::string Cookie;       // the session cookie's value
   std::string Csrf;         // from the last page
   std::string PageId;       // from the last page
+  std::vector<std::pair<std::string, std::string>> Headers;  // sent with every request
 
  private:
   TTestReply Send(const std::string& Method, const std::string& Target, const std::string& Body);

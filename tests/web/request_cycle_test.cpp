@@ -1,7 +1,11 @@
 // The request cycle and rendering in-process, through the same dispatcher the server uses.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "data/sqlite_table.h"
 #include "web/controls/containers.h"
+#include "web/controls/db_controls.h"
 #include "test_pages.h"
 #include "web/engine/test_session.h"
 
@@ -108,6 +112,59 @@ TEST_F(RequestCycleTest, ControlsInAHiddenRegionTakeNoEvents) {
   region->SetVisible(false);
   EXPECT_EQ(Session.Click("btCount"), TEventOutcome::Ignored);
   EXPECT_EQ(Session.Render().find("id=\"btCount\""), std::string::npos);
+}
+
+// A table in memory whose one row's Name holds Latin-1 bytes, as another program may store it.
+class StoredDataTest : public RequestCycleTest {
+ protected:
+  void SetUp() override {
+    RequestCycleTest::SetUp();
+    Connection->SetDatabaseName(":memory:");
+    Connection->ExecuteScript("CREATE TABLE t (Name TEXT); INSERT INTO t VALUES (CAST(X'636166E9' AS TEXT));");
+    Table->SetConnection(Connection);
+    Table->SetTableName("t");
+    Source->SetDataSet(Table);
+    Table->Open();
+  }
+  // A data-aware control of the page, bound to the table's field.
+  template <class T>
+  T* Bound(const std::string& Name, const std::string& Field) {
+    auto* control = Make<T>(Page);
+    control->SetName(Name);
+    control->SetDataSource(Source);
+    control->SetDataField(Field);
+    control->SetParent(dynamic_cast<TIWRegion*>(Page->FindComponent("Region")));
+    return control;
+  }
+  TComponent Owner{nullptr};
+  TSQLiteConnection* Connection = Make<TSQLiteConnection>(&Owner);
+  TSQLiteTable* Table = Make<TSQLiteTable>(&Owner);
+  TDataSource* Source = Make<TDataSource>(&Owner);
+};
+
+TEST_F(StoredDataTest, AControlThatFailsToRenderIsReportedOnAPageThatStillRenders) {
+  Bound<TIWDBEdit>("edMissing", "Missing");
+  std::string html;
+  ASSERT_NO_THROW(html = Session.Render());
+  EXPECT_NE(html.find("id=\"btCount\""), std::string::npos) << "the rest of the page renders";
+  EXPECT_EQ(html.find("id=\"edMissing\""), std::string::npos);
+  EXPECT_NE(html.find("Field &#39;Missing&#39; not found"), std::string::npos) << html;
+  std::string reply;
+  ASSERT_NO_THROW(reply = RunAsyncEvent(Session.App(), {Page->PageId(), "btCount", "click", "", {}}));
+  EXPECT_NE(nlohmann::json::parse(reply).value("error", "").find("not found"), std::string::npos) << reply;
+  EXPECT_EQ(Page->Clicks, 1) << "the event still ran";
+}
+
+TEST_F(StoredDataTest, AsyncRepliesCarryStoredTextThatIsNotUtf8AsReplacementCharacters) {
+  Bound<TIWDBLabel>("lbStored", "Name");
+  Page->OnRender = [this](TObject*) { Page->lbCount->Caption = Table->FieldByName("Name")->AsString() + std::to_string(Page->Clicks); };
+  Session.Render();
+  std::string reply;
+  ASSERT_NO_THROW(reply = RunAsyncEvent(Session.App(), {Page->PageId(), "btCount", "click", "", {}}));
+  const auto json = nlohmann::json::parse(reply);
+  ASSERT_EQ(json["controls"].size(), 1u) << reply;
+  EXPECT_NE(json["controls"][0]["html"].get<std::string>().find("caf\xef\xbf\xbd" "1"), std::string::npos) << reply;
+  EXPECT_NE(Session.Render().find("caf\xe9"), std::string::npos) << "the page itself shows the stored bytes as they are";
 }
 
 TEST(TabControlTest, OnlyVisiblePagesRenderAndCanBeActivated) {

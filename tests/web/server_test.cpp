@@ -4,6 +4,7 @@
 
 #include <regex>
 #include <thread>
+#include <utility>
 
 #include "web/engine/form.h"
 #include "http_client.h"
@@ -122,6 +123,7 @@ TEST_F(ServerTest, APostOfAnUnknownOrExpiredSessionRunsNothing) {
   FServer.reset();
   TIWServerOptions options;
   options.SessionTimeout = std::chrono::seconds(1);
+  options.GuestSessionTimeout = std::chrono::seconds(1);
   options.AccessLog = [](const std::string&) {};
   FServer = std::make_unique<TIWServer>(options);
   FServer->Start();
@@ -234,6 +236,69 @@ TEST_F(ServerTest, SignInGivesANewSessionIdAndTheOldOneStopsWorking) {
   EXPECT_EQ(Clicks(stale), 0) << "the old id starts a new session";
 }
 
+TEST_F(ServerTest, SignInRetiresTheOldCsrfToken) {
+  TTestClient c = Client();
+  c.Get("/");
+  const std::string oldToken = c.Csrf;
+  c.Event("btRenew");
+  c.Get("/");
+  EXPECT_NE(c.Csrf, oldToken);
+  const std::string newToken = std::exchange(c.Csrf, oldToken);
+  EXPECT_EQ(c.Event("btCount").Status, 403);
+  c.Csrf = newToken;
+  EXPECT_EQ(c.Event("btCount").Status, 303);
+  EXPECT_EQ(Clicks(c), 1);
+}
+
+TEST_F(ServerTest, FieldsThatAreNotUtf8Get400AndNothingRuns) {
+  TTestClient c = Client();
+  c.Get("/");
+  for (const char* extra : {"v.edName=%FF", "v.edName=caf%E9", "v.edName=%ED%A0%80", "v.edName=%C0%AF",
+                            "v.ed%FFName=x", "_arg=%F4%90%80%80"}) {
+    EXPECT_EQ(c.Event("btCount", "click", "", extra).Status, 400) << extra;
+    EXPECT_EQ(c.Post("/async", "_csrf=" + c.Csrf + "&_page=" + c.PageId + "&_control=btCount&_event=click&" + extra).Status, 400)
+        << extra;
+  }
+  EXPECT_EQ(c.Event("btCount", "click", "", "v.edName=" + UrlEncode("na\xc3\xafve \xe2\x82\xac \xf0\x9f\x94\x91")).Status, 303);
+  TTestReply page = c.Get("/");
+  EXPECT_NE(page.Body.find("Clicks: 1"), std::string::npos) << "only the well-formed event ran";
+  EXPECT_NE(page.Body.find("na\xc3\xafve \xe2\x82\xac \xf0\x9f\x94\x91"), std::string::npos);
+}
+
+TEST_F(ServerTest, EventControlNamesMatchExactly) {
+  TTestClient c = Client();
+  c.Get("/");
+  for (const char* name : {"BTCOUNT", "btcount", "btCount "}) EXPECT_EQ(c.Event(name).Status, 303) << name;
+  EXPECT_EQ(Clicks(c), 0);
+  c.Event("btCount", "click", "", "v.EDNAME=forged");
+  EXPECT_EQ(c.Get("/").Body.find("forged"), std::string::npos) << "a value reached a control of another spelling";
+}
+
+TEST_F(ServerTest, PostsFromAnotherOriginAreRefused) {
+  TTestClient c = Client();
+  c.Get("/");
+  for (const char* origin : {"http://evil.example", "null", "http://127.0.0.1.evil.example", "http://127.0.0.1:1"}) {
+    c.Headers = {{"Origin", origin}};
+    EXPECT_EQ(c.Event("btCount").Status, 403) << origin;
+  }
+  EXPECT_EQ(Clicks(c), 0);
+  c.Headers = {{"Origin", "http://127.0.0.1"}};
+  EXPECT_EQ(c.Event("btCount").Status, 303);
+  c.Headers.clear();
+  EXPECT_EQ(c.Event("btCount").Status, 303) << "a POST without Origin is left to the token";
+  EXPECT_EQ(Clicks(c), 2);
+}
+
+TEST_F(ServerTest, AsyncReplyWithAnErrorTextThatIsNotUtf8IsStillJson) {
+  const std::string saved = std::exchange(TTestPage::FailMessage, "caf\xe9 \xff");
+  TTestClient c = Client();
+  c.Get("/");
+  TTestReply r = c.Post("/async", "_csrf=" + c.Csrf + "&_page=" + c.PageId + "&_control=btFail&_event=click");
+  TTestPage::FailMessage = saved;
+  EXPECT_EQ(r.Status, 200);
+  EXPECT_NE(r.Body.find("caf\xef\xbf\xbd \xef\xbf\xbd"), std::string::npos) << r.Body;
+}
+
 TEST_F(ServerTest, AsyncKeyUpAnswersTheChangedControls) {
   TTestClient c = Client();
   TTestReply page = c.Get("/");
@@ -258,15 +323,53 @@ TEST_F(ServerTest, LimitsAndUnknownPaths) {
   EXPECT_EQ(d.Get("/async").Status, 405);
 }
 
-TEST_F(ServerTest, SessionCapAnswers503) {
+TEST_F(ServerTest, SignInPastTheSessionCapAnswers503AndEndsThatSession) {
   std::vector<TTestClient> clients;
   for (int i = 0; i < 4; ++i) {
     clients.push_back(Client());
-    EXPECT_EQ(clients.back().Get("/").Status, 200);
+    clients.back().Get("/");
+    EXPECT_EQ(clients.back().Event("btRenew").Status, 303);
   }
   TTestClient extra = Client();
-  EXPECT_EQ(extra.Get("/").Status, 503);
+  EXPECT_EQ(extra.Get("/").Status, 200) << "a visitor who has not signed in is still served";
+  const std::string guestId = extra.Cookie;
+  EXPECT_EQ(extra.Event("btRenew").Status, 503);
+  EXPECT_NE(extra.Cookie, guestId) << "the refused session's cookie is cleared";
   EXPECT_EQ(clients[0].Get("/").Status, 200) << "existing sessions go on";
+}
+
+// Anonymous requests that each start a session, as a flood of cookie-less GETs does.
+class SessionFloodTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { TIWAppForm::SetAsMainForm(TTestPage::StaticClassInfo()); }
+  void SetUp() override {
+    TIWServerOptions options;
+    options.AccessLog = [](const std::string&) {};
+    Server = std::make_unique<TIWServer>(options);
+    Server->Start();
+  }
+  std::unique_ptr<TIWServer> Server;
+};
+
+TEST_F(SessionFloodTest, TwentyThousandAnonymousGetsLeaveASignedInSessionAndANewVisitorServed) {
+  TTestClient admin(Server->Port());
+  admin.Get("/");
+  admin.Event("btRenew");
+  admin.Get("/");
+  ASSERT_EQ(admin.Event("btCount").Status, 303);
+  TTestClient flood(Server->Port());
+  for (int i = 0; i < 20000; ++i) {
+    flood.Cookie.clear();
+    ASSERT_EQ(flood.Get("/").Status, 200) << "anonymous request " << i;
+  }
+  EXPECT_LE(Server->GuestSessionCount(), TIWServerOptions{}.MaxGuestSessions);
+  TTestReply page = admin.Get("/");
+  EXPECT_EQ(page.Status, 200);
+  EXPECT_NE(page.Body.find("Clicks: 1"), std::string::npos) << "the signed-in session was lost";
+  EXPECT_EQ(admin.Event("btCount").Status, 303);
+  TTestClient visitor(Server->Port());
+  EXPECT_EQ(visitor.Get("/").Status, 200);
+  EXPECT_FALSE(visitor.Cookie.empty());
 }
 
 TEST_F(ServerTest, InternalFilesAreServedWithTheirContentType) {

@@ -17,8 +17,9 @@ using namespace std::chrono_literals;
 // A store on a clock that moves only when the test says so.
 class TSessionStoreTest : public ::testing::Test {
  protected:
+  // Guests and signed-in sessions alike, unless the test says otherwise.
   TSessionStoreOptions Options(std::size_t MaxSessions = 100) {
-    return {20min, MaxSessions, [this] { return FNow; }};
+    return {20min, MaxSessions, [this] { return FNow; }, 20min, MaxSessions};
   }
   void Advance(TSessionClock::duration By) { FNow += By; }
 
@@ -80,26 +81,53 @@ TEST_F(TSessionStoreTest, SweepDropsOnlyTheExpired) {
   EXPECT_EQ(Store.Find(Old), nullptr);
 }
 
-TEST_F(TSessionStoreTest, CreateAnswersNullAtTheCapUntilAPlaceIsFree) {
+TEST_F(TSessionStoreTest, AtTheGuestCapANewGuestEvictsTheLeastRecentlyUsedOne) {
   bool Fail = false;
   TSessionStore Store(Options(2), [&]() -> std::unique_ptr<TWebSession> {
     if (Fail) throw std::runtime_error("factory failed");
     return PlainSession();
   });
-  const auto First = Store.Create();
+  const std::string First = Store.Create()->Id(), Second = Store.Create()->Id();
+  Advance(1min);
+  Store.Find(First);
   ASSERT_TRUE(Store.Create());
-  EXPECT_EQ(Store.Create(), nullptr);
+  EXPECT_EQ(Store.Find(Second), nullptr) << "the least recently used guest makes way";
+  EXPECT_TRUE(Store.Find(First));
 
-  Store.Remove(First->Id());
   Fail = true;
   EXPECT_THROW(Store.Create(), std::runtime_error);
   Fail = false;
-  EXPECT_TRUE(Store.Create()) << "a failed Create kept its place under the cap";
-  EXPECT_EQ(Store.Create(), nullptr);
+  ASSERT_TRUE(Store.Create());
+  ASSERT_TRUE(Store.Create());
+  EXPECT_EQ(Store.Count(), 2u) << "a failed Create kept its place under the cap";
+}
 
-  Advance(20min);
-  EXPECT_TRUE(Store.Create()) << "Create did not drop the expired sessions";
+TEST_F(TSessionStoreTest, GuestsNeitherEvictNorRefuseSignedInSessions) {
+  TSessionStoreOptions options = Options(2);
+  options.MaxGuestSessions = 3;
+  options.GuestIdleTimeout = 2min;
+  TSessionStore Store(options, PlainSession);
+  const auto Admin = Store.Create();
+  ASSERT_FALSE(Store.Renew(*Admin).empty());
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(Store.Create()) << "a new guest was refused";
+  EXPECT_EQ(Store.GuestCount(), 3u);
+  EXPECT_EQ(Store.Find(Admin->Id()), Admin);
+
+  Advance(5min);  // past the guests' timeout, well within the signed-in one
+  EXPECT_EQ(Store.Find(Admin->Id()), Admin);
+  Store.SweepExpired();
   EXPECT_EQ(Store.Count(), 1u);
+
+  const auto Second = Store.Create();
+  ASSERT_FALSE(Store.Renew(*Second).empty());
+  const auto Third = Store.Create();
+  const std::string ThirdId = Third->Id();
+  EXPECT_EQ(Store.Renew(*Third), "") << "past the signed-in cap";
+  EXPECT_EQ(Store.Find(ThirdId), Third) << "a refused sign-in leaves the guest as it was";
+  Advance(21min);
+  EXPECT_EQ(Store.Count(), 3u) << "nothing swept yet";
+  Store.SweepExpired();
+  EXPECT_EQ(Store.Count(), 0u);
 }
 
 TEST_F(TSessionStoreTest, RenewGivesAFreshIdAndRetiresTheOldOne) {

@@ -5,6 +5,7 @@
 // WebApplication() answers the session whose request the current thread is running.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +15,25 @@
 #include "web/engine/form.h"
 
 struct TPageView;
+
+class TIWApplication;
+
+// What an application checks about a session around its events, installed on the session (after
+// a sign-in, say). BeforeRequest runs ahead of every event and every rendering: it answers false
+// when the session may no longer do what its active page offers, after putting the session where
+// it belongs (another page shown, or Terminate); the event then runs nothing. AfterEvent runs once
+// an event is done, so the guard can take in what the session changed itself.
+class TIWSessionGuard {
+ public:
+  virtual ~TIWSessionGuard() = default;
+  virtual bool BeforeRequest(TIWApplication& App) = 0;
+  virtual void AfterEvent(TIWApplication& /*App*/) {}
+};
+
+// Handed to the work that a deferred event starts: call it once, from any thread, with what is
+// left of the event; that runs in the session's turn, as the rest of the event, and then the
+// request is answered.
+using TIWResume = std::function<void(std::function<void()> Rest)>;
 
 class TIWApplication {
  public:
@@ -39,9 +59,29 @@ class TIWApplication {
   // Ends the session at the end of this request (signing out).
   void Terminate() { FTerminated = true; }
   bool RenewRequested() { return std::exchange(FRenewId, false); }
+  bool RenewPending() const { return FRenewId; }
+  // The signed-in user, named in the access log ("" for none); the application sets it.
+  const std::string& LogUser() const { return FLogUser; }
+  void SetLogUser(std::string Name) { FLogUser = std::move(Name); }
   // A fresh CSRF token: pages rendered from now on carry it, and the old one is refused.
   void RenewCsrfToken();
   bool Terminated() const { return FTerminated; }
+
+  void SetGuard(std::unique_ptr<TIWSessionGuard> Guard) { FGuard = std::move(Guard); }
+  TIWSessionGuard* Guard() const { return FGuard.get(); }
+
+  // For a page event's handler whose work must not hold a worker thread (a password hash, a
+  // throttling delay): once the handler returns, Start is called with a resume; the session's
+  // later requests wait, and no worker is taken, until the work resumes the event. Only one
+  // event may be deferred at a time; async events cannot be.
+  void DeferEvent(std::function<void(TIWResume)> Start) { FDeferred = std::move(Start); }
+  std::function<void(TIWResume)> TakeDeferred() { return std::exchange(FDeferred, nullptr); }
+  bool HasDeferred() const { return static_cast<bool>(FDeferred); }
+
+  // The address of the client whose request is running, for the application's own records (a
+  // failed sign-in's log line, throttling by address).
+  const std::string& ClientAddress() const { return FClientAddress; }
+  void SetClientAddress(std::string Address) { FClientAddress = std::move(Address); }
 
   // Used by pages and the request cycle.
   TIWAppForm* AdoptForm(std::unique_ptr<TIWAppForm> Form);
@@ -64,6 +104,10 @@ class TIWApplication {
   std::unique_ptr<TComponent> FSessionData;
   std::string FCsrfToken;
   std::string FError;
+  std::string FLogUser;
+  std::string FClientAddress;
+  std::unique_ptr<TIWSessionGuard> FGuard;
+  std::function<void(TIWResume)> FDeferred;
   int FNextPageId = 1;
   bool FRenewId = false;
   bool FTerminated = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "rtl/typinfo.h"
+#include "web/engine/application.h"
 #include "web/engine/contrast.h"
 #include "web/engine/form.h"
 
@@ -105,27 +106,49 @@ void TIWControl::RenderStartTag(THtmlWriter& W) const {
   W.Raw(">");
 }
 
-void TIWControl::Render(THtmlWriter& W) const {
-  RenderStartTag(W);
-  std::string_view tag = Tag();
-  if (tag == "input" || tag == "img") return;  // void elements have no content
-  RenderContent(W);
-  W.Raw("</").Raw(tag).Raw(">");
-}
+// A control whose rendering raises (a data-aware edit whose field is gone) is left out of the page,
+// and the error is reported like a handler's, so the rest of the page still renders. Without a
+// current session there is nobody to report to, and the error goes to the caller.
+void TIWControl::Render(THtmlWriter& W) const { RenderElement(W, nullptr); }
 
 void TIWControl::RenderParted(THtmlWriter& W, TPartedHtml& Out) const {
-  std::size_t start = W.Str().size();
-  std::size_t firstPart = Out.Parts.size();
-  RenderStartTag(W);
-  std::string_view tag = Tag();
-  if (tag != "input" && tag != "img") {
-    RenderContentParted(W, Out);
-    W.Raw("</").Raw(tag).Raw(">");
-  }
+  const std::size_t start = W.Size(), first = Out.Parts.size();
+  RenderElement(W, &Out);
   // Offsets count from the control's own start.
-  for (std::size_t i = firstPart; i < Out.Parts.size(); ++i) {
+  for (std::size_t i = first; i < Out.Parts.size(); ++i) {
     Out.Parts[i].first -= start;
     Out.Parts[i].second -= start;
   }
   Out.Html = W.Str().substr(start);
+}
+
+void TIWControl::RenderElement(THtmlWriter& W, TPartedHtml* Parts) const {
+  auto element = [&] {
+    RenderStartTag(W);
+    std::string_view tag = Tag();
+    if (tag == "input" || tag == "img") return;  // void elements have no content
+    if (Parts != nullptr) RenderContentParted(W, *Parts);
+    else RenderContent(W);
+    W.Raw("</").Raw(tag).Raw(">");
+  };
+  TIWApplication* app = WebApplication();
+  if (app == nullptr) return element();
+  const std::size_t start = W.Size();
+  const std::size_t parts = Parts != nullptr ? Parts->Parts.size() : 0;
+  auto drop = [&] {
+    W.Truncate(start);
+    if (Parts != nullptr) {
+      Parts->Parts.resize(parts);
+      Parts->Keys.resize(parts);
+    }
+  };
+  try {
+    element();
+  } catch (const Exception& e) {
+    drop();
+    app->SetError(e.Message());
+  } catch (const std::exception&) {
+    drop();
+    app->SetError("An internal error occurred.");
+  }
 }

@@ -99,6 +99,8 @@ class TIWControl : public TComponent {
   virtual std::string ExtraStyle() const { return ""; }
 
  private:
+  // The element with its parts marked in Parts when given.
+  void RenderElement(THtmlWriter& W, TPartedHtml* Parts) const;
   friend class TIWContainer;
   bool FVisible = true;
   bool FEnabled = true;

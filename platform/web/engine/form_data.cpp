@@ -39,3 +39,26 @@ std::vector<std::pair<std::string, std::string>> DecodeFormData(std::string_view
   }
   return fields;
 }
+
+bool IsValidUtf8(std::string_view Text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(Text.data());
+  const auto* end = p + Text.size();
+  while (p < end) {
+    const unsigned char lead = *p++;
+    if (lead < 0x80) continue;
+    int more = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the first continuation byte
+    if (lead >= 0xC2 && lead <= 0xDF) more = 1;
+    else if (lead == 0xE0) more = 2, low = 0xA0;
+    else if (lead == 0xED) more = 2, high = 0x9F;  // no surrogates
+    else if (lead >= 0xE1 && lead <= 0xEF) more = 2;
+    else if (lead == 0xF0) more = 3, low = 0x90;
+    else if (lead == 0xF4) more = 3, high = 0x8F;  // nothing past U+10FFFF
+    else if (lead >= 0xF1 && lead <= 0xF3) more = 3;
+    else return false;
+    if (end - p < more || *p < low || *p > high) return false;
+    for (++p, --more; more > 0; --more, ++p)
+      if (*p < 0x80 || *p > 0xBF) return false;
+  }
+  return true;
+}

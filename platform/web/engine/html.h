@@ -21,6 +21,10 @@ class THtmlWriter {
   THtmlWriter& Attr(std::string_view Name, std::string_view Value);
   THtmlWriter& Attr(std::string_view Name, long long Value);
   const std::string& Str() const { return FOut; }
+  // Drops what was written after Size() answered Length: a control that fails half-way through
+  // its rendering leaves nothing behind.
+  std::size_t Size() const { return FOut.size(); }
+  void Truncate(std::size_t Length) { FOut.resize(Length); }
   std::string Take() { return std::move(FOut); }
 
   // A class for a style shared by many elements (a tree's item fonts and icons), so that each

@@ -1,7 +1,5 @@
 #include "web/engine/page_renderer.h"
 
-#include <algorithm>
-
 #include "web/engine/form.h"
 #include "web/engine/html.h"
 
@@ -29,27 +27,31 @@ void ErrorBox(THtmlWriter& w, const std::string& error) {
 constexpr int kBodyMargins = 16;
 }  // namespace
 
-std::string RenderPageDocument(const TIWAppForm& Page, const std::string& CsrfToken, const std::string& Error) {
-  THtmlWriter body;
-  body.Raw("<body").Attr("data-lock-submit", Page.LockOnSubmit ? "1" : "0").Raw(">");
-  body.Raw("<form id=\"kel-form\" method=\"post\" action=\"/\">");
-  body.Raw("<input type=\"hidden\" name=\"_csrf\"").Attr("value", CsrfToken).Raw(">");
-  body.Raw("<input type=\"hidden\" name=\"_page\"").Attr("value", Page.PageId()).Raw("></form>");
+std::string RenderPageDocument(const TIWAppForm& Page, const std::string& CsrfToken,
+                               const std::function<std::string()>& TakeError) {
+  // The controls first: an error raised while one renders is shown in this same document, and
+  // the style classes they use go into its head.
+  THtmlWriter controls;
+  Page.RenderBody(controls);
+  const std::string Error = TakeError();
+  THtmlWriter w;
+  Head(w, Page.Title, Page.Width > 0 ? Page.Width + kBodyMargins : 0, controls.StyleSheet());
+  w.Raw("<body").Attr("data-lock-submit", Page.LockOnSubmit ? "1" : "0").Raw(">");
+  w.Raw("<form id=\"kel-form\" method=\"post\" action=\"/\">");
+  w.Raw("<input type=\"hidden\" name=\"_csrf\"").Attr("value", CsrfToken).Raw(">");
+  w.Raw("<input type=\"hidden\" name=\"_page\"").Attr("value", Page.PageId()).Raw("></form>");
   // One main landmark holding the page; its title is the heading a screen reader announces.
-  body.Raw("<main><h1 class=\"kel-sr\">").Text(Page.Title).Raw("</h1>");
-  ErrorBox(body, Error);
+  w.Raw("<main><h1 class=\"kel-sr\">").Text(Page.Title).Raw("</h1>");
+  ErrorBox(w, Error);
   std::string style = "position:relative;";
   if (Page.Width > 0) style += "width:" + std::to_string(Page.Width) + "px;";
   if (Page.Height > 0) style += "height:" + std::to_string(Page.Height) + "px;";
   if (Page.Color != clNone) style += "background-color:" + ColorToCss(Page.Color) + ";";
-  body.Raw("<div id=\"kel-page\"").Attr("data-page", Page.Name()).Attr("style", style).Raw(">");
-  Page.RenderBody(body);
-  body.Raw("</div></main>");
-  body.Raw(Page.LockUntilLoaded ? "<div id=\"kel-lock\"></div>" : "<div id=\"kel-lock\" hidden></div>");
-  body.Raw("</body></html>");
-  THtmlWriter w;
-  Head(w, Page.Title, Page.Width > 0 ? Page.Width + kBodyMargins : 0, body.StyleSheet());
-  w.Raw(body.Str());
+  w.Raw("<div id=\"kel-page\"").Attr("data-page", Page.Name()).Attr("style", style).Raw(">");
+  w.Raw(controls.Str());
+  w.Raw("</div></main>");
+  w.Raw(Page.LockUntilLoaded ? "<div id=\"kel-lock\"></div>" : "<div id=\"kel-lock\" hidden></div>");
+  w.Raw("</body></html>");
   return w.Take();
 }
 

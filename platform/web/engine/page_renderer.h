@@ -4,9 +4,13 @@
 // (/files/kel.js, /files/kel.css).
 #pragma once
 
+#include <functional>
 #include <string>
 
 class TIWAppForm;
 
-std::string RenderPageDocument(const TIWAppForm& Page, const std::string& CsrfToken, const std::string& Error);
+// TakeError answers the message to show once the controls have rendered, so that an error raised
+// by a control's rendering is among it.
+std::string RenderPageDocument(const TIWAppForm& Page, const std::string& CsrfToken,
+                               const std::function<std::string()>& TakeError);
 std::string RenderErrorDocument(const std::string& Error);

@@ -1,34 +1,48 @@
 #include "web/engine/request_cycle.h"
 
-#include <functional>
+#include <charconv>
 #include <map>
-#include <optional>
-#include <set>
 #include <nlohmann/json.hpp>
 
+#include "data/database_error.h"
 #include "web/engine/control.h"
+#include "web/engine/event_log.h"
+#include "web/engine/form_data.h"
 #include "web/engine/page_renderer.h"
 #include "web/engine/page_view.h"
 #include "rtl/typinfo.h"
 
 namespace {
 
-// Runs Action, turning an error into the session's message. Answers whether it completed.
+// Runs Action, turning an error into the session's message and a line of the log, which also
+// keeps the database's own text of a database error. Answers whether it completed.
 template <class F>
 bool Guarded(TIWApplication& app, F&& action) {
   try {
     action();
     return true;
+  } catch (const ESQLiteError& e) {
+    app.SetError(e.Message());
+    LogEvent("handler error: " + e.Message() + " (database: " + e.DatabaseText() + ")");
   } catch (const Exception& e) {
     app.SetError(e.Message());
-  } catch (const std::exception&) {
+    LogEvent("handler error: " + e.Message());
+  } catch (const std::exception& e) {
     app.SetError("An internal error occurred.");
+    LogEvent(std::string("handler error: internal: ") + e.what());
   }
   return false;
 }
 
-TIWControl* EventControl(TIWAppForm& page, const std::string& name) {
+// A control of the page by its exact name: component lookup ignores case, but the browser only
+// ever sends the names the page rendered, so any other spelling is forged.
+TIWControl* NamedControl(TIWAppForm& page, const std::string& name) {
   auto* control = dynamic_cast<TIWControl*>(page.FindComponent(name));
+  return control != nullptr && control->Name() == name ? control : nullptr;
+}
+
+TIWControl* EventControl(TIWAppForm& page, const std::string& name) {
+  TIWControl* control = NamedControl(page, name);
   if (control == nullptr || !control->IsShowing() || !control->Enabled()) return nullptr;
   return control;
 }
@@ -41,7 +55,7 @@ bool IsReadOnly(const TIWControl& control) {
 
 // The input control a posted value is for, when it takes values now.
 TIWControl* ValueControl(TIWAppForm& page, const std::string& name) {
-  auto* control = dynamic_cast<TIWControl*>(page.FindComponent(name));
+  TIWControl* control = NamedControl(page, name);
   if (control == nullptr || !control->IsInput() || !control->IsShowing() || !control->Enabled() ||
       IsReadOnly(*control))
     return nullptr;
@@ -72,11 +86,28 @@ void RunRenderRules(TIWApplication& app) {
   if (page != nullptr && page->OnRender) Guarded(app, [&] { page->OnRender(page); });
 }
 
+// The session's guard, when it has one: false when it took the session elsewhere.
+bool GuardAllows(TIWApplication& app) {
+  TIWSessionGuard* guard = app.Guard();
+  bool allowed = true;
+  if (guard != nullptr && !Guarded(app, [&] { allowed = guard->BeforeRequest(app); })) return false;
+  return allowed;
+}
+
+void AfterEvent(TIWApplication& app) {
+  if (TIWSessionGuard* guard = app.Guard()) Guarded(app, [&] { guard->AfterEvent(app); });
+}
+
 // Runs the event on the active page; Ignored when the page or control may not take it.
 // ValuesApplied runs once the browser's values are in the controls, before the handler.
 TEventOutcome Dispatch(TIWApplication& app, const TPageEvent& event, const std::function<void()>& valuesApplied = {}) {
+  if (!GuardAllows(app)) return TEventOutcome::Ignored;
   TIWAppForm* page = app.ActiveForm();
   if (page == nullptr || page->PageId() != event.PageId) return TEventOutcome::Ignored;
+  // The rules run before the checks too: a right taken away since the last event (a revoked
+  // permission, a form policy that now applies) holds against this one.
+  RunRenderRules(app);
+  if (app.ActiveForm() != page) return TEventOutcome::Ignored;
   TIWControl* control = EventControl(*page, event.Control);
   if (control == nullptr) return TEventOutcome::Ignored;
   if (!ApplyValues(app, *page, event)) return TEventOutcome::Ignored;
@@ -114,13 +145,37 @@ std::map<std::string, std::string> Snapshot(const TIWAppForm& page) {
 
 }  // namespace
 
+std::optional<TPostedEvent> ParsePostedEvent(std::string_view Body) {
+  TPostedEvent posted;
+  for (auto& [name, value] : DecodeFormData(Body)) {
+    if (!IsValidUtf8(name) || !IsValidUtf8(value)) return std::nullopt;
+    if (name == "_csrf") posted.Token = value;
+    else if (name == "_page") std::from_chars(value.data(), value.data() + value.size(), posted.Event.PageId);
+    else if (name == "_control") posted.Event.Control = value;
+    else if (name == "_event") posted.Event.Event = value;
+    else if (name == "_arg") posted.Event.Arg = value;
+    else if (name.starts_with("v.")) posted.Event.Values.emplace_back(name.substr(2), std::move(value));
+  }
+  return posted;
+}
+
 TEventOutcome RunPageEvent(TIWApplication& App, const TPageEvent& Event, const std::function<void()>& ValuesApplied) {
   TIWApplicationScope scope(App);
   App.ShownView = nullptr;
   TEventOutcome outcome = Dispatch(App, Event, ValuesApplied);
   App.FreeReleasedForms();
+  AfterEvent(App);
   RunRenderRules(App);
   return outcome;
+}
+
+void ContinuePageEvent(TIWApplication& App, const std::function<void()>& Rest) {
+  TIWApplicationScope scope(App);
+  App.ShownView = nullptr;
+  Guarded(App, Rest);
+  App.FreeReleasedForms();
+  AfterEvent(App);
+  RunRenderRules(App);
 }
 
 std::string RunAsyncEvent(TIWApplication& App, const TPageEvent& Event, TEventOutcome* Outcome) {
@@ -132,6 +187,8 @@ std::string RunAsyncEvent(TIWApplication& App, const TPageEvent& Event, TEventOu
   if (page != nullptr) {
     auto before = Snapshot(*page);
     outcome = Dispatch(App, Event);
+    if (App.TakeDeferred()) App.SetError("An internal error occurred.");  // an async event cannot wait
+    AfterEvent(App);
     RunRenderRules(App);
     if (App.ActiveForm() == page) {
       for (const auto& [name, html] : Snapshot(*page)) {
@@ -142,9 +199,13 @@ std::string RunAsyncEvent(TIWApplication& App, const TPageEvent& Event, TEventOu
     }
   }
   if (std::string error = App.TakeError(); !error.empty()) reply["error"] = error;
+  // The guard took the session to another page, or ended it: the browser loads what is current.
+  if (App.ActiveForm() != page || App.Terminated()) reply["reload"] = true;
   App.FreeReleasedForms();
   if (Outcome != nullptr) *Outcome = outcome;
-  return reply.dump();
+  // Stored text is not always valid UTF-8 (a name written by another program); its invalid
+  // sequences become U+FFFD instead of failing the reply after the handler ran.
+  return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string RunPartialEvent(TIWApplication& App, const TPageEvent& Event, TEventOutcome* Outcome) {
@@ -156,7 +217,6 @@ std::string RunPartialEvent(TIWApplication& App, const TPageEvent& Event, TEvent
   // a text typed in the browser is no change). An event refused before its values were applied
   // ran no handler: there is nothing to patch.
   std::shared_ptr<TPageView> before = App.ShownViewPage == Event.PageId ? App.ShownView : nullptr;
-  App.ShownView = nullptr;
   bool applied = false;
   TEventOutcome outcome = RunPageEvent(App, Event, [&] {
     if (before == nullptr) before = std::make_shared<TPageView>(LookAt(*page));
@@ -167,10 +227,12 @@ std::string RunPartialEvent(TIWApplication& App, const TPageEvent& Event, TEvent
   });
   if (Outcome != nullptr) *Outcome = outcome;
   std::optional<nlohmann::json> reply;
-  if (!applied && shown && App.ActiveForm() == page) {
+  // A deferred event, a session ended or sent elsewhere: the browser loads what is current.
+  const bool stays = App.ActiveForm() == page && !App.Terminated() && !App.HasDeferred();
+  if (!applied && shown && stays) {
     reply = nlohmann::json{{"controls", nlohmann::json::array()}, {"styles", nlohmann::json::object()}};
     App.ShownView = before;
-  } else if (applied && App.ActiveForm() == page && !page->Released()) {
+  } else if (applied && stays && !page->Released()) {
     auto after = std::make_shared<TPageView>(LookAt(*page));
     reply = PagePatch(*before, *after);
     if (reply) App.ShownView = std::move(after);
@@ -179,15 +241,16 @@ std::string RunPartialEvent(TIWApplication& App, const TPageEvent& Event, TEvent
   if (!reply) return nlohmann::json{{"reload", true}}.dump();
   App.ShownViewPage = page->PageId();
   (*reply)["error"] = App.TakeError();
-  return reply->dump();
+  return reply->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string RenderActivePage(TIWApplication& App) {
   TIWApplicationScope scope(App);
   App.ShownView = nullptr;
+  GuardAllows(App);
   TIWAppForm* page = nullptr;
   Guarded(App, [&] { page = App.EnsureActiveForm(); });
   if (page == nullptr) return RenderErrorDocument(App.TakeError());
   RunRenderRules(App);
-  return RenderPageDocument(*page, App.CsrfToken(), App.TakeError());
+  return RenderPageDocument(*page, App.CsrfToken(), [&App] { return App.TakeError(); });
 }

@@ -8,11 +8,14 @@
 // argument (a tree item index the tree has, a radio item the group has). An error raised while applying values
 // or by the handler becomes the message shown on the next rendering; the session goes on. Released
 // pages are freed afterwards, and then the active page's OnRender runs: after every event, not
-// only before a rendering, so the next event is checked against the states its rules give.
+// only before a rendering, so the next event is checked against the states its rules give. The
+// rules also run before an event is checked, so a right taken away meanwhile holds against it.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,17 +29,33 @@ struct TPageEvent {
   std::vector<std::pair<std::string, std::string>> Values;  // control name -> value
 };
 
+// A POST body: _csrf (the token, checked by the caller), _page, _control, _event, _arg and
+// v.<control> values. Nothing when a name or value is not UTF-8: browsers never send such a
+// field, and stored text must stay UTF-8.
+struct TPostedEvent {
+  std::string Token;
+  TPageEvent Event;
+};
+std::optional<TPostedEvent> ParsePostedEvent(std::string_view Body);
+
 // Ran: the handler was called (it may have raised). Ignored: nothing ran.
 enum class TEventOutcome { Ran, Ignored };
 
+// Before anything, the session's guard (when it has one) may refuse the event. A handler may
+// defer the rest of the event (TIWApplication::DeferEvent); the caller then takes the deferral
+// and, once the work resumes, runs the rest with ContinuePageEvent.
 // ValuesApplied, when given, runs once the event's values are applied, before its handler.
 TEventOutcome RunPageEvent(TIWApplication& App, const TPageEvent& Event, const std::function<void()>& ValuesApplied = {});
+// The rest of a deferred page event, with what follows every event: released pages freed, the
+// guard's AfterEvent, the active page's render rules.
+void ContinuePageEvent(TIWApplication& App, const std::function<void()>& Rest);
 
-// Runs a click as RunPageEvent does (the same checks, handler and render rules) and answers the
-// JSON text of what changed, for the browser to patch the page in place:
+// Runs a click as RunPageEvent does (the same guard, checks, handler and render rules) and answers
+// the JSON text of what changed, for the browser to patch the page in place:
 //   {"controls":[{"id", "html"} or {"id", "parts":[{"index", "html"}]}], "styles":{class: rule}, "error"}
-// where a part replaces the element of that data-index inside the control,
-// or {"reload":true} when the active page changed or the page cannot be patched.
+// where a part replaces the element of that data-index inside the control; or {"reload":true}
+// when the active page changed, the session ended, the handler deferred the event (the caller
+// runs the rest as for a full post) or the page cannot be patched.
 std::string RunPartialEvent(TIWApplication& App, const TPageEvent& Event, TEventOutcome* Outcome = nullptr);
 
 // Runs an asynchronous event and answers the JSON text {"controls":[{"id","html"}],"error"} with

@@ -1,5 +1,6 @@
 #include "web/engine/serial_queue.h"
 
+#include <utility>
 #include <vector>
 
 TSerialQueue::TPostResult TSerialQueue::Post(TItem Item) {
@@ -30,14 +31,33 @@ void TSerialQueue::RunNext() {
   }
   Item.Run();
   Item = {};
+  Continue();
+}
+
+void TSerialQueue::Continue() {
   {
     const std::lock_guard Lock(FMutex);
+    // Held: FScheduled stays set, so Post submits nothing until the held task has run.
+    if (std::exchange(FHeld, false)) return;
     if (FClosed || FWaiting.empty()) {
       FScheduled = false;
       return;
     }
   }
   FPool.Submit(FLane, [Self = shared_from_this()] { Self->RunNext(); });
+}
+
+std::function<void(std::function<void()>)> TSerialQueue::Hold() {
+  {
+    const std::lock_guard Lock(FMutex);
+    FHeld = true;
+  }
+  return [Self = shared_from_this()](std::function<void()> Task) {
+    Self->FPool.Submit(Self->FLane, [Self, Task = std::move(Task)] {
+      Task();
+      Self->Continue();
+    });
+  };
 }
 
 void TSerialQueue::Close() {

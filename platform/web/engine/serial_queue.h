@@ -32,8 +32,16 @@ class TSerialQueue : public std::enable_shared_from_this<TSerialQueue> {
   // Which lane of the pool the session's next requests take.
   void SetLane(TLane Lane) { FLane = Lane; }
 
+  // Called by the item that is running: the queue takes no further item once it returns, and no
+  // thread waits meanwhile. The answer, called once from any thread, submits its task to the pool
+  // in the queue's lane; once that task returns (and did not hold the queue again), the queue
+  // goes on with its next item.
+  std::function<void(std::function<void()>)> Hold();
+
  private:
   void RunNext();
+  // After an item or a held task: the next item, unless the queue is held, closed or empty.
+  void Continue();
 
   TWorkerPool& FPool;
   const std::size_t FLimit;
@@ -47,4 +55,6 @@ class TSerialQueue : public std::enable_shared_from_this<TSerialQueue> {
   bool FScheduled = false;
   // Set once by Close(); Post refuses from then on and RunNext takes no further item.
   bool FClosed = false;
+  // Set by Hold() on the thread running the item, read by that thread when the item returns.
+  bool FHeld = false;
 };

@@ -2,11 +2,10 @@
 
 #include <sodium.h>
 
-#include <charconv>
 #include <functional>
 
 #include "web/engine/application.h"
-#include "web/engine/form_data.h"
+#include "web/engine/event_log.h"
 #include "web/engine/internal_files.h"
 #include "web/engine/request_cycle.h"
 #include "web/engine/session_store.h"
@@ -51,27 +50,28 @@ bool SameToken(const std::string& a, const std::string& b) {
   return a.size() == b.size() && !a.empty() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-// The event a POST body describes: _csrf, _page, _control, _event, _arg and v.<control> values.
-struct PostedEvent {
-  std::string Token;
-  TPageEvent Event;
-};
-
-PostedEvent ParseEvent(const std::string& body) {
-  PostedEvent posted;
-  for (auto& [name, value] : DecodeFormData(body)) {
-    if (name == "_csrf") posted.Token = value;
-    else if (name == "_page") std::from_chars(value.data(), value.data() + value.size(), posted.Event.PageId);
-    else if (name == "_control") posted.Event.Control = value;
-    else if (name == "_event") posted.Event.Event = value;
-    else if (name == "_arg") posted.Event.Arg = value;
-    else if (name.starts_with("v.")) posted.Event.Values.emplace_back(name.substr(2), std::move(value));
-  }
-  return posted;
+// A POST that a browser sends from a page of another site carries that site's Origin. One without
+// Origin (older browsers, other clients) is left to the CSRF token.
+bool FromOwnOrigin(const THttpRequest& req) {
+  const std::string origin = req.Header("Origin");
+  if (origin.empty()) return true;
+  const std::string host = req.Header("Host");
+  return !host.empty() && (origin == "http://" + host || origin == "https://" + host);
 }
 
 // What a request of a session does once its turn comes.
 enum class TSessionWork { Page, Event, PartialEvent, AsyncEvent };
+
+THttpResponse Json(std::string body) {
+  THttpResponse r;
+  r.ContentType = "application/json";
+  r.Body = std::move(body);
+  PageHeaders(r);
+  return r;
+}
+
+// The answer to a click sent in the background whose page has to be loaded again.
+THttpResponse Reload() { return Json(R"({"reload":true})"); }
 
 }  // namespace
 
@@ -86,7 +86,8 @@ struct TIWServer::TImpl {
   explicit TImpl(TIWServerOptions options)
       : Options(std::move(options)),
         Pool(Options.Workers, Options.GuestWorkers),
-        Sessions(TSessionStoreOptions{Options.SessionTimeout, Options.MaxSessions, {}},
+        Sessions(TSessionStoreOptions{Options.SessionTimeout, Options.MaxSessions, {}, Options.GuestSessionTimeout,
+                                      Options.MaxGuestSessions},
                  [this] { return std::make_unique<TWebSession>(Pool, std::max<std::size_t>(1, Options.MaxQueuedRequests)); }) {}
 
   THttpResponse File(const THttpRequest& req) {
@@ -119,29 +120,78 @@ struct TIWServer::TImpl {
     return r;
   }
 
-  THttpResponse Event(TIWApplication& app, const std::string& body, TSessionWork work) {
-    PostedEvent posted = ParseEvent(body);
-    if (!SameToken(posted.Token, app.CsrfToken())) return Plain(403, "Forbidden");
-    if (work == TSessionWork::Event) {
-      RunPageEvent(app, posted.Event);
-      return SeeOther();
+  // Nothing when a handler deferred the event: Defer has handed it on, and it is answered later.
+  std::optional<THttpResponse> Event(const std::shared_ptr<TWebSession>& session, const std::string& body,
+                                     TSessionWork work, bool created, const THttpResponder& responder) {
+    TIWApplication& app = session->App();
+    std::optional<TPostedEvent> posted = ParsePostedEvent(body);
+    if (!posted) return Plain(400, "Bad Request");
+    if (!SameToken(posted->Token, app.CsrfToken())) return Plain(403, "Forbidden");
+    if (work != TSessionWork::AsyncEvent) {
+      // A click in the background runs as a full post does, and is answered with what to patch.
+      THttpResponse answer = SeeOther();
+      if (work == TSessionWork::PartialEvent) {
+        answer = Json(RunPartialEvent(app, posted->Event));
+        // A patched page would keep a CSRF token that the sign-in replaces.
+        if (app.RenewPending()) answer = Reload();
+      } else {
+        RunPageEvent(app, posted->Event);
+      }
+      if (auto start = app.TakeDeferred()) {
+        Defer(session, std::move(start), created, responder, work == TSessionWork::PartialEvent ? Reload() : SeeOther());
+        return std::nullopt;
+      }
+      return answer;
     }
-    THttpResponse r;
-    r.ContentType = "application/json";
-    r.Body = work == TSessionWork::PartialEvent ? RunPartialEvent(app, posted.Event) : RunAsyncEvent(app, posted.Event);
-    PageHeaders(r);
-    return r;
+    return Json(RunAsyncEvent(app, posted->Event));
+  }
+
+  // The session's queue waits, holding no thread, while the deferred work runs; the work's resume
+  // runs the rest of the event in the session's turn and answers the request as any event's.
+  // Done: the answer once the rest has run.
+  void Defer(const std::shared_ptr<TWebSession>& session, std::function<void(TIWResume)> start, bool created,
+             const THttpResponder& responder, THttpResponse done) {
+    auto release = session->Queue().Hold();
+    TIWResume resume = [this, release = std::move(release), session, created, responder,
+                        done = std::move(done)](std::function<void()> rest) {
+      release([this, session, created, responder, done, rest = std::move(rest)] {
+        THttpResponse response;
+        try {
+          if (Stopping) {
+            response = Busy("The server is stopping.");
+          } else {
+            ContinuePageEvent(session->App(), rest);
+            response = Finish(*session, done, created);
+          }
+        } catch (...) {
+          response = Plain(500, "Internal Server Error");
+        }
+        responder.Send(std::move(response));
+      });
+    };
+    start(std::move(resume));
   }
 
   // On a worker, in the session's turn: the request itself, then what it asked of the session
-  // (ending it, a new id after sign-in).
-  THttpResponse RunInSession(TWebSession& session, TSessionWork work, const std::string& body, bool created) {
+  // (ending it, a new id after sign-in). Nothing for an event answered later.
+  std::optional<THttpResponse> RunInSession(const std::shared_ptr<TWebSession>& session, TSessionWork work,
+                                            const THttpRequest& req, bool created, const THttpResponder& responder) {
     if (Stopping) return Busy("The server is stopping.");
+    TIWApplication& app = session->App();
+    app.SetClientAddress(req.RemoteAddress);
+    if (work == TSessionWork::Page) {
+      THttpResponse page = Page(app);
+      // A guard that ended the session before the rendering: the browser starts anew.
+      return Finish(*session, app.Terminated() ? SeeOther() : std::move(page), created);
+    }
+    std::optional<THttpResponse> response = Event(session, req.Body, work, created, responder);
+    if (!response) return std::nullopt;
+    return Finish(*session, std::move(*response), created);
+  }
+
+  THttpResponse Finish(TWebSession& session, THttpResponse response, bool created) {
     TIWApplication& app = session.App();
-    THttpResponse response = work == TSessionWork::Page ? Page(app) : Event(app, body, work);
-    // A patched page would keep an ended session's or a replaced CSRF token: it is loaded again.
-    if (work == TSessionWork::PartialEvent && response.Status == 200 && (app.Terminated() || app.RenewRequested()))
-      response.Body = R"({"reload":true})";
+    response.LogUser = app.LogUser();
     if (app.Terminated()) {
       // Ends the session: requests still queued behind this one are answered Ended() unrun.
       Sessions.Remove(session.Id());
@@ -149,7 +199,12 @@ struct TIWServer::TImpl {
       return response;
     }
     if (app.RenewRequested()) {
-      Sessions.Renew(session);
+      if (Sessions.Renew(session).empty()) {
+        Sessions.Remove(session.Id());
+        THttpResponse full = Busy("The server has too many sessions. Try again later.");
+        full.Headers.emplace_back("Set-Cookie", Cookie(""));
+        return full;
+      }
       app.RenewCsrfToken();
       session.Queue().SetLane(TLane::SignedIn);
       created = true;
@@ -171,14 +226,14 @@ struct TIWServer::TImpl {
       created = true;
     }
     TSerialQueue::TItem item;
-    item.Run = [this, session, work, body = std::move(req.Body), created, responder] {
-      THttpResponse response;
+    item.Run = [this, session, work, req = std::move(req), created, responder] {
+      std::optional<THttpResponse> response;
       try {
-        response = RunInSession(*session, work, body, created);
+        response = RunInSession(session, work, req, created, responder);
       } catch (...) {
         response = Plain(500, "Internal Server Error");
       }
-      responder.Send(std::move(response));
+      if (response) responder.Send(std::move(*response));
     };
     item.Abandon = [responder] { responder.Send(Ended()); };
     switch (session->Queue().Post(std::move(item))) {
@@ -191,6 +246,7 @@ struct TIWServer::TImpl {
   void Route(THttpRequest& req, const THttpResponder& responder) {
     if (Stopping) return responder.Send(Busy("The server is stopping."));
     if (req.Path.starts_with("/files/")) return responder.Send(File(req));
+    if (req.Method == "POST" && !FromOwnOrigin(req)) return responder.Send(Plain(403, "Forbidden"));
     if (req.Path == "/") return Enqueue(req, req.Method == "POST" ? TSessionWork::Event : TSessionWork::Page, responder);
     if (req.Path == "/async" || req.Path == "/partial") {
       if (req.Method != "POST") return responder.Send(Plain(405, "Method Not Allowed"));
@@ -207,6 +263,7 @@ TIWServer::TIWServer(TIWServerOptions Options) : FImpl(std::make_unique<TImpl>(s
 TIWServer::~TIWServer() { Stop(); }
 
 void TIWServer::Start() {
+  SetEventLog(FImpl->Options.AccessLog);
   THttpServerOptions http;
   http.Address = FImpl->Options.Address;
   http.Port = FImpl->Options.Port;
@@ -228,6 +285,8 @@ void TIWServer::Stop() {
 std::uint16_t TIWServer::Port() const { return FImpl->Http ? FImpl->Http->Port() : 0; }
 
 std::size_t TIWServer::SessionCount() const { return FImpl->Sessions.Count(); }
+
+std::size_t TIWServer::GuestSessionCount() const { return FImpl->Sessions.GuestCount(); }
 
 void TIWServer::AddInternalFile(const std::string& Resource, const std::string& URL) {
   RegisterInternalFile(Resource, URL);

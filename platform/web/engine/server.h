@@ -1,11 +1,14 @@
 // TIWServer: the web application server. It routes requests to the sessions' request cycle:
 //   GET /            renders the session's active page (a new session starts on the main page)
 //   POST /           runs one event of the active page, then 303 to GET /
+//   POST /partial    runs one click as POST / does and answers JSON with what to patch in place
 //   POST /async      runs one asynchronous event and answers JSON
 //   GET /files/...   internal files
-// Every POST must carry the session's CSRF token, else 403 and nothing runs; a POST of an unknown or
+// Every POST must carry the session's CSRF token, and an Origin, when it has one, of this server,
+// else 403 and nothing runs; one whose fields are not UTF-8 gets 400 unrun. A POST of an unknown or
 // expired session runs nothing and is sent to GET /. Sessions are kept by a cookie (HttpOnly,
-// SameSite=Strict), expire when idle, and are capped (503 past the cap).
+// SameSite=Strict), expire when idle, and are capped: guests and signed-in sessions separately
+// (a sign-in past the signed-in cap is answered 503 and ends its session).
 //
 // The transport's I/O threads only find the session and queue the request: each session's
 // requests run one at a time, in arrival order, on the engine's worker pool (see TSerialQueue), and
@@ -29,8 +32,12 @@ struct TIWServerOptions {
   // Workers that requests of sessions not signed in may occupy at once; 0: all but a quarter.
   unsigned GuestWorkers = 0;
   std::size_t MaxQueuedRequests = 16;  // per session
-  std::chrono::seconds SessionTimeout = std::chrono::minutes(30);
-  std::size_t MaxSessions = 10000;
+  std::chrono::seconds SessionTimeout = std::chrono::minutes(30);  // of a signed-in session
+  std::size_t MaxSessions = 10000;                                 // signed-in sessions
+  // Sessions that have not signed in: anyone can make them, so they expire soon and have a cap of
+  // their own, past which the least recently used one makes way (see TSessionStore).
+  std::chrono::seconds GuestSessionTimeout = std::chrono::minutes(2);
+  std::size_t MaxGuestSessions = 1000;
   TAccessLog AccessLog;  // stderr when empty
 };
 
@@ -45,6 +52,7 @@ class TIWServer {
   void Stop();
   std::uint16_t Port() const;
   std::size_t SessionCount() const;
+  std::size_t GuestSessionCount() const;
 
   // Serves the embedded resource under URL.
   static void AddInternalFile(const std::string& Resource, const std::string& URL);

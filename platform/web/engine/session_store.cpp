@@ -39,7 +39,8 @@ TSessionStore::TSessionStore(TSessionStoreOptions Options, TFactory Factory)
 TSessionStore::~TSessionStore() {
   TDropped Dropped;
   const std::lock_guard Lock(FMutex);
-  while (!FByAge.empty()) Dropped.Add(Take(FByAge.begin()));
+  for (TByAge* List : {&FGuests, &FSignedIn})
+    while (!List->empty()) Dropped.Add(Take(List->begin()));
 }
 
 TSessionClock::time_point TSessionStore::Now() const {
@@ -47,18 +48,19 @@ TSessionClock::time_point TSessionStore::Now() const {
 }
 
 bool TSessionStore::Expired(const TEntry& Entry, TSessionClock::time_point Now) const {
-  return Now - Entry.LastUsed >= FOptions.IdleTimeout;
+  return Now - Entry.LastUsed >= (Entry.SignedIn ? FOptions.IdleTimeout : FOptions.GuestIdleTimeout);
 }
 
 std::shared_ptr<TWebSession> TSessionStore::Take(TByAge::iterator Entry) {
   auto Session = std::move(Entry->Session);
   FById.erase(Session->FId);
-  FByAge.erase(Entry);
+  ListOf(*Entry).erase(Entry);
   return Session;
 }
 
 void TSessionStore::TakeExpired(TSessionClock::time_point Now, TDropped& Dropped) {
-  while (!FByAge.empty() && Expired(FByAge.front(), Now)) Dropped.Add(Take(FByAge.begin()));
+  for (TByAge* List : {&FGuests, &FSignedIn})
+    while (!List->empty() && Expired(List->front(), Now)) Dropped.Add(Take(List->begin()));
 }
 
 std::string TSessionStore::UnusedId() const {
@@ -79,7 +81,8 @@ std::shared_ptr<TWebSession> TSessionStore::Find(const std::string& Id) {
     return nullptr;
   }
   Entry->LastUsed = At;
-  FByAge.splice(FByAge.end(), FByAge, Entry);
+  TByAge& List = ListOf(*Entry);
+  List.splice(List.end(), List, Entry);
   return Entry->Session;
 }
 
@@ -88,7 +91,9 @@ std::shared_ptr<TWebSession> TSessionStore::Create() {
     TDropped Dropped;
     const std::lock_guard Lock(FMutex);
     TakeExpired(Now(), Dropped);
-    if (FById.size() + FPending >= FOptions.MaxSessions) return nullptr;
+    while (!FGuests.empty() && FGuests.size() + FPending >= FOptions.MaxGuestSessions)
+      Dropped.Add(Take(FGuests.begin()));
+    if (FGuests.size() + FPending >= FOptions.MaxGuestSessions) return nullptr;
     ++FPending;
   }
   std::shared_ptr<TWebSession> Session;
@@ -103,8 +108,8 @@ std::shared_ptr<TWebSession> TSessionStore::Create() {
   const std::lock_guard Lock(FMutex);
   --FPending;
   Session->FId = UnusedId();
-  FByAge.push_back({Session, Now()});
-  FById.emplace(Session->FId, std::prev(FByAge.end()));
+  FGuests.push_back({Session, Now(), false});
+  FById.emplace(Session->FId, std::prev(FGuests.end()));
   return Session;
 }
 
@@ -113,6 +118,12 @@ std::string TSessionStore::Renew(TWebSession& Session) {
   const auto Found = FById.find(Session.FId);
   if (Found == FById.end() || Found->second->Session.get() != &Session)
     throw std::logic_error("TSessionStore::Renew: the session is not in the store");
+  const auto Entry = Found->second;
+  if (!Entry->SignedIn) {
+    if (FSignedIn.size() >= FOptions.MaxSessions) return {};
+    Entry->SignedIn = true;
+    FSignedIn.splice(FSignedIn.end(), FGuests, Entry);
+  }
   auto Node = FById.extract(Found);
   Node.key() = UnusedId();
   Session.FId = Node.key();
@@ -130,6 +141,11 @@ void TSessionStore::Remove(const std::string& Id) {
 std::size_t TSessionStore::Count() const {
   const std::lock_guard Lock(FMutex);
   return FById.size();
+}
+
+std::size_t TSessionStore::GuestCount() const {
+  const std::lock_guard Lock(FMutex);
+  return FGuests.size();
 }
 
 void TSessionStore::SweepExpired() {

@@ -1,5 +1,9 @@
 // TSessionStore: the web sessions of one server, found by a random id that the browser keeps in a
-// cookie. A session lives while it is used: one idle for the idle timeout is dropped. A session
+// cookie. A session lives while it is used: one idle for the idle timeout is dropped. Sessions
+// start as guests (not signed in), which anyone can create without limit by sending requests
+// without a cookie: guests have a short idle timeout and a cap of their own, and a new guest past
+// the cap evicts the least recently used guest. Signing in (Renew) makes a session count against
+// the signed-in cap and timeout only, so guests never refuse nor evict a signed-in session. A session
 // that leaves the store (removed, expired, or with the store) is ended: the requests still
 // waiting in its queue are answered without running, and nothing of it runs afterwards.
 #pragma once
@@ -45,9 +49,11 @@ class TWebSession {
 using TSessionClock = std::chrono::steady_clock;
 
 struct TSessionStoreOptions {
-  TSessionClock::duration IdleTimeout = std::chrono::minutes(20);
-  std::size_t MaxSessions = 10000;
+  TSessionClock::duration IdleTimeout = std::chrono::minutes(20);  // of a signed-in session
+  std::size_t MaxSessions = 10000;                                 // signed-in sessions
   std::function<TSessionClock::time_point()> Now;  // TSessionClock::now when empty
+  TSessionClock::duration GuestIdleTimeout = std::chrono::minutes(2);
+  std::size_t MaxGuestSessions = 1000;
 };
 
 class TSessionStore {
@@ -61,21 +67,26 @@ class TSessionStore {
 
   // The session of that id, marked as used now; null when there is none or it has expired.
   std::shared_ptr<TWebSession> Find(const std::string& Id);
-  // A new session from the factory (called outside the store's lock); null when MaxSessions are
-  // live, which the caller answers with 503. Drops the expired sessions first.
+  // A new guest session from the factory (called outside the store's lock). Drops the expired
+  // sessions first; at the guest cap it evicts the least recently used guest. Null only when
+  // every guest place is taken by a Create still under way, which the caller answers with 503.
   std::shared_ptr<TWebSession> Create();
-  // Gives the session a fresh id (on sign-in) and answers it; the old id finds nothing from now on.
-  // Raises std::logic_error for a session that is not in the store.
+  // On sign-in: gives the session a fresh id and answers it, and a guest becomes a signed-in
+  // session; the old id finds nothing from now on. Answers "" and changes nothing when a guest
+  // would exceed MaxSessions signed-in sessions. Raises std::logic_error for a session that is
+  // not in the store.
   std::string Renew(TWebSession& Session);
   void Remove(const std::string& Id);
-  // Sessions held, expired ones included until they are swept.
+  // Sessions held, expired ones included until they are swept; GuestCount of them not signed in.
   std::size_t Count() const;
+  std::size_t GuestCount() const;
   void SweepExpired();
 
  private:
   struct TEntry {
     std::shared_ptr<TWebSession> Session;
     TSessionClock::time_point LastUsed;
+    bool SignedIn = false;  // which of the two lists holds the entry
   };
   using TByAge = std::list<TEntry>;
   // Sessions taken out under FMutex; declared before the lock, it ends them and lets them go
@@ -88,6 +99,7 @@ class TSessionStore {
 
   TSessionClock::time_point Now() const;
   bool Expired(const TEntry& Entry, TSessionClock::time_point Now) const;
+  TByAge& ListOf(const TEntry& Entry) { return Entry.SignedIn ? FSignedIn : FGuests; }
   // Takes the entry out of both indexes; the caller releases the session after unlocking.
   std::shared_ptr<TWebSession> Take(TByAge::iterator Entry);
   void TakeExpired(TSessionClock::time_point Now, TDropped& Dropped);
@@ -96,10 +108,11 @@ class TSessionStore {
   const TSessionStoreOptions FOptions;
   const TFactory FFactory;
   mutable std::mutex FMutex;
-  // Least recently used first: a sweep stops at the first live entry.
-  TByAge FByAge;
+  // Least recently used first, one list per kind with its own timeout: a sweep stops at the first
+  // live entry of each, and the guest evicted at the cap is the front one.
+  TByAge FGuests, FSignedIn;
   std::unordered_map<std::string, TByAge::iterator> FById;
-  std::size_t FPending = 0;  // Create() calls between taking a place under the cap and inserting
+  std::size_t FPending = 0;  // Create() calls between taking a guest place and inserting
 };
 
 // The Set-Cookie value for a session: "Name=Id; Path=/; HttpOnly; SameSite=Strict", with

@@ -1,5 +1,7 @@
 #include "web/engine/test_session.h"
 
+#include <future>
+
 TEventOutcome TIWTestSession::Event(const std::string& Control, const std::string& EventName, const std::string& Arg,
                                     std::vector<std::pair<std::string, std::string>> Values) {
   TPageEvent event;
@@ -8,5 +10,15 @@ TEventOutcome TIWTestSession::Event(const std::string& Control, const std::strin
   event.Event = EventName;
   event.Arg = Arg;
   event.Values = std::move(Values);
-  return RunPageEvent(FApp, event);
+  const TEventOutcome outcome = RunPageEvent(FApp, event);
+  if (auto start = FApp.TakeDeferred()) FinishDeferred(std::move(start));
+  return outcome;
+}
+
+// As the server would, but waiting here: the test sees the event done when Event returns.
+void TIWTestSession::FinishDeferred(std::function<void(TIWResume)> Start) {
+  std::promise<std::function<void()>> rest;
+  auto arrived = rest.get_future();
+  Start([&rest](std::function<void()> Rest) { rest.set_value(std::move(Rest)); });
+  ContinuePageEvent(FApp, arrived.get());
 }

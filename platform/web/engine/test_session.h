@@ -19,7 +19,8 @@ class TIWTestSession {
 
   // GET /: the active page's OnRender, then its HTML.
   std::string Render() { return RenderActivePage(FApp); }
-  // POST /: an event of the active page, with input values by control name.
+  // POST /: an event of the active page, with input values by control name. A deferred event is
+  // waited for, so it is done when this returns.
   TEventOutcome Event(const std::string& Control, const std::string& EventName, const std::string& Arg = "",
                       std::vector<std::pair<std::string, std::string>> Values = {});
   TEventOutcome Click(const std::string& Control, std::vector<std::pair<std::string, std::string>> Values = {}) {
@@ -30,6 +31,8 @@ class TIWTestSession {
   std::string TakeError() { return FApp.TakeError(); }
 
  private:
+  void FinishDeferred(std::function<void(TIWResume)> Start);
+
   TIWApplication FApp;
   TIWApplicationScope FScope;
 };

@@ -1,4 +1,5 @@
 #include "web/http/http_server.h"
+#include "web/http/request_rules.h"
 
 #include "web/http/gzip.h"
 
@@ -7,6 +8,7 @@
 #include <cctype>
 #include <condition_variable>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -18,6 +20,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -29,7 +32,6 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-using TBeastRequest = http::request<http::string_body>;
 using TBeastResponse = http::response<http::string_body>;
 using TClock = std::chrono::steady_clock;
 
@@ -37,6 +39,8 @@ using TClock = std::chrono::steady_clock;
 // Closing with unread input resets the connection, and the peer could lose the error response.
 constexpr auto LingerTime = std::chrono::seconds(1);
 constexpr std::size_t ReadChunkBytes = 4096;
+// The pause after a failed accept before the next one.
+constexpr auto AcceptBackOff = std::chrono::milliseconds(50);
 // A connection waiting for its next request gives back a read buffer larger than this.
 constexpr std::size_t IdleBufferBytes = 64 * 1024;
 
@@ -47,19 +51,6 @@ std::string_view Trim(std::string_view S) {
   while (!S.empty() && (S.back() == ' ' || S.back() == '\t')) S.remove_suffix(1);
   return S;
 }
-
-bool IsServedMethod(http::verb Method) {
-  return Method == http::verb::get || Method == http::verb::head || Method == http::verb::post;
-}
-
-// Origin form only ("/path?query"). A NUL, raw or percent-encoded, would cut the text short in
-// whatever C interface it reaches later.
-bool IsServedTarget(std::string_view Target) {
-  return !Target.empty() && Target.front() == '/' && Target.find('\0') == std::string_view::npos &&
-         Target.find("%00") == std::string_view::npos;
-}
-
-std::string_view PathOf(std::string_view Target) { return Target.substr(0, Target.find('?')); }
 
 // A header name as RFC 9110 allows it (a token).
 bool IsToken(std::string_view S) {
@@ -115,18 +106,6 @@ TBeastResponse TextResponse(http::status Status, unsigned Version, bool KeepAliv
   return Response;
 }
 
-THttpRequest ToRequest(TBeastRequest& Request, const std::string& RemoteAddress) {
-  THttpRequest Result;
-  Result.Method = Str(Request.method_string());
-  Result.Target = Str(Request.target());
-  Result.Path = PathOf(Result.Target);
-  if (Result.Path.size() < Result.Target.size()) Result.Query = Result.Target.substr(Result.Path.size() + 1);
-  for (const auto& Field : Request) Result.Headers.emplace_back(Str(Field.name_string()), Str(Field.value()));
-  Result.Body = std::move(Request.body());
-  Result.RemoteAddress = RemoteAddress;
-  return Result;
-}
-
 // The handler's answer as Beast sends it, or nothing when it cannot be sent faithfully.
 std::optional<TBeastResponse> ToBeast(THttpResponse&& Answer, unsigned Version, bool KeepAlive) {
   if (Answer.Status < 200 || Answer.Status > 599) return std::nullopt;
@@ -160,6 +139,19 @@ void WriteToStderr(const std::string& Line) {
 }
 
 class TConnection;
+
+// The current time as ISO 8601 in UTC with milliseconds.
+std::string IsoNow() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32];
+  const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+  std::snprintf(text + n, sizeof text - n, ".%03dZ", static_cast<int>(millis));
+  return text;
+}
 
 // What the connections share with the server: settings, the handler, the list of open
 // connections that Stop() closes and the count of requests handed on and not yet answered, which
@@ -206,10 +198,15 @@ struct TServerContext {
     return Open;
   }
 
-  void Log(std::string_view Method, std::string_view Path, unsigned Status, TClock::duration Elapsed) const {
+  // "2026-01-31T12:00:00.123Z 127.0.0.1 GET /path 200 5120 1.25ms alice": time (UTC), client,
+  // request, status, body bytes, milliseconds and the signed-in user ("-" for none).
+  void Log(std::string_view Method, std::string_view Path, unsigned Status, std::size_t Bytes, TClock::duration Elapsed,
+           const std::string& Client, const std::string& User) const {
     char Millis[32];
     std::snprintf(Millis, sizeof Millis, "%.2fms", std::chrono::duration<double, std::milli>(Elapsed).count());
-    const std::string Line = Printable(Method) + ' ' + Printable(Path) + ' ' + std::to_string(Status) + ' ' + Millis;
+    const std::string Line = IsoNow() + ' ' + (Client.empty() ? "-" : Printable(Client)) + ' ' + Printable(Method) + ' ' +
+                             Printable(Path) + ' ' + std::to_string(Status) + ' ' + std::to_string(Bytes) + ' ' + Millis +
+                             ' ' + (User.empty() ? "-" : Printable(User));
     if (Options.AccessLog)
       Options.AccessLog(Line);
     else
@@ -230,13 +227,12 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   void Start() {
     net::dispatch(FStream.get_executor(), beast::bind_front_handler(&TConnection::DoReadRequest, shared_from_this()));
   }
-  // From any thread: hands the handler's answer to the strand, which writes it (at once when
-  // called on the strand, from the handler itself).
-  void Deliver(THttpResponse&& Response) {
-    net::dispatch(FStream.get_executor(), [Self = shared_from_this(), Response = std::move(Response)]() mutable {
-      Self->OnAnswer(std::move(Response));
-    });
-  }
+  // On the thread that answers: writes the handler's answer, so it leaves without waiting for an
+  // I/O thread to wake. Off the strand this is still the only access to the connection: while a
+  // request is handed on the connection has no operation pending and reads nothing, and Stop()
+  // closes connections only once every answer was delivered. The write's completion runs on the
+  // strand again.
+  void Deliver(THttpResponse&& Response) { OnAnswer(std::move(Response)); }
   // From any thread: closes the socket, which ends the pending operation.
   void Close() {
     net::post(FStream.get_executor(), [Self = shared_from_this()] { Self->CloseSocket(); });
@@ -261,9 +257,15 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   // bytes cannot stretch it.
   void DoReadRequest() {
     FParser.emplace();
-    FParser->header_limit(static_cast<std::uint32_t>(FContext.Options.MaxHeaderBytes));
-    FParser->body_limit(FContext.Options.MaxBodyBytes);
+    LimitParser(*FParser, FContext.Options);
     FStream.expires_after(FContext.Options.ReadTimeout);
+    http::async_read_header(FStream, FBuffer, *FParser,
+                            beast::bind_front_handler(&TConnection::OnReadHeader, shared_from_this()));
+  }
+  // The framing is checked before any body byte is read, so a smuggled body is never parsed.
+  void OnReadHeader(beast::error_code Ec, std::size_t) {
+    if (Ec) return OnBadRead(Ec, TClock::now());
+    if (IsAmbiguouslyFramed(*FParser)) return OnBadRead(http::error::bad_transfer_encoding, TClock::now());
     http::async_read(FStream, FBuffer, *FParser,
                      beast::bind_front_handler(&TConnection::OnReadRequest, shared_from_this()));
   }
@@ -277,13 +279,11 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
     FHead = Request.method() == http::verb::head;
     FMethod = Str(Request.method_string());
     FPath = PathOf(Request.target());
-    if (!IsServedMethod(Request.method())) {
-      auto Response = TextResponse(http::status::method_not_allowed, FVersion, FKeepAlive);
-      Response.set(http::field::allow, "GET, HEAD, POST");
+    if (const unsigned Refused = RefusalStatus(Request)) {
+      auto Response = TextResponse(static_cast<http::status>(Refused), FVersion, FKeepAlive);
+      if (Refused == 405) Response.set(http::field::allow, "GET, HEAD, POST");
       return Answer(std::move(Response));
     }
-    if (!IsServedTarget(Request.target()))
-      return Answer(TextResponse(http::status::bad_request, FVersion, FKeepAlive));
     HandOn(Request);
   }
 
@@ -292,6 +292,7 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   void HandOn(TBeastRequest& Request);
 
   void OnAnswer(THttpResponse&& Handled) {
+    FLogUser = Handled.LogUser;
     auto Response = ToBeast(std::move(Handled), FVersion, FKeepAlive);
     if (!Response) Response = TextResponse(http::status::internal_server_error, FVersion, FKeepAlive);
     // A HEAD answer keeps the Content-Length that GET would have and sends no body.
@@ -302,23 +303,21 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   // A request that could not be read: malformed or too large ones are answered, then the
   // connection closes (its input is out of step); for timeouts and closed peers it just closes.
   void OnBadRead(beast::error_code Ec, TClock::time_point Start) {
-    const bool HttpError = Ec.category() == http::make_error_code(http::error::end_of_stream).category();
-    if (!HttpError || Ec == http::error::end_of_stream || Ec == http::error::partial_message) return CloseSocket();
-    const http::status Status = Ec == http::error::header_limit ? http::status::request_header_fields_too_large
-                                : Ec == http::error::body_limit ? http::status::payload_too_large
-                                                                : http::status::bad_request;
+    const unsigned Status = ReadErrorStatus(Ec);
+    if (Status == 0) return CloseSocket();
     // The request line is known when only the body was wrong.
     const auto& Request = FParser->get();
     const std::string_view Method = Request.method_string(), Path = PathOf(Request.target());
     FMethod = Method.empty() ? "-" : Str(Method);
     FPath = Path.empty() ? "-" : Str(Path);
     FStart = Start;
-    Answer(TextResponse(Status, 11, false));
+    Answer(TextResponse(static_cast<http::status>(Status), 11, false));
   }
 
   void Answer(TBeastResponse Response) {
     AddDefaultHeaders(Response);
-    FContext.Log(FMethod, FPath, Response.result_int(), TClock::now() - FStart);
+    FContext.Log(FMethod, FPath, Response.result_int(), Response.body().size(), TClock::now() - FStart, FRemoteAddress,
+                 std::exchange(FLogUser, std::string()));
     FResponse = std::move(Response);
     FStream.expires_after(FContext.Options.WriteTimeout);
     http::async_write(FStream, FResponse, beast::bind_front_handler(&TConnection::OnWrite, shared_from_this()));
@@ -355,7 +354,7 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   TServerContext& FContext;
   beast::tcp_stream FStream;
   beast::flat_buffer FBuffer;  // bytes read and not yet parsed; may hold a pipelined request
-  std::optional<http::request_parser<http::string_body>> FParser;  // fresh for every request
+  std::optional<TRequestParser> FParser;  // fresh for every request
   TBeastResponse FResponse;  // the response being written; the write refers to it
   std::string FRemoteAddress;
   // The request being answered, as far as its answer and log line need it.
@@ -364,12 +363,13 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   bool FKeepAlive = false;
   bool FHead = false;
   std::string FMethod, FPath;
+  std::string FLogUser;  // the answer's signed-in user, for its access-log line
 };
 
 }  // namespace
 
-// One request's answer on its way back. The first Send posts it to the connection's strand; the
-// last copy to go answers 500 if nothing was sent. Either way the server's count of unanswered
+// One request's answer on its way back. The first Send writes it to the connection; the last copy
+// to go answers 500 if nothing was sent. Either way the server's count of unanswered
 // requests drops exactly once.
 struct THttpResponder::TState {
   TState(std::shared_ptr<TConnection> C, TServerContext& Ctx, bool Gzip)
@@ -466,10 +466,19 @@ struct THttpServer::TImpl {
   void DoAccept() {
     Acceptor.async_accept(net::make_strand(Ioc), [this](beast::error_code Ec, tcp::socket Socket) {
       if (!Acceptor.is_open()) return;
-      if (!Ec) {
-        auto Connection = std::make_shared<TConnection>(std::move(Socket), Context);
-        if (Context.Register(Connection)) Connection->Start();
-      }
+      if (Ec) return BackOff();
+      auto Connection = std::make_shared<TConnection>(std::move(Socket), Context);
+      if (Context.Register(Connection)) Connection->Start();
+      DoAccept();
+    });
+  }
+  // An accept that failed (out of descriptors: EMFILE, ENFILE, ENOBUFS) fails again at once while
+  // the cause lasts; retrying straight away would spin a core. The waiting connection stays in the
+  // listen queue, and the open connections go on being served meanwhile.
+  void BackOff() {
+    AcceptRetry.expires_after(AcceptBackOff);
+    AcceptRetry.async_wait([this](beast::error_code Ec) {
+      if (Ec || !Acceptor.is_open()) return;
       DoAccept();
     });
   }
@@ -481,6 +490,7 @@ struct THttpServer::TImpl {
   // Keeps the threads running while Stop() waits for answers that are still on their way.
   std::optional<net::executor_work_guard<net::io_context::executor_type>> Work;
   tcp::acceptor Acceptor;  // on its own strand: accepts run there, and so does Stop()'s close
+  net::steady_timer AcceptRetry{Acceptor.get_executor()};  // on the acceptor's strand too
   std::vector<std::thread> Threads;
   std::uint16_t BoundPort = 0;
   bool Started = false;
@@ -519,12 +529,13 @@ void THttpServer::Stop() {
   net::post(FImpl->Acceptor.get_executor(), [Impl = FImpl.get()] {
     beast::error_code Ignored;
     Impl->Acceptor.close(Ignored);
+    Impl->AcceptRetry.cancel();
   });
+  // No request is handed on from now on; those handed on before are answered first (their
+  // connections are closed after that, since an answer is written off the connection's strand).
+  FImpl->Context.AwaitAnswers();
   for (const auto& Connection : Open)
     if (const auto Alive = Connection.lock()) Alive->Close();
-  // Answers of requests handed on before the stop still reach the threads, which drop them on
-  // the closed sockets; no request is handed on after it.
-  FImpl->Context.AwaitAnswers();
   FImpl->Work.reset();
   // With the listener and the sockets closed, every thread runs out of work and returns.
   for (auto& Thread : FImpl->Threads) Thread.join();

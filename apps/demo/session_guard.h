@@ -1,0 +1,34 @@
+// TDemoSessionGuard: what the demo re-checks about a signed-in session before each of its events
+// and renderings. The user must still exist and be enabled, and the password must be the one the
+// session signed in with (or set itself since); otherwise the session ends and the browser is back
+// at the sign-in page. The security and form-policy pages also need SecurityAdmin still: without
+// it the session goes back to the main page. It reads through a connection of its own, so the
+// cursors of the pages' data sets stay where the pages put them.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "session_security.h"
+#include "web/engine/application.h"
+
+class TDemoSessionGuard : public TIWSessionGuard {
+ public:
+  TDemoSessionGuard(const std::string& DatabasePath, std::string UserName);
+
+  bool BeforeRequest(TIWApplication& App) override;
+  // The session's own password change (Change Password, or an administrator's own row) is its own.
+  void AfterEvent(TIWApplication& App) override;
+
+ private:
+  struct TUserState {
+    bool Enabled;
+    std::string PasswordHash;
+  };
+  std::optional<TUserState> ReadUser();
+  bool HoldsSecurityAdmin();
+
+  TSessionSecurity FSecurity;
+  std::string FUserName;
+  std::string FPasswordHash;
+};

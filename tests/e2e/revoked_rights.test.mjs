@@ -1,0 +1,83 @@
+// A session re-checks its user before every event: a user who loses SecurityAdmin while the
+// security settings are open is sent back to the main page at the next click and changes nothing;
+// a user whose password an administrator changed, or who was removed, is back at the sign-in page
+// at the next request.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { startDemo, launchBrowser, signIn, clickAndWait } from "./harness.mjs";
+import { outline, clickItem, clickConfirmed, openSecuritySettings } from "./security_trees.mjs";
+
+let demo, browser;
+before(async () => { demo = await startDemo(); browser = await launchBrowser(); });
+after(async () => { await browser?.close(); await demo?.stop(); });
+
+async function addUser(admin, name, password) {
+  await clickAndWait(admin, "#btAddUser");
+  await admin.fill("#edUserName", name);
+  await admin.fill("#edFullName", name);
+  await admin.fill("#edPassword", password);
+  await admin.fill("#edVerify", password);
+  await clickAndWait(admin, "#cbOK");
+}
+
+// The other user's own browser, signed in, on the main page or the security settings.
+async function signedInElsewhere(name, password, { security = false } = {}) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await signIn(page, demo.url, name, password);
+  assert.match(await page.textContent("#lbWelcome"), new RegExp("Signed in as " + name));
+  if (security) {
+    await clickAndWait(page, "#btSecurity");
+    assert.equal(await page.locator("#btAddUser").count(), 1, "the security settings are open");
+  }
+  return { context, page };
+}
+
+test("a user whose SecurityAdmin is taken away is refused at the next click on the open security page", async () => {
+  const admin = await openSecuritySettings(browser, demo.url);
+  await addUser(admin, "dana", "Dana-e2e-pw");
+  await clickItem(admin, "tvUsers", "dana");
+  await clickItem(admin, "tvPermissions", "SecurityAdmin");
+  await clickAndWait(admin, "#btAddPermisson");
+  const dana = await signedInElsewhere("dana", "Dana-e2e-pw", { security: true });
+
+  await clickItem(admin, "tvUsers", "dana/SecurityAdmin");
+  await clickConfirmed(admin, "#btRemovePermission", true);
+  assert.ok(!(await outline(admin, "tvUsers")).includes("dana/SecurityAdmin"));
+
+  await clickAndWait(dana.page, "#btAddUser");
+  assert.equal(await dana.page.locator("#edVerify").count(), 0, "the add-user page opened");
+  assert.match(await dana.page.textContent("#lbWelcome"), /Signed in as dana/);
+  assert.match(await dana.page.textContent("#kel-error"), /no longer hold the permission/);
+  assert.ok(await dana.page.locator("#btSecurity").isDisabled());
+  await dana.context.close();
+  await admin.close();
+});
+
+test("a password changed by an administrator, or the user removed, ends that user's session", async () => {
+  const admin = await openSecuritySettings(browser, demo.url);
+  await addUser(admin, "emil", "Emil-e2e-pw");
+  const emil = await signedInElsewhere("emil", "Emil-e2e-pw");
+  await addUser(admin, "fay", "Fay-e2e-pw");
+  const fay = await signedInElsewhere("fay", "Fay-e2e-pw");
+
+  await clickItem(admin, "tvUsers", "emil");
+  await clickAndWait(admin, "#btEditUser");
+  await admin.fill("#edPassword", "Emil-new-pw");
+  await admin.fill("#edVerify", "Emil-new-pw");
+  await clickAndWait(admin, "#cbOK");
+  await clickItem(admin, "tvUsers", "fay");
+  await clickConfirmed(admin, "#btRemove", true);
+
+  for (const { page } of [emil, fay]) {
+    await clickAndWait(page, "#btChangePassword");
+    assert.equal(await page.locator("#btLogin").count(), 1, "back at the sign-in page");
+    assert.equal(await page.locator("#lbWelcome").count(), 0);
+  }
+  await emil.context.close();
+  await fay.context.close();
+  // The administrator's own session goes on.
+  await clickAndWait(admin, "#btClose");
+  assert.match(await admin.textContent("#lbWelcome"), /Signed in as admin/);
+  await admin.close();
+});
