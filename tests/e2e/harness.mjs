@@ -10,9 +10,11 @@ export const ADMIN_PASSWORD = "Adm1n-e2e-secret";
 
 // adminPassword: given with the flag; null leaves it to the environment or to the demo. args: more
 // command-line options.
-export async function startDemo({ sampleData = true, adminPassword = ADMIN_PASSWORD, env = {}, args: more = [] } = {}) {
+// database: a file to use (and keep) instead of a fresh one.
+export async function startDemo({ sampleData = true, adminPassword = ADMIN_PASSWORD, env = {}, args: more = [],
+                                  database: kept = null } = {}) {
   const dir = mkdtempSync(path.join(os.tmpdir(), "kelsec-e2e-"));
-  const database = path.join(dir, "demo.db");
+  const database = kept ?? path.join(dir, "demo.db");
   const args = ["--db", database, "--port", "0", ...more];
   if (adminPassword !== null) args.push("--admin-password", adminPassword);
   if (sampleData) args.push("--sample-data");
