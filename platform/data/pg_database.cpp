@@ -26,8 +26,15 @@ std::string FirstLine(std::string Text) {
 // The server's own message for a failed statement, or the loss of the connection.
 [[noreturn]] void RaiseError(pg_conn* Conn, const PGresult* Result) {
   if (PQstatus(Conn) == CONNECTION_BAD) RaiseUnreachable(PQerrorMessage(Conn));
-  const char* primary = Result != nullptr ? PQresultErrorField(Result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-  throw EDatabaseError(primary != nullptr ? std::string(primary) : FirstLine(PQerrorMessage(Conn)));
+  auto field = [&](int Code) {
+    const char* value = Result != nullptr ? PQresultErrorField(Result, Code) : nullptr;
+    return value != nullptr ? std::string(value) : std::string();
+  };
+  std::string primary = field(PG_DIAG_MESSAGE_PRIMARY);
+  if (primary.empty()) primary = FirstLine(PQerrorMessage(Conn));
+  throw EPgError(primary, primary,
+                 {field(PG_DIAG_SQLSTATE), field(PG_DIAG_MESSAGE_DETAIL), field(PG_DIAG_COLUMN_NAME),
+                  field(PG_DIAG_CONSTRAINT_NAME)});
 }
 
 bool Succeeded(const PGresult* Result) {
@@ -69,8 +76,9 @@ TPgResult TPgHandle::Execute(const std::string& Sql, const std::vector<std::opti
   std::vector<const char*> values;
   for (const auto& p : Params) values.push_back(p ? p->c_str() : nullptr);
   const int count = static_cast<int>(values.size());
-  // A pooled connection that broke while idle is reconnected before its first statement, which
-  // then runs as if nothing had happened (nothing was sent); inside a transaction a loss is an error.
+  // A pooled connection that broke while idle is reconnected at its first statement, which then
+  // runs again. The data sets' first statements are reads or BEGIN, whose second run changes
+  // nothing; their writes always run inside a transaction, where a loss is an error.
   const bool mayRetry = !Used && !InTransaction();
   Used = true;
   for (int attempt = 0;; ++attempt) {
@@ -102,16 +110,8 @@ TPgResult TPgHandle::Execute(const std::string& Sql, const std::vector<std::opti
 }
 
 void TPgHandle::ExecuteScript(const std::string& Sql) {
-  const bool mayRetry = !Used && !InTransaction();
   Used = true;
   TPgResult result(PQexec(Conn, Sql.c_str()));
-  if (PQstatus(Conn) == CONNECTION_BAD && mayRetry) {
-    PQreset(Conn);
-    Prepared.clear();
-    TPgResult again(PQexec(Conn, Sql.c_str()));
-    if (!Succeeded(again.Raw())) RaiseError(Conn, again.Raw());
-    return;
-  }
   if (!Succeeded(result.Raw())) RaiseError(Conn, result.Raw());
 }
 

@@ -9,9 +9,10 @@
 //   INSERT, UPDATE, DELETE or TRUNCATE, foreign-key cascades included, whichever server wrote).
 //   The counter is read with one indexed query; equal counters mean no commit in between.
 // - One snapshot of each table's records, shared by every data set of the process on it.
-// - Connection loss: a handle whose connection broke is never pooled again; an operation whose
-//   first statement finds its pooled handle broken reconnects once and runs again (nothing was
-//   sent yet), so the first request after the database is back works.
+// - Connection loss: a handle whose connection broke is never pooled again, nor are the idle
+//   ones with it; a pooled handle is checked for a server's goodbye before it is leased, and one
+//   whose first statement (a read or BEGIN) finds it broken reconnects once and runs it again, so
+//   the first request after the database is back works.
 // Thread-safe: sessions on a worker pool use it in parallel.
 #pragma once
 
@@ -27,8 +28,28 @@
 
 #include "data/record_set.h"
 
+#include "rtl/exception.h"
+
 struct pg_conn;
 struct pg_result;
+
+// A statement the server refused. Message() is what a person reads (the server's message, or for
+// a broken constraint the readable one of data/constraint_message.h); DatabaseText() keeps the
+// server's own words for the log. The SQLSTATE, detail and names tell what broke.
+class EPgError : public EDatabaseError {
+ public:
+  struct TParts {
+    std::string SqlState, Detail, Column, Constraint;
+  };
+  EPgError(const std::string& Message, std::string DatabaseText, TParts Parts)
+      : EDatabaseError(Message), FDatabaseText(std::move(DatabaseText)), FParts(std::move(Parts)) {}
+  const std::string& DatabaseText() const { return FDatabaseText; }
+  const TParts& Parts() const { return FParts; }
+
+ private:
+  std::string FDatabaseText;
+  TParts FParts;
+};
 
 // A query's result; rows and columns of text values (null where SQL has NULL).
 class TPgResult {
@@ -50,7 +71,7 @@ class TPgResult {
 };
 
 struct TPgHandle {
-  explicit TPgHandle(pg_conn* Conn) : Conn(Conn) {}
+  explicit TPgHandle(pg_conn* Connection) : Conn(Connection) {}
   ~TPgHandle();
   TPgHandle(const TPgHandle&) = delete;
   TPgHandle& operator=(const TPgHandle&) = delete;
@@ -58,7 +79,7 @@ struct TPgHandle {
   // Runs a statement with text parameters (nullopt for NULL), prepared once per SQL text.
   // EDatabaseError with the server's message on failure.
   TPgResult Execute(const std::string& Sql, const std::vector<std::optional<std::string>>& Params = {});
-  // Runs SQL text without parameters, possibly several statements.
+  // Runs SQL text without parameters, possibly several statements (never run twice).
   void ExecuteScript(const std::string& Sql);
   bool InTransaction() const;
   bool Broken() const;

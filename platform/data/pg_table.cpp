@@ -3,6 +3,9 @@
 #include <charconv>
 #include <optional>
 
+#include <sqlite3.h>
+
+#include "data/constraint_message.h"
 #include "data/field_value.h"
 #include "data/pg_database.h"
 #include "data/table_sql.h"
@@ -43,6 +46,51 @@ Variant ValueOf(TFieldType Type, const std::string& Text) {
     case ftFloat: return std::stod(Text);
     default: return FieldValueOf(Type, Text);
   }
+}
+
+// The names inside "Key (a, "B c")=(...)" of a unique violation's detail.
+std::vector<std::string> KeyColumns(const std::string& Detail) {
+  std::vector<std::string> columns;
+  const std::size_t open = Detail.find("Key (");
+  const std::size_t close = Detail.find(")=(");
+  if (open == std::string::npos || close == std::string::npos || close < open) return columns;
+  const std::string list = Detail.substr(open + 5, close - open - 5);
+  std::size_t from = 0;
+  while (from <= list.size()) {
+    std::size_t comma = list.find(", ", from);
+    std::string name = list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+    columns.push_back(name);
+    if (comma == std::string::npos) break;
+    from = comma + 2;
+  }
+  return columns;
+}
+
+// The readable message of a broken constraint: the server's SQLSTATE and names put as the
+// constraint messages read them (one vocabulary for both back ends); none for other errors.
+std::optional<std::string> PgConstraintMessage(const EPgError& Error, const std::string& Table, const TColumnValue& ValueOf) {
+  const EPgError::TParts& p = Error.Parts();
+  auto failed = [&](const std::vector<std::string>& Columns) {
+    std::string text;
+    for (std::size_t i = 0; i < Columns.size(); ++i) text += (i ? ", " : "") + Table + "." + Columns[i];
+    return text;
+  };
+  if (p.SqlState == "23505")
+    return ConstraintMessage(SQLITE_CONSTRAINT_UNIQUE, "UNIQUE constraint failed: " + failed(KeyColumns(p.Detail)), Table, ValueOf);
+  if (p.SqlState == "23502")
+    return ConstraintMessage(SQLITE_CONSTRAINT_NOTNULL, "NOT NULL constraint failed: " + failed({p.Column}), Table, ValueOf);
+  if (p.SqlState == "23514") {
+    // A column's own check is named table_column_check.
+    std::string column = p.Constraint;
+    if (column.starts_with(Table + "_") && column.ends_with("_check"))
+      column = column.substr(Table.size() + 1, column.size() - Table.size() - 7);
+    else
+      column.clear();
+    return ConstraintMessage(SQLITE_CONSTRAINT_CHECK, "CHECK constraint failed: " + column, Table, ValueOf);
+  }
+  if (p.SqlState == "23503") return ConstraintMessage(SQLITE_CONSTRAINT_FOREIGNKEY, "FOREIGN KEY constraint failed", Table, ValueOf);
+  return std::nullopt;
 }
 
 constexpr const char* kColumnsSql = R"sql(
@@ -257,14 +305,26 @@ TDataSet::TRecord TPgTable::DoPost(const TRecord& Record, const TRecord* Origina
   std::vector<std::optional<std::string>> params;
   for (std::size_t column : columns) params.push_back(ParameterOf(state.Columns[column].Type, Record.Values[column]));
   if (!inserting) params.push_back(std::to_string(Record.RowId));
+  // A broken constraint says what is wrong in words and values; the server's text goes on.
+  auto write = [&](TPgHandle& Handle) {
+    try {
+      return Handle.Execute(sql, params);
+    } catch (const EPgError& e) {
+      auto message = PgConstraintMessage(e, FTableName, [&](const std::string& Column) {
+        return WrittenText(state.Columns, Record, Column);
+      });
+      if (!message) throw;
+      throw EPgError(*message, e.DatabaseText(), e.Parts());
+    }
+  };
   return state.InTransaction([&](TPgHandle& Handle) {
     if (inserting) {
       // What was stored comes back: the row's identity, column defaults, values that triggers set.
-      TPgResult stored = Handle.Execute(sql, params);
+      TPgResult stored = write(Handle);
       return state.Read(stored, 0);
     }
     CheckStillTheRowRead(state.Columns, state.LockRow(Handle, Original->RowId), *Original, columns);
-    Handle.Execute(sql, params);
+    write(Handle);
     std::int64_t rowId = Record.RowId;
     if (state.RowIdColumn >= 0 && !Record.Values[static_cast<std::size_t>(state.RowIdColumn)].IsNull())
       rowId = Record.Values[static_cast<std::size_t>(state.RowIdColumn)].AsInteger();

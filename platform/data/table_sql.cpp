@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "data/field_value.h"
 #include "rtl/exception.h"
+#include "rtl/typinfo.h"
 
 std::string QuoteIdentifier(const std::string& Identifier) {
   std::string out = "\"";
@@ -70,4 +72,12 @@ std::vector<std::size_t> ColumnsCheckedOnDelete(const std::vector<TTableColumn>&
   if (std::none_of(Columns.begin(), Columns.end(), [](const TTableColumn& c) { return c.Key; }))
     for (std::size_t i = 0; i < Columns.size(); ++i) checked.push_back(i);
   return checked;
+}
+
+std::optional<std::string> WrittenText(const std::vector<TTableColumn>& Columns, const TDataRecord& Record,
+                                       const std::string& Name) {
+  for (std::size_t i = 0; i < Columns.size(); ++i)
+    if (SameText(Columns[i].Name, Name))
+      return Record.Values[i].IsNull() ? std::nullopt : std::optional(FieldText(Columns[i].Type, Record.Values[i]));
+  return std::nullopt;
 }

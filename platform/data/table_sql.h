@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,3 +61,8 @@ std::vector<std::size_t> ColumnsToWrite(const TDataRecord& Record, const TDataRe
 void CheckStillTheRowRead(const std::vector<TTableColumn>& Columns, const TDataRecord& Stored, const TDataRecord& Original,
                           const std::vector<std::size_t>& Changing);
 std::vector<std::size_t> ColumnsCheckedOnDelete(const std::vector<TTableColumn>& Columns);
+
+// The text of the value Record holds for the column of that name (any case); none for null or an
+// unknown column. What a constraint message quotes.
+std::optional<std::string> WrittenText(const std::vector<TTableColumn>& Columns, const TDataRecord& Record,
+                                       const std::string& Name);

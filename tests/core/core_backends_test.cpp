@@ -141,6 +141,6 @@ TEST_P(CoreBackendTest, StoringAPolicyReplacesTheRowOfTheSameNameAndForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CoreBackendTest, testing::Values(TBackend::SQLite, TBackend::PostgreSQL),
-                         [](const testing::TestParamInfo<TBackend>& info) {
-                           return info.param == TBackend::SQLite ? "SQLite" : "PostgreSQL";
+                         [](const testing::TestParamInfo<TBackend>& Info) {
+                           return Info.param == TBackend::SQLite ? "SQLite" : "PostgreSQL";
                          });

@@ -3,8 +3,6 @@
 // quoting and lookups.
 #include <gtest/gtest.h>
 
-#include <cctype>
-
 #include "backend_fixture.h"
 
 namespace {
@@ -34,11 +32,6 @@ std::string Column(TDataSet* ds, const char* field) {
   for (ds->First(); !ds->Eof(); ds->Next()) out += ds->FieldByName(field)->AsString() + ' ';
   return out;
 }
-
-std::string Lower(std::string Text) {
-  for (char& c : Text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return Text;
-}
 }  // namespace
 
 TEST_P(TableBackendTest, EveryFieldTypeReadsBackAsPostedOnAnotherServer) {
@@ -67,7 +60,7 @@ TEST_P(TableBackendTest, EveryFieldTypeReadsBackAsPostedOnAnotherServer) {
   EXPECT_EQ(Column(Table("users"), "name"), "ann bob cy ");
 }
 
-TEST_P(TableBackendTest, FailingPostRaisesTheDatabasesMessageAndKeepsTheStateAndValues) {
+TEST_P(TableBackendTest, FailingPostSaysWhatIsWrongAndKeepsTheStateAndValues) {
   TDataSet* users = Table("users");
   users->Append();
   users->FieldByName("name")->SetAsString("bob");
@@ -76,10 +69,17 @@ TEST_P(TableBackendTest, FailingPostRaisesTheDatabasesMessageAndKeepsTheStateAnd
     users->Post();
     FAIL() << "posted a duplicate";
   } catch (const EDatabaseError& e) {
-    EXPECT_NE(Lower(e.what()).find("unique"), std::string::npos) << e.what();
+    EXPECT_STREQ(e.what(), "A user named 'bob' already exists.");
   }
   EXPECT_EQ(users->State(), dsInsert);
   EXPECT_EQ(users->FieldByName("visits")->AsInteger(), 3);
+  users->FieldByName("name")->Clear();
+  try {
+    users->Post();
+    FAIL() << "posted a user without a name";
+  } catch (const EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "The name must not be empty.");
+  }
   users->FieldByName("name")->SetAsString("cy");
   users->Post();
   EXPECT_EQ(Column(Table("users", 1), "name"), "ann bob cy ");

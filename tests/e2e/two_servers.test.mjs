@@ -13,8 +13,8 @@ let pg, one, two, browser;
 before(async () => {
   pg = startPostgres();
   if (!pg) return;
-  one = await startDemo({ db: pg.url });
-  two = await startDemo({ db: pg.url, sampleData: false });
+  one = await startDemo({ database: pg.url });
+  two = await startDemo({ database: pg.url, sampleData: false });
   browser = await launchBrowser();
 });
 after(async () => {

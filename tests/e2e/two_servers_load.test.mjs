@@ -16,8 +16,8 @@ let pg, servers = [];
 before(async () => {
   pg = startPostgres();
   if (!pg) return;
-  servers.push(await startDemo({ db: pg.url, sampleData: false }));
-  servers.push(await startDemo({ db: pg.url, sampleData: false }));
+  servers.push(await startDemo({ database: pg.url, sampleData: false }));
+  servers.push(await startDemo({ database: pg.url, sampleData: false }));
 });
 after(async () => {
   for (const s of servers) await s.stop();
