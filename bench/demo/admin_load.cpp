@@ -1,7 +1,7 @@
 // kel_admin_load: concurrent administrators against a real kelsec-demo over HTTP, then the database
 // checked against a model of what the server acknowledged.
 //
-//   kel_admin_load [--sessions N] [--actions N] [--kills N] [--demo PATH]
+//   kel_admin_load [--sessions N] [--actions N] [--kills N] [--demo PATH] [--postgresql 1]
 //
 // Each session signs in as admin, opens the security settings and does random actions on users of
 // its own (add, remove, grant and revoke ViewReports or EditCustomers), each acknowledged when the
@@ -10,6 +10,8 @@
 // With --kills N the demo is killed with SIGKILL N times at a random moment under load and started
 // again on the same file: every action acknowledged before a kill must be in the database after
 // it (an action in flight at the kill may or may not be).
+// With --postgresql 1 the sessions are spread over two demos on one database of a throw-away
+// PostgreSQL server (tests/support/pg_server.h), and a kill takes down one of the two.
 #include <sqlite3.h>
 
 #include <atomic>
@@ -28,7 +30,10 @@
 #include <thread>
 #include <vector>
 
+#include "data/pg_database.h"
+#include "data/pg_table.h"
 #include "demo_process.h"
+#include "pg_server.h"
 #include "http_client.h"
 
 namespace {
@@ -130,6 +135,19 @@ class TAdmin {
 };
 
 TState ReadDatabase(const std::string& Path, std::string& Integrity) {
+  if (IsPgConnectionString(Path)) {
+    TPgConnection connection(nullptr);
+    connection.SetDatabaseName(Path);
+    TPgConnection::TLease lease(connection);
+    TState state;
+    TPgResult users = lease.Handle().Execute(R"(SELECT "UserName" FROM users WHERE "UserName" LIKE 's%u%')");
+    for (int r = 0; r < users.Rows(); ++r) state[users.Text(r, 0)];
+    TPgResult rights =
+        lease.Handle().Execute(R"(SELECT "UserName", "Permission" FROM user_permissions WHERE "UserName" LIKE 's%u%')");
+    for (int r = 0; r < rights.Rows(); ++r) state[rights.Text(r, 0)].insert(rights.Text(r, 1));
+    Integrity = "ok";  // the server keeps its own integrity; the rows are what is checked
+    return state;
+  }
   sqlite3* db = nullptr;
   sqlite3_open_v2(Path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   TState state;
@@ -152,6 +170,7 @@ struct TOptions {
   int Sessions = 8;
   int Actions = 40;
   int Kills = 0;
+  bool PostgreSQL = false;
   std::string Demo;
 };
 
@@ -164,6 +183,7 @@ TOptions ParseOptions(int argc, char** argv) {
     else if (name == "--actions") o.Actions = std::stoi(value);
     else if (name == "--kills") o.Kills = std::stoi(value);
     else if (name == "--demo") o.Demo = value;
+    else if (name == "--postgresql") o.PostgreSQL = value == "1";
   }
   return o;
 }
@@ -174,7 +194,8 @@ int main(int argc, char** argv) {
   const TOptions options = ParseOptions(argc, argv);
   const auto dir = std::filesystem::temp_directory_path() / ("kel-admin-load-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  const std::string database = (dir / "demo.db").string();
+  const std::string database =
+      options.PostgreSQL ? TPgTestServer::Instance()->NewDatabase() : (dir / "demo.db").string();
   std::vector<TState> models(static_cast<std::size_t>(options.Sessions));
   std::vector<std::string> pending(models.size());  // the user of an action in flight at a kill
   std::atomic<long> acknowledged{0}, attempted{0};
@@ -183,13 +204,17 @@ int main(int argc, char** argv) {
   const int rounds = options.Kills + 1;
   for (int round = 0; round < rounds; ++round) {
     const bool killed = round < options.Kills;
-    TDemoProcess demo(options.Demo, database, kAdminPassword);
+    std::vector<std::unique_ptr<TDemoProcess>> demos;
+    for (int d = 0; d < (options.PostgreSQL ? 2 : 1); ++d)
+      demos.push_back(std::make_unique<TDemoProcess>(options.Demo, database, kAdminPassword));
+    TDemoProcess& demo = *demos.front();
     std::atomic<bool> stop{false};
     // Signed in one after another: attempts of one user name under way at once count as failures
     // for the throttle until they are answered.
     std::vector<std::unique_ptr<TAdmin>> admins;
     for (std::size_t s = 0; s < models.size(); ++s) {
-      admins.push_back(std::make_unique<TAdmin>(demo.Port(), "s" + std::to_string(s) + "u" + std::to_string(round) + "n"));
+      admins.push_back(std::make_unique<TAdmin>(demos[s % demos.size()]->Port(),
+                                                "s" + std::to_string(s) + "u" + std::to_string(round) + "n"));
       if (!admins.back()->Open()) {
         std::cout << "  session " << s << " could not sign in and open the security settings\n";
         ++failures;
@@ -221,7 +246,8 @@ int main(int argc, char** argv) {
       stop = true;
     }
     for (auto& t : sessions) t.join();
-    if (!killed) demo.Stop();
+    for (auto& d : demos)
+      if (!killed || d.get() != &demo) d->Stop();
     // After a kill the database is read as the restarted demo would find it; the user of an action
     // in flight is taken as the database has it.
     std::string integrity;

@@ -26,10 +26,9 @@ constexpr const char* kTables[] = {"users", "user_permissions", "groups", "group
 constexpr const char* kBackends[] = {"SQLite", "PostgreSQL"};
 
 struct TDatabase {
-  TDatabase(int Backend, const TBenchSize& Size, const std::string& Name)
-      : Name(Name), Db(MakeBenchRows(Size), Name), Dialog(Db.Root.get()) {
+  TDatabase(const TBenchSize& Size, const std::string& DatabaseName)
+      : Name(DatabaseName), Db(MakeBenchRows(Size), DatabaseName), Dialog(Db.Root.get()) {
     Dialog.SetSecurityManager(Db.Manager);
-    (void)Backend;
   }
   void CloseTables() {
     for (TDataSource* s : {Db.dsUsers, Db.dsUserPermissions, Db.dsGroups, Db.dsGroupPermissions, Db.dsGroupMembers,
@@ -53,7 +52,7 @@ TDatabase& Database(int Backend, int Size) {
       files.push_back(std::make_unique<TTempDatabase>());
       name = files.back()->Path();
     }
-    db = std::make_unique<TDatabase>(Backend, kBenchSizes[Size], name);
+    db = std::make_unique<TDatabase>(kBenchSizes[Size], name);
   }
   return *db;
 }

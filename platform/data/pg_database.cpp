@@ -110,9 +110,20 @@ TPgResult TPgHandle::Execute(const std::string& Sql, const std::vector<std::opti
 }
 
 void TPgHandle::ExecuteScript(const std::string& Sql) {
+  // As in Execute: a script that finds its pooled connection broken at once runs again on a new
+  // one. A script runs as one transaction, so a loss part way leaves nothing of it behind.
+  const bool mayRetry = !Used && !InTransaction();
   Used = true;
-  TPgResult result(PQexec(Conn, Sql.c_str()));
-  if (!Succeeded(result.Raw())) RaiseError(Conn, result.Raw());
+  for (int attempt = 0;; ++attempt) {
+    TPgResult result(PQexec(Conn, Sql.c_str()));
+    if (Succeeded(result.Raw())) return;
+    if (attempt == 0 && mayRetry && Broken()) {
+      PQreset(Conn);
+      Prepared.clear();
+      if (!Broken()) continue;
+    }
+    RaiseError(Conn, result.Raw());
+  }
 }
 
 std::shared_ptr<TPgDatabase> TPgDatabase::Open(const std::string& ConnectionString) {

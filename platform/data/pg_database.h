@@ -11,8 +11,8 @@
 // - One snapshot of each table's records, shared by every data set of the process on it.
 // - Connection loss: a handle whose connection broke is never pooled again, nor are the idle
 //   ones with it; a pooled handle is checked for a server's goodbye before it is leased, and one
-//   whose first statement (a read or BEGIN) finds it broken reconnects once and runs it again, so
-//   the first request after the database is back works.
+//   whose first statement (a read, BEGIN, or a schema script) finds it broken reconnects once and
+//   runs it again, so the first request after the database is back works.
 // Thread-safe: sessions on a worker pool use it in parallel.
 #pragma once
 
@@ -79,7 +79,8 @@ struct TPgHandle {
   // Runs a statement with text parameters (nullopt for NULL), prepared once per SQL text.
   // EDatabaseError with the server's message on failure.
   TPgResult Execute(const std::string& Sql, const std::vector<std::optional<std::string>>& Params = {});
-  // Runs SQL text without parameters, possibly several statements (never run twice).
+  // Runs SQL text without parameters, possibly several statements, as one transaction unless the
+  // text says otherwise; reconnects and runs again as Execute does.
   void ExecuteScript(const std::string& Sql);
   bool InTransaction() const;
   bool Broken() const;
