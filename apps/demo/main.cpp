@@ -18,6 +18,7 @@
 #include "rtl/resources.h"
 #include "package/package_units.h"
 #include "web/engine/server.h"
+#include "core_interface/version.h"
 #include "data/sqlite_table.h"
 
 namespace {
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
   std::string layouts;
   TSignInThrottleOptions throttle;
   long long delayMs = throttle.Base.count(), maxDelayMs = throttle.Max.count();
-  cli.set_version_flag("--version", std::string("kelsec-demo ") + KELSEC_VERSION);
+  cli.set_version_flag("--version", std::string("kelsec-demo ") + kelSecurityVersion);
   cli.add_option("--db", db, "SQLite database file, created when missing; a relative path is taken from the current folder")
       ->capture_default_str();
   cli.add_option("--port", port, "Port to listen on (0 picks a free one)")->capture_default_str();
