@@ -11,20 +11,12 @@
 #include "design/uIWFormPolicyDesignerProp.h"
 #include "design/uIWSecuReg.h"
 #include "designtime/registry.h"
+#include "error_of.h"
 #include "form_policy_fixture.h"
 
 namespace {
 const TSecurityRows kStored{.Permissions = {{"CanEdit", "Label1,Gone,Button1", "frmOrders", 1},
                                             {"Elsewhere", "Label1", "frmOther", 0}}};
-
-std::string ErrorOf(const std::function<void()>& Action) {
-  try {
-    Action();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return "";
-}
 
 // Adds a policy node of that type with one child per component, as the dialog's own code does.
 void AddPolicyNode(TfrmFormPolicy& Dialog, const std::string& Name, int Type, const std::vector<std::string>& Components) {
