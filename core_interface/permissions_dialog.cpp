@@ -3,17 +3,12 @@
 #include <optional>
 
 #include "core_interface/security_manager.h"
+#include "core_interface/typed_name.h"
 #include "rtl/typinfo.h"
 
 namespace {
 constexpr int kPermissionImage = 0;
 constexpr int kPolicyImage = 1;
-
-std::string Trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
 
 std::string PolicyTypeName(const TField* Action) {
   if (Action == nullptr || Action->IsNull()) return "none";
@@ -138,7 +133,7 @@ TDataSet& TfrmPermissionsDlg::LocateRow(const TRowKey& Row) const {
 }
 
 void TfrmPermissionsDlg::btAddClick(TObject*) {
-  const TRowKey added{Trim(edName->Text()), ""};
+  const TRowKey added{TypedName(edName->Text()), ""};
   Change(
       [&] {
         if (!FSecurityManager) throw Exception("You must specify a Security Controller");
@@ -157,7 +152,7 @@ void TfrmPermissionsDlg::btAddClick(TObject*) {
 
 void TfrmPermissionsDlg::btRenameClick(TObject*) {
   const TRowKey* row = SelectedRow();
-  const TRowKey renamed{Trim(edName->Text()), row != nullptr ? row->FormName : ""};
+  const TRowKey renamed{TypedName(edName->Text()), row != nullptr ? row->FormName : ""};
   Change(
       [&] {
         if (row == nullptr) throw Exception("Select the permission to rename.");
