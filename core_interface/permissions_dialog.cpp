@@ -84,8 +84,6 @@ void TfrmPermissionsDlg::Refill(const TRowKey* Select) {
 }
 
 void TfrmPermissionsDlg::Change(const std::function<void()>& Action, const TRowKey* Select) {
-  std::optional<TRowKey> keep;
-  if (Select != nullptr) keep = *Select;
   try {
     Action();
     lbMessage->Caption.clear();
@@ -97,7 +95,7 @@ void TfrmPermissionsDlg::Change(const std::function<void()>& Action, const TRowK
         dataSet->Cancel();
   }
   try {
-    Refill(keep ? &*keep : nullptr);
+    Refill(Select);
   } catch (const Exception& e) {
     lbMessage->Caption = e.Message();
   }
