@@ -5,6 +5,9 @@
 // are grabbed as PNGs under artefacts/designer in the build folder.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +23,7 @@
 #include "design_host.h"
 #include "design_surface.h"
 #include "designer_fixture.h"
+#include "designtime/palette_bitmap.h"
 #include "desktop/modal_runner.h"
 #include "desktop/qt/form_view.h"
 #include "main_window.h"
@@ -97,6 +101,22 @@ TEST_F(DesignerWindow, ClickSelectsTheInspectorEditsAVerbRunsFromTheContextMenuA
   EXPECT_EQ(Window.windowTitle(), "MainForm (TMainForm.dfm) - kelsec-designer");
   EXPECT_TRUE(Contains(Files.Read("TMainForm.dfm"), "Caption = 'Store'"));
   Keep(Window, "designer_saved");
+}
+
+TEST_F(DesignerWindow, ThePackagesPaletteButtonsShowTheBitmapsTheLoadedPackageCarries) {
+  for (const char* name : {"TkelIWSecurityDlg", "TkelIWFormPolicyDlg", "TkelIWChangePasswordDlg"}) {
+    const TClassInfo* cls = FindClassInfo(name);
+    ASSERT_NE(cls, nullptr) << name;
+    const std::optional<std::string> bitmap = PaletteBitmap(*cls);
+    ASSERT_TRUE(bitmap.has_value()) << name;
+    const QImage carried = QImage::fromData(reinterpret_cast<const uchar*>(bitmap->data()), static_cast<int>(bitmap->size()), "BMP");
+    ASSERT_EQ(carried.size(), QSize(24, 24)) << name;
+    QToolButton* button = Window.PaletteBar().ButtonOf(name);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_EQ(button->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_RGB32),
+              carried.convertToFormat(QImage::Format_RGB32))
+        << name << " shows a lettered tile, not its bitmap";
+  }
 }
 
 TEST_F(DesignerWindow, PaletteClickThenSurfaceClickPlacesAUniquelyNamedComponentAndDeleteRemovesIt) {
