@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -30,6 +29,7 @@
 #include "object_inspector.h"
 #include "palette_bar.h"
 #include "rtl/typinfo.h"
+#include "shown_dialog.h"
 #include "web/controls/button.h"
 
 namespace {
@@ -37,8 +37,7 @@ bool Contains(const std::string& Text, const std::string& Part) { return Text.fi
 
 void Keep(QWidget& Widget, const char* Name) {
   QApplication::processEvents();
-  QDir().mkpath(KEL_ARTEFACT_DIR);
-  EXPECT_TRUE(Widget.grab().save(QString(KEL_ARTEFACT_DIR) + "/" + Name + ".png"));
+  GrabKept(Widget, KEL_ARTEFACT_DIR, Name);
 }
 
 class DesignerWindow : public testing::Test {

@@ -22,8 +22,8 @@ void WhileShown(const std::function<void(TQtFormView&)>& Act) {
   });
 }
 
-QImage GrabKept(TQtFormView& View, const std::string& Directory, const std::string& Name) {
-  const QImage shown = View.grab().toImage();
+QImage GrabKept(QWidget& Widget, const std::string& Directory, const std::string& Name) {
+  const QImage shown = Widget.grab().toImage();
   std::filesystem::create_directories(Directory);
   EXPECT_TRUE(shown.save(QString::fromStdString(Directory + "/" + Name + ".png"))) << Name;
   return shown;

@@ -1,5 +1,6 @@
 // Helpers for tests that show a real Qt dialog through the default modal runner on Qt's offscreen
-// platform: act on it while it is shown, find its widgets by control name, and keep what it drew.
+// platform: act on it while it is shown, find its widgets by control name, and keep what it (or
+// any window) drew.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ T* Widget(const TQtFormView& View, const std::string& Name) {
   return w;
 }
 
-// The dialog as drawn now, kept as Directory/Name.png for a person to look at. It runs no pending
-// events: a caller that wants them drawn runs them first, before it moves the focus.
-QImage GrabKept(TQtFormView& View, const std::string& Directory, const std::string& Name);
+// The widget (a dialog, a window) as drawn now, kept as Directory/Name.png for a person to look
+// at. It runs no pending events: a caller that wants them drawn runs them first, before it moves
+// the focus.
+QImage GrabKept(QWidget& Widget, const std::string& Directory, const std::string& Name);
