@@ -93,10 +93,3 @@ TEST(DesignDrawing, TheFormPolicyDialogShowsTheTreesAsThePropertyEditorFilledThe
   EXPECT_EQ(f.StoredPolicies("frmOrders"), std::vector<std::string>{"CanEdit|Label1,Button1|1"});
 }
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

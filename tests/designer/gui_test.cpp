@@ -203,9 +203,3 @@ TEST_F(DesignerWindow, AnEditorsErrorIsShownInAMessageBoxAndTheFormGoesOn) {
   EXPECT_FALSE(module.Designer().IsModified());
 }
 }  // namespace
-
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
-}
