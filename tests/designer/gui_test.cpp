@@ -12,7 +12,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -182,6 +184,37 @@ TEST_F(DesignerWindow, DragMovesTheSelectionAndAHandleResizesIt) {
   EXPECT_EQ(reports->Width, 130);
   EXPECT_EQ(reports->Height, 40);
   EXPECT_EQ(reports->Left, 236);
+}
+
+TEST_F(DesignerWindow, FileCloseAsksToSaveAModifiedFormCancelKeepsItOpenAndDiscardClosesItUnsaved) {
+  QAction* close = nullptr;
+  for (QAction* action : Window.menuBar()->findChildren<QAction*>())
+    if (action->text() == "&Close") close = action;
+  ASSERT_NE(close, nullptr);
+  const std::string stored = ReadLayoutFile(Files.Path("TMainForm.dfm"));
+  Page().Root().FindComponent("btSampleSave")->SetName("btStore");
+  Page().Designer().Modified();
+  auto answerWith = [](QMessageBox::StandardButton Button, QString& Asked) {
+    QTimer::singleShot(0, [Button, &Asked] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        Asked = box->text();
+        box->button(Button)->click();
+      }
+    });
+  };
+  QString asked;
+  answerWith(QMessageBox::Cancel, asked);
+  close->trigger();
+  EXPECT_EQ(asked, "Save changes to MainForm?");
+  ASSERT_EQ(Window.CurrentForm(), &Page()) << "Cancel keeps the form open";
+
+  asked.clear();
+  answerWith(QMessageBox::Discard, asked);
+  close->trigger();
+  EXPECT_EQ(asked, "Save changes to MainForm?");
+  EXPECT_EQ(Host.FindForm("MainForm"), nullptr);
+  EXPECT_EQ(Window.CurrentForm(), Host.FindForm("SecurityData"));
+  EXPECT_EQ(ReadLayoutFile(Files.Path("TMainForm.dfm")), stored) << "Discard writes nothing";
 }
 
 TEST_F(DesignerWindow, AnEditorsErrorIsShownInAMessageBoxAndTheFormGoesOn) {
