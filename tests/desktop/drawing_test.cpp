@@ -15,6 +15,7 @@
 #include "core_interface/form_policy_dialog.h"
 #include "core_interface/permissions_dialog.h"
 #include "core_interface/security_manager.h"
+#include "form_policy_trees.h"
 #include "security_fixture.h"
 #include "shown_dialog.h"
 #include "test_form.h"
@@ -172,22 +173,12 @@ TEST(Drawing, ThePermissionsDialogShowsTheTableAndAddsWhatTheUserTypes) {
 
 TEST(Drawing, TheFormPolicyDialogShowsBothTreesAndTakesTheUsersEdits) {
   auto dialog = MakeForm<TfrmFormPolicy>();
-  TTreeNodes& components = dialog->tvComponents->Items();
-  for (auto [cls, image, name] : {std::tuple{"TButton", 3, "btSave"}, std::tuple{"TLabel", 1, "lbName"}}) {
-    TTreeNode* node = components.Add(nullptr, cls);
-    node->SetImageIndex(image);
-    node->SetSelectedIndex(image);
-    components.AddChild(node, name);
-  }
-  TTreeNode* policy = dialog->tvPolicies->Items().Add(nullptr, "HideSalary");
-  policy->SetImageIndex(1);
-  policy->SetSelectedIndex(1);
-  TTreeNode* governed = dialog->tvPolicies->Items().AddChild(policy, "edSalary");
-  governed->SetImageIndex(TfrmFormPolicy::GovernedComponentImage);
-  governed->SetSelectedIndex(TfrmFormPolicy::GovernedComponentImage);
+  AddClassNode(*dialog, "TButton", 3, {"btSave"});
+  AddClassNode(*dialog, "TLabel", 1, {"lbName"});
+  TTreeNode* policy = AddPolicyNode(*dialog, "HideSalary", 1, {"edSalary"});
   dialog->tvComponents->FullExpand();
   dialog->tvPolicies->FullExpand();
-  dialog->tvComponents->SetSelected(components.GetFirstNode());
+  dialog->tvComponents->SetSelected(dialog->tvComponents->Items().GetFirstNode());
   WhileShown([&](TQtFormView& view) {
     const QImage shown = CheckDrawnAtLayout(view, "TfrmFormPolicy");
     auto* componentTree = Widget<QTreeWidget>(view, "tvComponents");
