@@ -95,14 +95,7 @@ bool TDesignerWindow::Save() {
   TDesignForm* form = CurrentForm();
   if (form == nullptr) return false;
   if (form->FileName().empty()) return SaveAs();
-  try {
-    form->Save(form->FileName());
-  } catch (const std::exception& e) {
-    ShowError(this, e);
-    return false;
-  }
-  RefreshNow();
-  return true;
+  return SaveTo(*form, form->FileName());
 }
 
 bool TDesignerWindow::SaveAs() {
@@ -111,8 +104,12 @@ bool TDesignerWindow::SaveAs() {
   const QString suggested = QString::fromStdString(form->FileName().empty() ? form->Root().ClassName() + ".dfm" : form->FileName());
   QString name = QFileDialog::getSaveFileName(this, "Save As", suggested, "Layouts (*.dfm)");
   if (name.isEmpty()) return false;
+  return SaveTo(*form, name.toStdString());
+}
+
+bool TDesignerWindow::SaveTo(TDesignForm& Form, const std::string& FileName) {
   try {
-    form->Save(name.toStdString());
+    Form.Save(FileName);
   } catch (const std::exception& e) {
     ShowError(this, e);
     return false;
