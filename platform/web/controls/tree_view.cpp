@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
 
 #include "rtl/typinfo.h"
 #include "web/controls/caption.h"
@@ -92,6 +93,27 @@ std::string IconClasses(THtmlWriter& W, const TIWTreeViewItem& Item, bool HasChi
   if (!Item.ClosedImageURL.empty()) classes += image(Item.ClosedImageURL, ".kel-closed>");
   return classes;
 }
+
+// The icon classes of the kinds of items a tree has met in one rendering: a tree has a few
+// kinds and many items, so each kind's classes are made once.
+class TIconKinds {
+ public:
+  const std::string& Classes(THtmlWriter& W, const TIWTreeViewItem& Item, bool HasChildren) {
+    for (const TKind& k : FKinds)
+      if (k.HasChildren == HasChildren && k.Leaf == Item.ImageURL && k.Open == Item.OpenImageURL &&
+          k.Closed == Item.ClosedImageURL)
+        return k.Classes;
+    FKinds.push_back({HasChildren, Item.ImageURL, Item.OpenImageURL, Item.ClosedImageURL, IconClasses(W, Item, HasChildren)});
+    return FKinds.back().Classes;
+  }
+
+ private:
+  struct TKind {
+    bool HasChildren;
+    std::string Leaf, Open, Closed, Classes;
+  };
+  std::deque<TKind> FKinds;
+};
 }  // namespace
 
 void TIWTreeView::RenderContent(THtmlWriter& W) const {
@@ -112,6 +134,7 @@ void TIWTreeView::RenderItems(THtmlWriter& W, TPartedHtml* Parts) const {
     children[parent == nullptr ? 0 : static_cast<std::size_t>(parent->Index()) + 1].push_back(i);
   }
   const TIWTreeViewItem* tabStop = FSelected != nullptr ? FSelected : (n > 0 ? FItems.Item(children[0].front()) : nullptr);
+  TIconKinds kinds;
   std::function<void(const std::vector<int>&, int)> list = [&](const std::vector<int>& indices, int level) {
     const char* listClass = IndentChildren ? "kel-tree" : "kel-tree kel-flat";
     W.Raw("<ul class=\"").Raw(listClass).Raw(level == 1 ? "\" role=\"none\">" : "\" role=\"group\">");
@@ -121,7 +144,7 @@ void TIWTreeView::RenderItems(THtmlWriter& W, TPartedHtml* Parts) const {
       bool open = item.Expanded;
       W.Raw(kids.empty() ? "<li role=\"none\">" : (open ? "<li role=\"none\" class=\"kel-open\">" : "<li role=\"none\" class=\"kel-closed\">"));
       if (!kids.empty()) W.Raw("<span class=\"kel-toggle\" aria-hidden=\"true\"></span>");
-      if (std::string icons = IconClasses(W, item, !kids.empty()); !icons.empty())
+      if (const std::string& icons = kinds.Classes(W, item, !kids.empty()); !icons.empty())
         W.Raw("<span class=\"kel-icon").Raw(icons).Raw("\"></span>");
       const std::size_t begin = W.Str().size();
       std::string font = item.Font().Css();
