@@ -29,9 +29,10 @@ scripts/build.sh build -DKELSEC_WERROR=ON -DKELSEC_TESTS=ON -DKELSEC_BENCHMARKS=
   -DKELSEC_DESIGNER=ON
 run_ctest build
 
-stage "administrators at once against kelsec-demo over HTTP: the database equals the model, also after kill -9"
+stage "administrators at once against kelsec-demo over HTTP: the database equals the model, also after kill -9, also over two demos on PostgreSQL"
 build/bin/kel_admin_load --sessions 8 --actions 40
 build/bin/kel_admin_load --sessions 8 --actions 120 --kills 3
+build/bin/kel_admin_load --sessions 8 --actions 120 --kills 2 --postgresql 1
 
 stage "the installed package, used by tests/consumer"
 cmake --install build --prefix "$scratch/prefix" >/dev/null
