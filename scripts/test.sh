@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the unit and HTTP tests, the same again under AddressSanitizer and
-# UndefinedBehaviorSanitizer (any report fails the run), then the browser tests.
+# UndefinedBehaviorSanitizer and under ThreadSanitizer (any report fails the run), then the
+# browser tests.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -20,6 +21,13 @@ echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DKELSEC_SANITIZE=ON -DKELSEC_BENCHMARKS=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 \
    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j "$(nproc)")
+
+echo "== unit and HTTP tests under ThreadSanitizer"
+scripts/build.sh build-tsan -DKELSEC_TSAN=ON -DKELSEC_BENCHMARKS=OFF
+# setarch -R: TSan's shadow memory needs the fixed layout that address randomisation breaks on
+# newer kernels.
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+   setarch "$(uname -m)" -R ctest --output-on-failure -j "$(nproc)")
 
 echo "== fuzz targets of tests/fuzz, ${KELSEC_FUZZ_SECONDS:-30} s each (clang, libFuzzer, ASan, UBSan)"
 mkdir -p build-fuzz

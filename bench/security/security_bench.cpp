@@ -2,7 +2,8 @@
 // the first GET rendering all six trees) against reading the same six tables with raw SQLite, at
 // three sizes, in one run. The membership fill, which tests every pair of group and user, is
 // also timed on its own. The summary prints the page's time over SQLite's and the growth from
-// the medium to the large size, with and without the membership fill.
+// the medium to the large size, with and without the membership fill; page_KiB is the resident
+// memory that the open page with its data sets holds, as one signed-in session pays it.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -11,46 +12,18 @@
 #include <map>
 #include <memory>
 
-#include "security_fixture.h"
+#include "bench_sizes.h"
+#include "resident_memory.h"
 #include "web/engine/test_session.h"
 #include "security/uIWSecDlg.h"
 #include "security/uIWSecDlgForm.h"
 
 namespace {
-struct TSize {
-  const char* Name;
-  int Users, Permissions, UserPermissions, Groups, GroupPermissions, Members;
-};
-constexpr TSize kSizes[] = {
-    {"small", 20, 10, 100, 4, 20, 80},
-    {"medium", 200, 50, 1000, 20, 200, 1000},
-    {"large", 2000, 500, 10000, 200, 2000, 10000},
-};
 constexpr const char* kTables[] = {"users", "user_permissions", "groups", "group_permissions", "group_members",
                                    "permissions"};
 
-// Owner i is given the names (i + k) mod n for k below its share, so every pair is unique.
-TSecurityRows MakeRows(const TSize& Size) {
-  TSecurityRows rows;
-  auto user = [](int i) { return "user" + std::to_string(i); };
-  auto group = [](int i) { return "group" + std::to_string(i); };
-  auto permission = [](int i) { return "Permission" + std::to_string(i); };
-  for (int p = 0; p < Size.Permissions; ++p) rows.Permissions.push_back({permission(p)});
-  for (int u = 0; u < Size.Users; ++u) rows.Users.push_back({.UserName = user(u), .FullName = "User " + user(u)});
-  for (int g = 0; g < Size.Groups; ++g) rows.Groups.push_back({group(g), "Group " + group(g)});
-  for (int u = 0; u < Size.Users; ++u)
-    for (int k = 0; k < Size.UserPermissions / Size.Users; ++k)
-      rows.UserPermissions.push_back({user(u), permission((u + k) % Size.Permissions)});
-  for (int g = 0; g < Size.Groups; ++g)
-    for (int k = 0; k < Size.GroupPermissions / Size.Groups; ++k)
-      rows.GroupPermissions.push_back({group(g), permission((g + k) % Size.Permissions)});
-  for (int u = 0; u < Size.Users; ++u)
-    for (int k = 0; k < Size.Members / Size.Users; ++k) rows.Members.push_back({user(u), group((u + k) % Size.Groups)});
-  return rows;
-}
-
 struct TDatabase {
-  explicit TDatabase(const TSize& Size) : Db(MakeRows(Size)), Dialog(Db.Root.get()) {
+  explicit TDatabase(const TBenchSize& Size) : Db(MakeBenchRows(Size)), Dialog(Db.Root.get()) {
     Dialog.SetSecurityManager(Db.Manager);
   }
   void CloseTables() {
@@ -65,7 +38,7 @@ struct TDatabase {
 TDatabase& Database(int Size) {
   static std::map<int, std::unique_ptr<TDatabase>> databases;
   auto& db = databases[Size];
-  if (!db) db = std::make_unique<TDatabase>(kSizes[Size]);
+  if (!db) db = std::make_unique<TDatabase>(kBenchSizes[Size]);
   return *db;
 }
 
@@ -73,18 +46,21 @@ TDatabase& Database(int Size) {
 // After each measured run the page's groups and membership fill (one FindRecord per group and
 // user) is run again and timed on its own, so that the page's time without it can be told.
 void BM_PageFirstFill(benchmark::State& State) {
-  const TSize& size = kSizes[State.range(0)];
+  const TBenchSize& size = kBenchSizes[State.range(0)];
   TDatabase& db = Database(static_cast<int>(State.range(0)));
   TIWTestSession session;
   std::size_t bytes = 0;
   double membershipMs = 0;
+  long heldKiB = -1;  // what the open page and its data sets hold, measured on the first run
   for (auto _ : State) {
     State.PauseTiming();
     db.CloseTables();
+    const long before = heldKiB < 0 ? ResidentKiB() : 0;
     State.ResumeTiming();
     db.Dialog.Execute();
     bytes = session.Render().size();
     State.PauseTiming();
+    if (heldKiB < 0) heldKiB = ResidentKiB() - before;
     auto& page = *As<TIWSecDlgForm>(session.ActiveForm());
     const auto start = std::chrono::steady_clock::now();
     page.RefreshGroups();
@@ -95,6 +71,7 @@ void BM_PageFirstFill(benchmark::State& State) {
     State.ResumeTiming();
   }
   State.counters["html_bytes"] = static_cast<double>(bytes);
+  State.counters["page_KiB"] = static_cast<double>(heldKiB);
   State.counters["pairs"] = static_cast<double>(size.Users) * size.Groups;
   State.counters["membership_ms"] = benchmark::Counter(membershipMs, benchmark::Counter::kAvgIterations);
 }
@@ -155,7 +132,7 @@ int main(int argc, char** argv) {
               "ratio w/o pairs");
   for (int i = 0; i < 3; ++i)
     if (page.count(i) && raw.count(i) && members.count(i))
-      std::printf("%8s %12.2f %12.3f %8.1f %14.2f %16.1f\n", kSizes[i].Name, page[i], raw[i], page[i] / raw[i],
+      std::printf("%8s %12.2f %12.3f %8.1f %14.2f %16.1f\n", kBenchSizes[i].Name, page[i], raw[i], page[i] / raw[i],
                   members[i], (page[i] - members[i]) / raw[i]);
   if (page.count(1) && page.count(2) && raw.count(1) && raw.count(2) && members.count(1) && members.count(2))
     std::printf("growth medium to large (rows x10, pairs x100): page %.1f, SQLite %.1f, page w/o pairs %.1f, "

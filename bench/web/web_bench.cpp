@@ -1,8 +1,11 @@
 // Load benchmark of the web framework: N sessions (1, 8, 64) clicking tree items of a test page
 // (each click a POST answered 303 and the GET of the re-rendered page), against the same server
 // serving that page's bytes as an internal file; then the memory of 1,000 idle sessions.
+// Then what signed-in users pay, on the demo's pages at three database sizes: the memory of 50
+// sessions with the security settings page open, clicks on that page by 1 and 8 sessions against
+// the page's bytes served statically, and on the large data 1,000 idle signed-in sessions.
+// KEL_BENCH_SIZES (e.g. "2") picks the sizes to run.
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -13,6 +16,8 @@
 #include "load_driver.h"
 #include "rtl/resources.h"
 #include "web/engine/server.h"
+#include "demo_site.h"
+#include "resident_memory.h"
 #include "test_pages.h"
 
 namespace {
@@ -77,11 +82,39 @@ TLoadReport Static(std::uint16_t port, std::size_t clients) {
   });
 }
 
-long ResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return 0;
+// The settings page of every size: memory per open page, then clicks against static bytes.
+void SignedInRuns(int SizeIndex) {
+  const TBenchSize& size = kBenchSizes[SizeIndex];
+  TDemoSite site(size);
+  std::vector<TBrowserSession> warm(1);
+  site.SignIn(warm, 1, true);  // loads what every session shares, so it is not counted below
+  const long before = ResidentKiB();
+  std::vector<TBrowserSession> open(50);
+  const std::size_t failures = site.SignIn(open, 8, true);
+  const long after = ResidentKiB();
+  const std::string page = open.front().Body;
+  std::printf("%-7s settings page %zu bytes; 50 sessions with it open add %.1f MiB (%.0f KiB each)%s\n", size.Name,
+              page.size(), (after - before) / 1024.0, (after - before) / 50.0, failures ? "  (failures!)" : "");
+  for (std::size_t n : {1, 8}) {
+    std::vector<TBrowserSession> clicking(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(n));
+    TLoadReport click = site.Clicks(clicking, std::chrono::milliseconds(2000));
+    TLoadReport file = site.Static(clicking.front().Body, n, std::chrono::milliseconds(2000));
+    const double clicksPerSecond = click.RoundTripsPerSecond / 2;
+    std::printf("%-7s %2zu sessions: %8.1f clicks/s (p50 %.2f ms), static %8.1f/s (p50 %.2f ms), ratio %.3f%s\n",
+                size.Name, n, clicksPerSecond, click.P50Milliseconds, file.RoundTripsPerSecond, file.P50Milliseconds,
+                clicksPerSecond / file.RoundTripsPerSecond, click.Failures + file.Failures ? "  (failures!)" : "");
+  }
+  site.SignOut(open);
+  site.SignOut(warm);
+  if (SizeIndex != 2) return;
+  const long idleBefore = ResidentKiB();
+  std::vector<TBrowserSession> idle(1000);
+  const std::size_t idleFailures = site.SignIn(idle, 8, false);
+  const long idleAfter = ResidentKiB();
+  std::printf("%-7s 1,000 idle signed-in sessions add %.1f MiB (%.1f KiB each; goal under 150 MiB: ratio %.2f)%s\n",
+              size.Name, (idleAfter - idleBefore) / 1024.0, (idleAfter - idleBefore) / 1000.0,
+              (idleAfter - idleBefore) / 1024.0 / 150.0, idleFailures ? "  (failures!)" : "");
+  site.SignOut(idle);
 }
 
 }  // namespace
@@ -91,8 +124,6 @@ int main() {
   TIWServerOptions options;
   options.AccessLog = [](const std::string&) {};
   options.MaxSessions = 5000;
-  if (const char* w = std::getenv("KW")) options.Workers = static_cast<unsigned>(std::atoi(w));
-  if (const char* t = std::getenv("KT")) options.Threads = std::atoi(t);
   TIWServer server(options);
   server.Start();
 
@@ -137,5 +168,9 @@ int main() {
               server.SessionCount() - sessionsBefore, (after - before) / 1024.0,
               static_cast<double>(after - before) / static_cast<double>(server.SessionCount() - sessionsBefore));
   server.Stop();
+
+  const char* sizes = std::getenv("KEL_BENCH_SIZES");
+  for (int i = 0; i < 3; ++i)
+    if (sizes == nullptr || std::string(sizes).find(static_cast<char>('0' + i)) != std::string::npos) SignedInRuns(i);
   return 0;
 }

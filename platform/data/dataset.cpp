@@ -8,9 +8,9 @@
 namespace {
 char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string FoldText(std::string Text) {
-  for (char& c : Text) c = Fold(c);
-  return Text;
+const std::shared_ptr<const TRecordSet>& NoRows() {
+  static const std::shared_ptr<const TRecordSet> none = std::make_shared<const TRecordSet>();
+  return none;
 }
 
 const Variant& NullValue() {
@@ -48,7 +48,7 @@ std::size_t TDataSet::TNameHash::operator()(const std::string& Name) const {
 
 bool TDataSet::TNameEqual::operator()(const std::string& A, const std::string& B) const { return SameText(A, B); }
 
-TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {}
+TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner), FRows(NoRows()) {}
 
 TDataSet::~TDataSet() = default;
 
@@ -74,14 +74,13 @@ void TDataSet::CheckBrowseMode() {
 void TDataSet::Open() {
   if (Active()) return;
   std::vector<std::unique_ptr<TField>> fields;
-  std::vector<TRecord> records;
-  DoOpen(fields, records);
+  TRows rows;
+  DoOpen(fields, rows);
   FFields = std::move(fields);
-  FRecords = std::move(records);
+  SetRows(std::move(rows));
   for (auto& field : FFields) FFieldsByName.emplace(field->FieldName(), field.get());
-  InvalidateIndexes();
   FState = dsBrowse;
-  SetPosition(FRecords.empty() ? -1 : 0, FRecords.empty(), true);
+  SetPosition(Records().empty() ? -1 : 0, Records().empty(), true);
 }
 
 void TDataSet::Close() {
@@ -90,16 +89,30 @@ void TDataSet::Close() {
   DoClose();
   FFieldsByName.clear();
   FFields.clear();
-  FRecords.clear();
+  SetRows(NoRows());
   FBuffer = {};
   FModified = false;
-  InvalidateIndexes();
   SetPosition(-1, true, true);
 }
 
 void TDataSet::SetActive(bool Value) {
   if (Value) Open();
   else Close();
+}
+
+void TDataSet::SetRows(TRows Rows) {
+  FRows = Rows ? std::move(Rows) : NoRows();
+  FOwnRows.reset();
+  ++FChangeCount;
+}
+
+std::vector<TDataSet::TRecord>& TDataSet::ChangeRecords() {
+  if (!FOwnRows) {
+    FOwnRows = std::make_shared<TRecordSet>(*FRows);
+    FRows = FOwnRows;
+  }
+  ++FChangeCount;
+  return FOwnRows->Change();
 }
 
 void TDataSet::SetPosition(int RecNo, bool AtEof, bool AtBof) {
@@ -110,13 +123,8 @@ void TDataSet::SetPosition(int RecNo, bool AtEof, bool AtBof) {
 
 void TDataSet::First() {
   CheckBrowseMode();
-  if (DoIsStale()) {
-    std::vector<TRecord> records;
-    DoReload(records);
-    FRecords = std::move(records);
-    InvalidateIndexes();
-  }
-  SetPosition(FRecords.empty() ? -1 : 0, FRecords.empty(), true);
+  if (DoIsStale()) SetRows(DoReload());
+  SetPosition(Records().empty() ? -1 : 0, Records().empty(), true);
 }
 
 void TDataSet::Next() {
@@ -133,14 +141,14 @@ void TDataSet::Prior() {
 
 void TDataSet::Last() {
   CheckBrowseMode();
-  SetPosition(RecordCount() - 1, true, FRecords.empty());
+  SetPosition(RecordCount() - 1, true, Records().empty());
 }
 
 bool TDataSet::Eof() const { return FEof; }
 
 bool TDataSet::Bof() const { return FBof; }
 
-int TDataSet::RecordCount() const { return static_cast<int>(FRecords.size()); }
+int TDataSet::RecordCount() const { return FRows->Count(); }
 
 void TDataSet::SetRecNo(int Value) {
   CheckBrowseMode();
@@ -184,7 +192,7 @@ void TDataSet::Edit() {
   CheckActive();
   if (FState != dsBrowse) return;
   if (FCurrent < 0) throw EDatabaseError("Cannot perform this operation on an empty dataset");
-  FBuffer = FRecords[static_cast<std::size_t>(FCurrent)];
+  FBuffer = Records()[static_cast<std::size_t>(FCurrent)];
   FModified = false;
   FState = dsEdit;
 }
@@ -209,14 +217,14 @@ void TDataSet::Post() {
   // The state and the buffer change only once the record is stored: a failing write leaves
   // both as they were, so the caller can correct the values and post again.
   bool inserting = FState == dsInsert;
-  TRecord stored = DoPost(FBuffer, inserting ? nullptr : &FRecords[static_cast<std::size_t>(FCurrent)]);
+  TRecord stored = DoPost(FBuffer, inserting ? nullptr : &Records()[static_cast<std::size_t>(FCurrent)]);
   if (inserting) {
     FCurrent = std::min(FInsertAt, RecordCount());
-    FRecords.insert(FRecords.begin() + FCurrent, std::move(stored));
+    std::vector<TRecord>& records = ChangeRecords();
+    records.insert(records.begin() + FCurrent, std::move(stored));
   } else {
-    FRecords[static_cast<std::size_t>(FCurrent)] = std::move(stored);
+    ChangeRecords()[static_cast<std::size_t>(FCurrent)] = std::move(stored);
   }
-  InvalidateIndexes();
   FBuffer = {};
   FModified = false;
   FState = dsBrowse;
@@ -236,12 +244,12 @@ void TDataSet::Delete() {
   Cancel();
   if (inserting) return;  // the new record was never stored: dropping it is the delete
   if (FCurrent < 0) throw EDatabaseError("Cannot perform this operation on an empty dataset");
-  DoDelete(FRecords[static_cast<std::size_t>(FCurrent)]);
-  FRecords.erase(FRecords.begin() + FCurrent);
-  InvalidateIndexes();
+  DoDelete(Records()[static_cast<std::size_t>(FCurrent)]);
+  std::vector<TRecord>& records = ChangeRecords();
+  records.erase(records.begin() + FCurrent);
   // The next record takes the deleted one's place; past the last one the cursor is at Eof.
   if (FCurrent < RecordCount()) SetPosition(FCurrent, false, false);
-  else SetPosition(RecordCount() - 1, true, FRecords.empty());
+  else SetPosition(RecordCount() - 1, true, Records().empty());
 }
 
 const Variant& TDataSet::CurrentValue(int FieldIndex) const {
@@ -252,7 +260,7 @@ const Variant& TDataSet::CurrentValue(int FieldIndex) const {
 
 const Variant& TDataSet::StoredValue(int FieldIndex) const {
   if (FState == dsInsert || FCurrent < 0) return NullValue();
-  return FRecords[static_cast<std::size_t>(FCurrent)].Values[static_cast<std::size_t>(FieldIndex)];
+  return Records()[static_cast<std::size_t>(FCurrent)].Values[static_cast<std::size_t>(FieldIndex)];
 }
 
 void TDataSet::SetCurrentValue(int FieldIndex, Variant Value) {
@@ -262,19 +270,11 @@ void TDataSet::SetCurrentValue(int FieldIndex, Variant Value) {
 }
 
 TTextIndex::TTextOf TDataSet::TextOf(int FieldIndex, bool CaseInsensitive) const {
-  // Small enough a capture for std::function to hold without allocating.
-  return [this, FieldIndex, CaseInsensitive](int RecNo) {
-    auto i = static_cast<std::size_t>(FieldIndex);
-    std::string text = FieldText(FFields[i]->DataType(), FRecords[static_cast<std::size_t>(RecNo)].Values[i]);
-    return CaseInsensitive ? FoldText(std::move(text)) : text;
-  };
+  return FRows->TextOf(FieldIndex, FFields[static_cast<std::size_t>(FieldIndex)]->DataType(), CaseInsensitive);
 }
 
 const TTextIndex& TDataSet::Index(int FieldIndex, bool CaseInsensitive) {
-  auto key = std::make_pair(FieldIndex, CaseInsensitive);
-  auto it = FIndexes.find(key);
-  if (it == FIndexes.end()) it = FIndexes.emplace(key, TTextIndex(RecordCount(), TextOf(FieldIndex, CaseInsensitive))).first;
-  return it->second;
+  return FRows->Index(FieldIndex, FFields[static_cast<std::size_t>(FieldIndex)]->DataType(), CaseInsensitive);
 }
 
 const TTextIndex::TSlot* TDataSet::Match(const TField& Field, const Variant& Key, bool CaseInsensitive) {

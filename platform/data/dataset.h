@@ -7,6 +7,8 @@
 // record first and drops an untouched one, as the host does.
 // A descendant supplies the storage (see sqlite_table.h): it loads the records and writes each
 // Post and Delete through, so a change is stored when the call returns.
+// The records come as a TRecordSet that other data sets on the same table may share; a data set
+// keeps only its cursor, state and edit buffer, and copies the set once before changing it.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +23,10 @@
 #include "rtl/component.h"
 #include "rtl/datetime.h"
 #include "rtl/string_list.h"
-#include "data/text_index.h"
+#include "data/record_set.h"
 #include "rtl/variant.h"
 
-enum class TFieldType { ftString, ftInteger, ftBoolean, ftFloat, ftDate, ftTime, ftDateTime };
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
-using enum TFieldType;
 using enum TDataSetState;
 
 class TDataSet;
@@ -133,19 +133,20 @@ class TDataSet : public TComponent {
   // Moves on every change of the records held (opened, read again, posted, deleted, closed), so
   // what a caller worked out from them stays valid while it is unchanged.
   std::uint64_t ChangeCount() const { return FChangeCount; }
+  // The records held: shared with the other data sets on the same table until this one changes
+  // them, so two data sets that read the same committed rows answer the same set.
+  const TRecordSet& RecordSet() const { return *FRows; }
 
  protected:
-  struct TRecord {
-    std::int64_t RowId = 0;
-    std::vector<Variant> Values;  // one per field, already in the field's type
-  };
+  using TRecord = TDataRecord;
+  using TRows = std::shared_ptr<const TRecordSet>;
 
   // Storage hooks of a descendant.
-  virtual void DoOpen(std::vector<std::unique_ptr<TField>>& Fields, std::vector<TRecord>& Records) = 0;
+  virtual void DoOpen(std::vector<std::unique_ptr<TField>>& Fields, TRows& Rows) = 0;
   virtual void DoClose() {}
   // Answers true when the stored records may have changed since the last load.
   virtual bool DoIsStale() = 0;
-  virtual void DoReload(std::vector<TRecord>& Records) = 0;
+  virtual TRows DoReload() = 0;
   // Stores the record and answers it as stored (rowid, defaults): an insert when Original is
   // null, else a change of Original, the record as it was read.
   virtual TRecord DoPost(const TRecord& Record, const TRecord* Original) = 0;
@@ -171,32 +172,29 @@ class TDataSet : public TComponent {
   const Variant& CurrentValue(int FieldIndex) const;
   const Variant& StoredValue(int FieldIndex) const;
   void SetCurrentValue(int FieldIndex, Variant Value);
-  // A field's text in each record, case-folded for case-insensitive lookups.
+  const std::vector<TRecord>& Records() const { return FRows->Records(); }
+  // The records to change: the set's own copy, made on first use after each load.
+  std::vector<TRecord>& ChangeRecords();
+  void SetRows(TRows Rows);
   TTextIndex::TTextOf TextOf(int FieldIndex, bool CaseInsensitive) const;
   const TTextIndex& Index(int FieldIndex, bool CaseInsensitive);
   // The records whose field equals Key, once Key is in the field's type; null when none.
   const TTextIndex::TSlot* Match(const TField& Field, const Variant& Key, bool CaseInsensitive);
-  void InvalidateIndexes() {
-    FIndexes.clear();
-    ++FChangeCount;
-  }
 
   TDataSetState FState = dsInactive;
   std::vector<std::unique_ptr<TField>> FFields;
   std::unordered_map<std::string, TField*, TNameHash, TNameEqual> FFieldsByName;
-  std::vector<TRecord> FRecords;
+  TRows FRows;                    // never null; shared with other data sets until changed
+  std::shared_ptr<TRecordSet> FOwnRows;  // FRows once this data set has its own copy
   int FCurrent = -1;      // record number, -1 when empty
   bool FEof = true;
   bool FBof = true;
   TRecord FBuffer;        // the record being edited or inserted
   bool FModified = false;  // a field of FBuffer was set since Edit or Append
   int FInsertAt = -1;
-  // (field index, case-insensitive) -> its index; built on first use and dropped after any change
-  // to FRecords, so a lookup never answers from records that have moved.
-  std::map<std::pair<int, bool>, TTextIndex> FIndexes;
   std::vector<std::pair<int, TBeforePost>> FBeforePost;  // (handle, handler), in subscription order
   int FLastSubscription = 0;
-  std::uint64_t FChangeCount = 0;  // moves with every InvalidateIndexes
+  std::uint64_t FChangeCount = 0;  // moves with every change of FRows or of its records
 };
 
 // TDataSource: what data-aware controls and bindings point at; a guarded reference to a data set,

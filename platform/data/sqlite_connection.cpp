@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "data/sqlite_database.h"
 #include "data/sqlite_statement.h"
 #include "data/sqlite_table.h"
 #include "rtl/typinfo.h"
@@ -31,44 +32,22 @@ void TSQLiteConnection::SetDatabaseName(const std::string& Value) {
   FDatabaseName = Value;
 }
 
-void TSQLiteConnection::SetBusyTimeoutMs(int Value) {
-  FBusyTimeoutMs = Value;
-  if (FDb != nullptr) sqlite3_busy_timeout(FDb, Value);
-}
+void TSQLiteConnection::SetBusyTimeoutMs(int Value) { FBusyTimeoutMs = Value; }
 
 void TSQLiteConnection::Open() {
-  if (FDb != nullptr) return;
-  auto fail = [&](const std::string& reason) -> EDatabaseError {
-    return EDatabaseError("Cannot open database '" + FDatabaseName + "': " + reason);
-  };
-  if (FDatabaseName.empty()) throw fail("no database name");
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(FDatabaseName.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
-                           nullptr);
-  std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
-  if (rc != SQLITE_OK) throw fail(raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
-  sqlite3_busy_timeout(raw, FBusyTimeoutMs);
-  // These are the first statements that read the file, so they also find a file that is no
-  // database. journal_mode leaves an in-memory database as it is.
-  for (const char* pragma : {"PRAGMA foreign_keys = ON", "PRAGMA journal_mode = WAL"})
-    if (sqlite3_exec(raw, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) throw fail(sqlite3_errmsg(raw));
-  // Every commit on this handle counts, whoever wrote: the tables' own writes, foreign-key
-  // cascades, and code that writes through Handle().
-  sqlite3_commit_hook(
-      raw,
-      [](void* Self) {
-        ++static_cast<TSQLiteConnection*>(Self)->FCommitCount;
-        return 0;
-      },
-      this);
-  FDb = db.release();
+  if (FDatabase != nullptr) return;
+  if (FDatabaseName.empty()) throw EDatabaseError("Cannot open database '': no database name");
+  FDatabase = TSQLiteDatabase::Open(FDatabaseName);
 }
 
 void TSQLiteConnection::Close() {
-  if (FDb == nullptr) return;
+  if (FDatabase == nullptr) return;
   for (TSQLiteTable* table : std::vector<TSQLiteTable*>(FTables)) table->Close();
-  sqlite3_close_v2(FDb);
-  FDb = nullptr;
+  if (FHandle != nullptr) FDatabase->Release(FHandle);
+  FHandle = nullptr;
+  FKept = false;
+  FLeases = 0;
+  FDatabase.reset();
 }
 
 void TSQLiteConnection::SetConnected(bool Value) {
@@ -76,14 +55,48 @@ void TSQLiteConnection::SetConnected(bool Value) {
   else Close();
 }
 
-sqlite3* TSQLiteConnection::Handle() const {
+TSQLiteDatabase& TSQLiteConnection::Database() const {
   // Opening on first use changes no observable setting, so a const caller may cause it.
-  if (FDb == nullptr) const_cast<TSQLiteConnection*>(this)->Open();
-  return FDb;
+  if (FDatabase == nullptr) const_cast<TSQLiteConnection*>(this)->Open();
+  return *FDatabase;
+}
+
+TSQLiteConnection::TLease::TLease(const TSQLiteConnection& Connection)
+    : FConnection(const_cast<TSQLiteConnection&>(Connection)) {
+  TSQLiteDatabase& database = FConnection.Database();
+  if (FConnection.FHandle == nullptr) {
+    FConnection.FHandle = database.Acquire();
+    FConnection.FHandle->User = &FConnection;
+  }
+  FHandle = FConnection.FHandle;
+  ++FConnection.FLeases;
+  sqlite3_busy_timeout(FHandle->Db, FConnection.FBusyTimeoutMs);
+}
+
+TSQLiteConnection::TLease::~TLease() {
+  if (--FConnection.FLeases > 0 || FConnection.FKept || FConnection.FHandle == nullptr) return;
+  FConnection.FDatabase->Release(FConnection.FHandle);
+  FConnection.FHandle = nullptr;
+}
+
+sqlite3* TSQLiteConnection::Handle() const {
+  auto& self = const_cast<TSQLiteConnection&>(*this);
+  TLease lease(self);
+  self.FKept = true;
+  return lease.Handle().Db;
 }
 
 void TSQLiteConnection::ExecuteScript(const std::string& Sql) {
-  sqlite3* db = Handle();
+  TLease lease(*this);
+  sqlite3* db = lease.Handle().Db;
+  // A script that leaves a transaction open keeps its handle, so the next statements join it.
+  struct TKeepOpenTransaction {
+    TSQLiteConnection& Connection;
+    sqlite3* Db;
+    ~TKeepOpenTransaction() {
+      if (sqlite3_get_autocommit(Db) == 0) Connection.FKept = true;
+    }
+  } keep{*this, db};
   const char* next = Sql.c_str();
   const char* end = next + Sql.size();
   while (next < end) {

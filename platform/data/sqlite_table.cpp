@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "data/field_value.h"
+#include "data/sqlite_database.h"
 #include "data/sqlite_statement.h"
 #include "rtl/typinfo.h"
 
@@ -80,20 +81,12 @@ bool LooksNumeric(const std::string& Text) {
   return i == n;
 }
 
-// What a connection has seen change. Another connection's commit moves DataVersion, which
-// SQLite leaves alone for the connection's own commits; those move Commits, counted by the
-// connection for every table on it, so foreign-key cascades into this table count too.
-struct TChangeMarker {
-  std::int64_t DataVersion = 0;
-  std::uint64_t Commits = 0;
-  bool operator==(const TChangeMarker&) const = default;
-};
-
 [[noreturn]] void RecordChanged() { throw EDatabaseError("The record was changed or deleted by another user."); }
 }  // namespace
 
-// The open table: its columns, its prepared statements and what it last read. The connection
-// outlives it: closing a connection closes its tables first.
+// The open table: its columns, its SQL texts and what it last read. The connection outlives it:
+// closing a connection closes its tables first. Statements are prepared on the leased handle,
+// which keeps them for whoever leases it next.
 struct TSQLiteTable::TStorage {
   struct TColumn {
     std::string Name;
@@ -107,29 +100,24 @@ struct TSQLiteTable::TStorage {
   std::vector<TColumn> Columns;  // in field order
   int RowIdColumn = -1;          // the INTEGER PRIMARY KEY column, which holds the rowid
   std::string Table;             // quoted
-  std::string RowIdName;         // a name of the rowid that no column hides, quoted
+  std::string RowIdName;         // a name of the rowid that no column hides, as SQL text
   std::string SelectList;        // the rowid, then the quoted columns
+  std::string SnapshotKey;       // the table and its columns with their types: what a snapshot holds
   TChangeMarker Loaded;          // as it was before the records were last read
-  std::unordered_map<std::string, std::unique_ptr<TSQLiteStatement>> Statements;  // by SQL text
 
-  // A statement prepared once for its SQL text.
-  TSQLiteStatement& Statement(const std::string& Sql) {
-    auto& slot = Statements[Sql];
-    if (!slot) slot = std::make_unique<TSQLiteStatement>(Connection->Handle(), Sql);
-    return *slot;
-  }
-
-  void Run(const std::string& Sql) {
-    TSQLiteStatement& s = Statement(Sql);
+  static void Run(TSQLiteHandle& Handle, const std::string& Sql) {
+    TSQLiteStatement& s = Handle.Statement(Sql);
     TSQLiteStatement::TUse use(s);
     s.Step();
   }
 
-  TChangeMarker Marker() {
-    TSQLiteStatement& s = Statement("PRAGMA data_version");
+  // Every row, in rowid order.
+  std::vector<TRecord> ReadAll(TSQLiteHandle& Handle) const {
+    TSQLiteStatement& s = Handle.Statement("SELECT " + SelectList + " FROM " + Table + " ORDER BY " + RowIdName);
     TSQLiteStatement::TUse use(s);
-    s.Step();
-    return {s.ColumnInteger(0), Connection->CommitCount()};
+    std::vector<TRecord> records;
+    while (s.Step()) records.push_back(Read(s));
+    return records;
   }
 
   // Binds a column's value so that the column stores it as the field holds it: text that a
@@ -169,8 +157,8 @@ struct TSQLiteTable::TStorage {
   }
 
   // The stored row with this rowid; RecordChanged when there is none.
-  TRecord ReadRow(std::int64_t RowId) {
-    TSQLiteStatement& s = Statement("SELECT " + SelectList + " FROM " + Table + " WHERE " + RowIdName + " = ?1");
+  TRecord ReadRow(TSQLiteHandle& Handle, std::int64_t RowId) {
+    TSQLiteStatement& s = Handle.Statement("SELECT " + SelectList + " FROM " + Table + " WHERE " + RowIdName + " = ?1");
     TSQLiteStatement::TUse use(s);
     s.BindInteger(1, RowId);
     if (!s.Step()) RecordChanged();
@@ -180,8 +168,8 @@ struct TSQLiteTable::TStorage {
   // Raises RecordChanged unless the stored row is still the one read as Original: the same
   // rowid, and the same values in the key columns and in Columns. A rowid that SQLite handed to
   // a new row after the read one was deleted thus never takes a change meant for the old one.
-  void CheckUnchanged(const TRecord& Original, const std::vector<std::size_t>& Changing) {
-    TRecord stored = ReadRow(Original.RowId);
+  void CheckUnchanged(TSQLiteHandle& Handle, const TRecord& Original, const std::vector<std::size_t>& Changing) {
+    TRecord stored = ReadRow(Handle, Original.RowId);
     for (std::size_t i = 0; i < Columns.size(); ++i) {
       bool checked = Columns[i].Key || std::find(Changing.begin(), Changing.end(), i) != Changing.end();
       if (checked && stored.Values[i] != Original.Values[i]) RecordChanged();
@@ -193,12 +181,14 @@ struct TSQLiteTable::TStorage {
   // the row that Body checks cannot change before Body writes it.
   template <class F>
   auto InTransaction(F Body) {
-    sqlite3* db = Connection->Handle();
+    TSQLiteConnection::TLease lease(*Connection);
+    TSQLiteHandle& handle = lease.Handle();
+    sqlite3* db = handle.Db;
     bool outer = sqlite3_get_autocommit(db) != 0;
-    Run(outer ? "BEGIN IMMEDIATE" : "SAVEPOINT kel_write");
+    Run(handle, outer ? "BEGIN IMMEDIATE" : "SAVEPOINT kel_write");
     try {
-      auto result = Body();
-      Run(outer ? "COMMIT" : "RELEASE kel_write");
+      auto result = Body(handle);
+      Run(handle, outer ? "COMMIT" : "RELEASE kel_write");
       return result;
     } catch (...) {
       // Fails harmlessly when SQLite has already rolled the transaction back (I/O, full disk).
@@ -250,12 +240,13 @@ void TSQLiteTable::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent == FConnection) SetConnection(nullptr);
 }
 
-void TSQLiteTable::DoOpen(std::vector<std::unique_ptr<TField>>& Fields, std::vector<TRecord>& Records) {
+void TSQLiteTable::DoOpen(std::vector<std::unique_ptr<TField>>& Fields, TRows& Rows) {
   if (FConnection == nullptr) throw EDatabaseError("Table '" + FTableName + "' has no connection");
   auto state = std::make_unique<TStorage>();
   state->Connection = FConnection;
   state->TableName = FTableName;
-  sqlite3* db = FConnection->Handle();
+  TSQLiteConnection::TLease lease(*FConnection);
+  sqlite3* db = lease.Handle().Db;
   {
     TSQLiteStatement info(db, "SELECT name, type, pk FROM pragma_table_info(?1)");
     info.Bind(1, ftString, FTableName);
@@ -297,12 +288,17 @@ void TSQLiteTable::DoOpen(std::vector<std::unique_ptr<TField>>& Fields, std::vec
   }
   state->Table = Quote(FTableName);
   state->SelectList = state->RowIdName;
-  for (auto& column : state->Columns) state->SelectList += ", " + Quote(column.Name);
+  state->SnapshotKey = state->Table;
+  for (auto& column : state->Columns) {
+    state->SelectList += ", " + Quote(column.Name);
+    state->SnapshotKey += ' ' + Quote(column.Name) + std::to_string(static_cast<int>(column.Type)) +
+                          std::to_string(static_cast<int>(column.Affinity));
+  }
   for (std::size_t i = 0; i < state->Columns.size(); ++i)
     Fields.push_back(std::make_unique<TField>(*this, state->Columns[i].Name, state->Columns[i].Type, static_cast<int>(i)));
   FStorage = std::move(state);
   try {
-    DoReload(Records);
+    Rows = DoReload();
   } catch (...) {
     FStorage.reset();
     throw;
@@ -313,22 +309,25 @@ void TSQLiteTable::DoClose() { FStorage.reset(); }
 
 void TSQLiteTable::DoGetFieldNames(TStringList& List) const {
   if (FConnection == nullptr || FTableName.empty()) return;
-  TSQLiteStatement info(FConnection->Handle(), "SELECT name FROM pragma_table_info(?1)");
+  TSQLiteConnection::TLease lease(*FConnection);
+  TSQLiteStatement info(lease.Handle().Db, "SELECT name FROM pragma_table_info(?1)");
   info.Bind(1, ftString, FTableName);
   while (info.Step()) List.Add(info.ColumnValue(0).AsString());
 }
 
-bool TSQLiteTable::DoIsStale() { return FStorage->Marker() != FStorage->Loaded; }
+bool TSQLiteTable::DoIsStale() { return FConnection->Database().Marker() != FStorage->Loaded; }
 
-void TSQLiteTable::DoReload(std::vector<TRecord>& Records) {
-  // The marker is taken first: a commit that lands while the rows are read makes the next
-  // First read them again rather than be missed.
-  TChangeMarker marker = FStorage->Marker();
-  TSQLiteStatement& s =
-      FStorage->Statement("SELECT " + FStorage->SelectList + " FROM " + FStorage->Table + " ORDER BY " + FStorage->RowIdName);
-  TSQLiteStatement::TUse use(s);
-  while (s.Step()) Records.push_back(FStorage->Read(s));
-  FStorage->Loaded = marker;
+TDataSet::TRows TSQLiteTable::DoReload() {
+  TSQLiteConnection::TLease lease(*FConnection);
+  TSQLiteDatabase& database = FConnection->Database();
+  auto load = [this](TSQLiteHandle& Handle) { return FStorage->ReadAll(Handle); };
+  // Inside a transaction of its own the handle may see changes not yet committed: those rows
+  // are this data set's alone.
+  const bool committed = sqlite3_get_autocommit(lease.Handle().Db) != 0;
+  TSQLiteDatabase::TSnapshot snapshot = committed ? database.Snapshot(FStorage->SnapshotKey, lease.Handle(), load)
+                                                  : database.Read(lease.Handle(), load);
+  FStorage->Loaded = snapshot.Marker;
+  return snapshot.Rows;
 }
 
 TDataSet::TRecord TSQLiteTable::DoPost(const TRecord& Record, const TRecord* Original) {
@@ -356,9 +355,9 @@ TDataSet::TRecord TSQLiteTable::DoPost(const TRecord& Record, const TRecord* Ori
       sql += (n ? ", " : "") + Quote(state.Columns[columns[n]].Name) + " = ?" + std::to_string(n + 1);
     sql += " WHERE " + state.RowIdName + " = ?" + std::to_string(columns.size() + 1);
   }
-  return state.InTransaction([&] {
-    if (!inserting) state.CheckUnchanged(*Original, columns);
-    TSQLiteStatement& write = state.Statement(sql);
+  return state.InTransaction([&](TSQLiteHandle& Handle) {
+    if (!inserting) state.CheckUnchanged(Handle, *Original, columns);
+    TSQLiteStatement& write = Handle.Statement(sql);
     {
       TSQLiteStatement::TUse use(write);
       for (std::size_t n = 0; n < columns.size(); ++n)
@@ -366,25 +365,25 @@ TDataSet::TRecord TSQLiteTable::DoPost(const TRecord& Record, const TRecord* Ori
       if (!inserting) write.BindInteger(static_cast<int>(columns.size() + 1), Record.RowId);
       write.Step();
     }
-    sqlite3* db = FConnection->Handle();
+    sqlite3* db = Handle.Db;
     std::int64_t rowid = Record.RowId;
     if (inserting) rowid = sqlite3_last_insert_rowid(db);
     else if (state.RowIdColumn >= 0 && !Record.Values[static_cast<std::size_t>(state.RowIdColumn)].IsNull())
       rowid = Record.Values[static_cast<std::size_t>(state.RowIdColumn)].AsInteger();
     // Read back what was stored: the rowid, column defaults, values that triggers set.
-    return state.ReadRow(rowid);
+    return state.ReadRow(Handle, rowid);
   });
 }
 
 void TSQLiteTable::DoDelete(const TRecord& Record) {
   TStorage& state = *FStorage;
-  state.InTransaction([&] {
+  state.InTransaction([&](TSQLiteHandle& Handle) {
     // The row must still be the one read: by its keys, or by every column when it has none.
     std::vector<std::size_t> checked;
     if (std::none_of(state.Columns.begin(), state.Columns.end(), [](auto& c) { return c.Key; }))
       for (std::size_t i = 0; i < state.Columns.size(); ++i) checked.push_back(i);
-    state.CheckUnchanged(Record, checked);
-    TSQLiteStatement& s = state.Statement("DELETE FROM " + state.Table + " WHERE " + state.RowIdName + " = ?1");
+    state.CheckUnchanged(Handle, Record, checked);
+    TSQLiteStatement& s = Handle.Statement("DELETE FROM " + state.Table + " WHERE " + state.RowIdName + " = ?1");
     TSQLiteStatement::TUse use(s);
     s.BindInteger(1, Record.RowId);
     s.Step();

@@ -48,6 +48,14 @@ class TComponent : public TPersistent {
   void SetName(const std::string& Value);
   std::int64_t Tag() const { return FTag; }
   void SetTag(std::int64_t Value) { FTag = Value; }
+  // Where the form designer shows a component that is no control (its icon's top-left corner);
+  // stored in layouts as Left and Top by components that publish no position of their own.
+  int DesignLeft() const { return FDesignLeft; }
+  int DesignTop() const { return FDesignTop; }
+  void SetDesignPosition(int Left, int Top) {
+    FDesignLeft = Left;
+    FDesignTop = Top;
+  }
 
   int ComponentCount() const { return static_cast<int>(FComponents.size()); }
   TComponent* Components(int Index) const;
@@ -92,6 +100,8 @@ class TComponent : public TPersistent {
   std::vector<TComponent*> FFreeNotifies;  // both directions: who tells us and whom we tell
   std::string FName;
   std::int64_t FTag = 0;
+  int FDesignLeft = 0;
+  int FDesignTop = 0;
   TComponentState FState;
   std::map<std::string, std::string> FHandlerNames;
   std::vector<TComponentRefBase*> FRefs;  // guarded references to this component

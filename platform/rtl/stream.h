@@ -7,9 +7,14 @@
 // then calls Loaded on each. Bad input raises EStreamError naming the line and leaves nothing
 // half-built: the components created so far are destroyed and the root's fields are cleared.
 //
+// A reference may name a component of another root as Root.Component (a page pointing at a data
+// module's component); the reader asks the global component finders for the root. Reading into a
+// designing root records handler names without binding them (the form designer has no code).
+//
 // Writing stores a published property only when it is stored and differs from its default.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class TComponent;
@@ -23,3 +28,12 @@ void ReadComponentResource(TComponent& Root);
 TComponent* CreateComponentFromText(const std::string& Text, TComponent* Owner);
 
 std::string WriteComponentText(const TComponent& Root);
+
+// The roots other layouts may refer to by name: a finder answers the root of that name, or null.
+// The host registers its finders before any reading starts (finders are not locked).
+using TFindGlobalComponent = std::function<TComponent*(const std::string& Name)>;
+// Answers a handle for UnregisterFindGlobalComponentProc.
+int RegisterFindGlobalComponentProc(TFindGlobalComponent Finder);
+void UnregisterFindGlobalComponentProc(int Handle);
+// The first finder's answer, or null.
+TComponent* FindGlobalComponent(const std::string& Name);

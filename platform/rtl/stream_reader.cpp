@@ -1,3 +1,4 @@
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,21 @@ std::string KindName(TStreamValue::Kind k) {
     case TStreamValue::Kind::Collection: return "a collection";
   }
   return "a value";
+}
+
+std::map<int, TFindGlobalComponent>& GlobalFinders() {
+  static std::map<int, TFindGlobalComponent> finders;
+  return finders;
+}
+
+// Left and Top of a component that publishes no position: where the designer shows it.
+bool ApplyDesignPosition(const std::string& Name, const TStreamValue& Value, TComponent& Component) {
+  bool left = SameText(Name, "Left");
+  if ((!left && !SameText(Name, "Top")) || Value.ValueKind != TStreamValue::Kind::Integer) return false;
+  auto v = static_cast<int>(Value.Int);
+  if (left) Component.SetDesignPosition(v, Component.DesignTop());
+  else Component.SetDesignPosition(Component.DesignLeft(), v);
+  return true;
 }
 
 int IndexOfName(const std::vector<std::string>& names, const std::string& name) {
@@ -130,6 +146,8 @@ class Reader {
       rest = rest.substr(dot + 1);
     }
     const TPropInfo* prop = GetPropInfo(*object, rest);
+    if (prop == nullptr && object == &target && component != nullptr && ApplyDesignPosition(rest, p.Value, *component))
+      return;
     if (prop == nullptr) Fail(p.Line, "Property " + p.Path + " does not exist");
     SetValue(*prop, p, *object, component);
   }
@@ -199,6 +217,11 @@ class Reader {
         return;
       case TTypeKind::tkMethod: {
         expect(v.ValueKind == K::Ident, "a method name");
+        // The designer keeps the name for writing; there is no code to bind it to.
+        if (FRoot.InState(csDesigning)) {
+          if (component != nullptr) component->SetHandlerName(prop.Name, v.Text);
+          return;
+        }
         const TMethodInfo* method = FRoot.ClassInfo().FindMethod(v.Text);
         if (method == nullptr) Fail(p.Line, "Method " + v.Text + " not found in " + FRoot.ClassName());
         try {
@@ -226,14 +249,21 @@ class Reader {
     }
   }
 
+  // A component of the root, or Root.Component of another root (this one's own name allowed).
   TComponent* Lookup(const std::string& name) const {
-    if (SameText(name, FRoot.Name())) return &FRoot;
-    return FRoot.FindComponent(name);
+    std::size_t dot = name.find('.');
+    if (dot == std::string::npos) return SameText(name, FRoot.Name()) ? &FRoot : FRoot.FindComponent(name);
+    std::string rootName = name.substr(0, dot);
+    TComponent* root = SameText(rootName, FRoot.Name()) ? &FRoot : FindGlobalComponent(rootName);
+    return root != nullptr ? root->FindComponent(name.substr(dot + 1)) : nullptr;
   }
 
   void ResolveReferences() {
     for (const PendingRef& r : FRefs) {
       TComponent* target = Lookup(r.Name);
+      // A running program may not have the other root at hand (its code sets the reference
+      // itself); the designer must, or saving would lose the reference.
+      if (target == nullptr && r.Name.find('.') != std::string::npos && !FRoot.InState(csDesigning)) continue;
       if (target == nullptr) Fail(r.Line, "Unresolved reference to " + r.Name);
       if (!target->InheritsFrom(*r.Prop->RefClass))
         Fail(r.Line, "Property " + r.Prop->Name + " needs a " + r.Prop->RefClass->Name + ", " + r.Name + " is a " +
@@ -267,6 +297,20 @@ class Reader {
 };
 
 }  // namespace
+
+int RegisterFindGlobalComponentProc(TFindGlobalComponent Finder) {
+  static int next = 0;
+  GlobalFinders().emplace(++next, std::move(Finder));
+  return next;
+}
+
+void UnregisterFindGlobalComponentProc(int Handle) { GlobalFinders().erase(Handle); }
+
+TComponent* FindGlobalComponent(const std::string& Name) {
+  for (const auto& [handle, finder] : GlobalFinders())
+    if (TComponent* found = finder(Name)) return found;
+  return nullptr;
+}
 
 void ReadComponentText(const std::string& Text, TComponent& Root) {
   TStreamObject tree = ParseStream(Text);

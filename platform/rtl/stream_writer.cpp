@@ -58,6 +58,7 @@ class Writer {
     Indent(depth);
     FOut << "object " << (c.Name().empty() ? "" : c.Name() + ": ") << c.ClassName() << "\n";
     Properties(c, "", depth + 1, &c);
+    DesignPosition(c, depth + 1);
     c.GetChildren([&](TComponent* child) { Object(*child, depth + 1); }, FRoot);
     // The root's own components that no child placed: a container written as the root lists
     // only its controls, and its non-visual components would otherwise be lost.
@@ -68,6 +69,15 @@ class Writer {
       }
     Indent(depth);
     FOut << "end\n";
+  }
+
+  // Where the designer shows a component that publishes no position of its own.
+  void DesignPosition(const TComponent& c, int depth) {
+    if (&c == FRoot || GetPropInfo(c, "Left") != nullptr || (c.DesignLeft() == 0 && c.DesignTop() == 0)) return;
+    Indent(depth);
+    FOut << "Left = " << c.DesignLeft() << "\n";
+    Indent(depth);
+    FOut << "Top = " << c.DesignTop() << "\n";
   }
 
   void Properties(const TObject& o, const std::string& prefix, int depth, const TComponent* component) {
@@ -113,7 +123,7 @@ class Writer {
         TComponent* target = p.GetComponent(o);
         if (target == nullptr || target->Name().empty()) return;
         Indent(depth);
-        FOut << name << " = " << target->Name() << "\n";
+        FOut << name << " = " << ReferenceName(*target) << "\n";
         return;
       }
       case TTypeKind::tkMethod: {
@@ -130,6 +140,13 @@ class Writer {
     if (p.Default && *p.Default == value) return;
     Indent(depth);
     FOut << name << " = " << Scalar(p, name, value) << "\n";
+  }
+
+  // A component of another root is named through that root (SecurityData.SecurityManager).
+  std::string ReferenceName(const TComponent& target) const {
+    const TComponent* owner = target.Owner();
+    if (&target == FRoot || owner == FRoot || owner == nullptr || owner->Name().empty()) return target.Name();
+    return owner->Name() + "." + target.Name();
   }
 
   static std::string Scalar(const TPropInfo& p, const std::string& Name, const TPropValue& v) {

@@ -13,9 +13,9 @@ class TRecordingTable : public TSQLiteTable {
   TRecordingTable(TComponent* AOwner, std::vector<std::string>& Log) : TSQLiteTable(AOwner), FLog(Log) {}
 
  protected:
-  void DoOpen(std::vector<std::unique_ptr<TField>>& Fields, std::vector<TRecord>& Records) override {
+  void DoOpen(std::vector<std::unique_ptr<TField>>& Fields, TRows& Rows) override {
     FLog.push_back("open " + Name());
-    TSQLiteTable::DoOpen(Fields, Records);
+    TSQLiteTable::DoOpen(Fields, Rows);
   }
   void DoClose() override {
     FLog.push_back("close " + Name());

@@ -489,3 +489,56 @@ TEST(StreamTest, AContainerWrittenAsTheRootKeepsItsNonVisualComponents) {
   EXPECT_EQ(WriteComponentText(*again), text);
   EXPECT_EQ(again->ComponentCount(), 2);
 }
+
+namespace {
+const char* const kQualifiedText =
+    "object Form1: TFakeForm\n"
+    "  object btOK: TFakeButton\n"
+    "    OnClick = NoCodeYet\n"
+    "  end\n"
+    "  object dlgMain: TFakeDialog\n"
+    "    Button = Other.btShared\n"
+    "    Left = 40\n"
+    "    Top = 8\n"
+    "  end\n"
+    "end\n";
+}  // namespace
+
+TEST(StreamTest, AReferenceIntoAnotherRootResolvesThroughTheFindersAndIsWrittenThroughThatRoot) {
+  TFakeForm other(nullptr);
+  other.SetName("Other");
+  auto* shared = Make<TFakeButton>(&other);
+  shared->SetName("btShared");
+  int finder = RegisterFindGlobalComponentProc(
+      [&](const std::string& Name) -> TComponent* { return SameText(Name, "Other") ? &other : nullptr; });
+  TFakeForm form(nullptr);
+  form.SetDesigning(true);
+  ReadComponentText(kQualifiedText, form);
+  UnregisterFindGlobalComponentProc(finder);
+  EXPECT_EQ(form.dlgMain->Button(), shared);
+  // A component without a position of its own keeps where the designer shows it.
+  EXPECT_EQ(form.dlgMain->DesignLeft(), 40);
+  EXPECT_EQ(form.dlgMain->DesignTop(), 8);
+  // A designing root keeps a handler's name without code to bind it to.
+  EXPECT_EQ(form.btOK->HandlerName("OnClick"), "NoCodeYet");
+  EXPECT_FALSE(form.btOK->OnClick);
+  std::string written = WriteComponentText(form);
+  EXPECT_TRUE(Contains(written, "    Button = Other.btShared\n    Left = 40\n    Top = 8\n")) << written;
+  EXPECT_TRUE(Contains(written, "    OnClick = NoCodeYet\n")) << written;
+}
+
+TEST(StreamTest, AReferenceIntoARootNotAtHandIsLeftUnsetWhenRunningAndRefusedWhenDesigning) {
+  const std::string text = std::string(kQualifiedText).replace(std::string(kQualifiedText).find("NoCodeYet"), 9, "btOKClick");
+  TFakeForm running(nullptr);
+  ReadComponentText(text, running);
+  EXPECT_EQ(running.dlgMain->Button(), nullptr);
+  TFakeForm designing(nullptr);
+  designing.SetDesigning(true);
+  try {
+    ReadComponentText(text, designing);
+    ADD_FAILURE() << "read without Other";
+  } catch (const EStreamError& e) {
+    EXPECT_EQ(e.Message(), "Line 6: Unresolved reference to Other.btShared");
+  }
+  EXPECT_EQ(designing.ComponentCount(), 0);
+}

@@ -123,12 +123,16 @@ object MainForm: TMainForm
     ConfirmPasswordCaption = 'Confirm password'
     OKButtonCaption = 'OK'
     CancelButtonCaption = 'Cancel'
+    Left = 560
+    Top = 16
   end
   object SecurityDlg: TkelIWSecurityDlg
     FormCaption = 'Security Settings'
     UsersCaption = 'Users'
     GroupsCaption = 'Groups'
     MembershipCaption = 'Membership'
+    Left = 560
+    Top = 72
   end
   object UserSettingsDlg: TkelIWSecurityDlg
     FormCaption = 'User Settings'
@@ -136,8 +140,13 @@ object MainForm: TMainForm
     GroupsCaption = 'Groups'
     MembershipCaption = 'Membership'
     ShowGroups = False
+    Left = 560
+    Top = 128
   end
   object FormPolicy: TkelFormPolicy
+    SecurityManager = SecurityData.SecurityManager
+    Left = 560
+    Top = 184
   end
   object FormPolicyDlg: TkelIWFormPolicyDlg
     FormPolicy = FormPolicy
@@ -148,5 +157,7 @@ object MainForm: TMainForm
       item
         Component = btLogout
       end>
+    Left = 560
+    Top = 240
   end
 end

@@ -5,7 +5,7 @@
 
 namespace {
 // How long, and how many threads at most, watch for new tasks before sleeping.
-constexpr auto WatchTime = std::chrono::microseconds(50);
+constexpr auto WatchTime = std::chrono::microseconds(200);
 constexpr unsigned MaxWatching = 2;
 }  // namespace
 
@@ -74,7 +74,12 @@ void TWorkerPool::Work() {
       Queue = NextRunnable();
       return Queue != nullptr || (FStopping && FSignedIn.empty() && FGuest.empty());
     });
-    if (Queue == nullptr) return;
+    if (Queue == nullptr) {
+      // The last tasks may have been taken by threads that did not wake this one's peers, which
+      // may still wait for a guest thread to come free: the pool is done, let them see it.
+      FReady.notify_all();
+      return;
+    }
     const bool Guest = Queue == &FGuest;
     TTask Task = std::move(Queue->front().Task);
     Queue->pop_front();

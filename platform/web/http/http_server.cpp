@@ -206,13 +206,12 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   void Start() {
     net::dispatch(FStream.get_executor(), beast::bind_front_handler(&TConnection::DoReadRequest, shared_from_this()));
   }
-  // From any thread: hands the handler's answer to the strand, which writes it (at once when
-  // called on the strand, from the handler itself).
-  void Deliver(THttpResponse&& Response) {
-    net::dispatch(FStream.get_executor(), [Self = shared_from_this(), Response = std::move(Response)]() mutable {
-      Self->OnAnswer(std::move(Response));
-    });
-  }
+  // On the thread that answers: writes the handler's answer, so it leaves without waiting for an
+  // I/O thread to wake. Off the strand this is still the only access to the connection: while a
+  // request is handed on the connection has no operation pending and reads nothing, and Stop()
+  // closes connections only once every answer was delivered. The write's completion runs on the
+  // strand again.
+  void Deliver(THttpResponse&& Response) { OnAnswer(std::move(Response)); }
   // From any thread: closes the socket, which ends the pending operation.
   void Close() {
     net::post(FStream.get_executor(), [Self = shared_from_this()] { Self->CloseSocket(); });
@@ -345,8 +344,8 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
 
 }  // namespace
 
-// One request's answer on its way back. The first Send posts it to the connection's strand; the
-// last copy to go answers 500 if nothing was sent. Either way the server's count of unanswered
+// One request's answer on its way back. The first Send writes it to the connection; the last copy
+// to go answers 500 if nothing was sent. Either way the server's count of unanswered
 // requests drops exactly once.
 struct THttpResponder::TState {
   TState(std::shared_ptr<TConnection> C, TServerContext& Ctx) : Connection(std::move(C)), Context(Ctx) {}
@@ -492,11 +491,11 @@ void THttpServer::Stop() {
     Impl->Acceptor.close(Ignored);
     Impl->AcceptRetry.cancel();
   });
+  // No request is handed on from now on; those handed on before are answered first (their
+  // connections are closed after that, since an answer is written off the connection's strand).
+  FImpl->Context.AwaitAnswers();
   for (const auto& Connection : Open)
     if (const auto Alive = Connection.lock()) Alive->Close();
-  // Answers of requests handed on before the stop still reach the threads, which drop them on
-  // the closed sockets; no request is handed on after it.
-  FImpl->Context.AwaitAnswers();
   FImpl->Work.reset();
   // With the listener and the sockets closed, every thread runs out of work and returns.
   for (auto& Thread : FImpl->Threads) Thread.join();

@@ -45,9 +45,9 @@ struct THttpResponse {
 };
 
 // Completes one request. Copies share the one answer: the first Send is sent, later ones are
-// ignored. Send may be called from any thread; it only hands the answer to the connection's I/O
-// thread. A request whose responder copies are all dropped unanswered is answered 500, so a
-// connection never waits forever.
+// ignored. Send may be called from any thread and does not block: it starts the write, which the
+// I/O threads finish. A request whose responder copies are all dropped unanswered is answered
+// 500, so a connection never waits forever.
 class THttpResponder {
  public:
   struct TState;
@@ -62,8 +62,8 @@ class THttpResponder {
 // through the responder). What it raises is answered 500.
 using THttpHandler = std::function<void(THttpRequest Request, THttpResponder Responder)>;
 
-// Receives one access-log line per request: "GET /path 200 1.25ms". Called from the I/O threads,
-// possibly at the same time.
+// Receives one access-log line per request: "GET /path 200 1.25ms". Called from the threads that
+// answer (I/O threads and the handler's own), possibly at the same time.
 using TAccessLog = std::function<void(const std::string& Line)>;
 
 struct THttpServerOptions {

@@ -1,0 +1,44 @@
+// The demo application served in-process on a security database of a given size, and the load
+// scripts of signed-in browser sessions: sign in as the administrator, open the security settings
+// page, click its tree items.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_sizes.h"
+#include "load_driver.h"
+#include "temp_database.h"
+#include "web/engine/server.h"
+
+// One browser's session as a script sees it: its cookie, the page's token and number.
+struct TBrowserSession {
+  std::string Cookie, Csrf, Page;
+  std::string Body;  // the last page received
+};
+
+class TDemoSite {
+ public:
+  // Builds the database at Size and starts the demo's pages on a server of its own.
+  explicit TDemoSite(const TBenchSize& Size);
+  ~TDemoSite();
+  std::uint16_t Port() const { return FServer->Port(); }
+  std::size_t SessionCount() const { return FServer->SessionCount(); }
+
+  // Signs Sessions.size() browsers in, Clients at a time, each brought as far as the main page
+  // (Settings false) or the security settings page. Answers the failed round trips and the
+  // sessions that did not get there.
+  std::size_t SignIn(std::vector<TBrowserSession>& Sessions, std::size_t Clients, bool Settings);
+  // One client per session clicking the settings page's user tree for the time given.
+  TLoadReport Clicks(std::vector<TBrowserSession>& Sessions, std::chrono::milliseconds Duration);
+  // The same clients fetching Bytes as a static file of the same server.
+  TLoadReport Static(const std::string& Bytes, std::size_t Clients, std::chrono::milliseconds Duration);
+  // Ends the sessions (a click on Close, then sign-out) so that their memory goes back.
+  void SignOut(std::vector<TBrowserSession>& Sessions);
+
+ private:
+  TTempDatabase FFile;
+  std::unique_ptr<TIWServer> FServer;
+};

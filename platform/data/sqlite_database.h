@@ -1,0 +1,95 @@
+// TSQLiteDatabase: what the connections of one process share about one database file.
+//
+// - A pool of SQLite handles. A connection leases one for each operation (or keeps one while
+//   code uses its Handle()), so sessions share a few handles instead of opening one each; each
+//   handle keeps its prepared statements.
+// - The change marker: a watch handle that never writes, whose data_version moves on every
+//   commit by any other handle (this process's or another's), and a count of the commits of
+//   this process's handles, taken by their commit hooks.
+// - One snapshot of each table's records, shared by every data set on it, with its lookup
+//   indexes. A snapshot is immutable; once the marker moves, the next reader loads a new one and
+//   the old one lives on in the data sets still reading it.
+// A file is shared under its canonical path; an in-memory database belongs to its connection
+// alone (one handle, which also watches).
+// Thread-safe: sessions on a worker pool use it in parallel.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "data/record_set.h"
+
+struct sqlite3;
+class TSQLiteConnection;
+class TSQLiteStatement;
+
+// What a reader has seen change (see above); equal markers mean no commit in between.
+struct TChangeMarker {
+  std::int64_t DataVersion = 0;
+  std::uint64_t Commits = 0;
+  bool operator==(const TChangeMarker&) const = default;
+};
+
+// One SQLite handle of a pool, with the statements prepared on it.
+struct TSQLiteHandle {
+  TSQLiteHandle(sqlite3* Db, class TSQLiteDatabase& Database);
+  ~TSQLiteHandle();
+  TSQLiteHandle(const TSQLiteHandle&) = delete;
+  TSQLiteHandle& operator=(const TSQLiteHandle&) = delete;
+  // A statement prepared once for its SQL text.
+  TSQLiteStatement& Statement(const std::string& Sql);
+
+  sqlite3* Db;
+  TSQLiteDatabase& Database;
+  TSQLiteConnection* User = nullptr;  // the connection leasing it, whose commits it counts
+  std::unordered_map<std::string, std::unique_ptr<TSQLiteStatement>> Statements;
+};
+
+class TSQLiteDatabase {
+ public:
+  // The shared database of Name (EDatabaseError "Cannot open database 'X': reason").
+  static std::shared_ptr<TSQLiteDatabase> Open(const std::string& Name);
+  ~TSQLiteDatabase();
+
+  const std::string& Name() const { return FName; }
+  // A handle of the pool for one user at a time; Release gives it back.
+  TSQLiteHandle* Acquire();
+  void Release(TSQLiteHandle* Handle);
+  TChangeMarker Marker();
+  void CountCommit() { ++FCommits; }
+
+  // The shared records of a table read by Key (its name and columns): the current snapshot when
+  // no commit came since it was read, else the one Load reads through Handle.
+  struct TSnapshot {
+    std::shared_ptr<const TRecordSet> Rows;
+    TChangeMarker Marker;  // as it was before the rows were read
+  };
+  using TLoad = std::function<std::vector<TDataRecord>(TSQLiteHandle& Handle)>;
+  TSnapshot Snapshot(const std::string& Key, TSQLiteHandle& Handle, const TLoad& Load);
+  // Reads with Load outside the shared snapshots (a handle inside a transaction of its own).
+  TSnapshot Read(TSQLiteHandle& Handle, const TLoad& Load);
+
+ private:
+  struct TTable {
+    std::mutex Lock;  // one reader loads while the others wait for its snapshot
+    TSnapshot Current;
+  };
+  explicit TSQLiteDatabase(std::string Name, bool Shared);
+  std::unique_ptr<TSQLiteHandle> OpenHandle();
+
+  const std::string FName;
+  const bool FShared;
+  std::atomic<std::uint64_t> FCommits{0};
+  std::mutex FWatchLock;
+  std::unique_ptr<TSQLiteHandle> FWatch;  // for a private database, also its one pool handle
+  std::mutex FPoolLock;
+  std::vector<std::unique_ptr<TSQLiteHandle>> FIdle;
+  std::mutex FTablesLock;
+  std::unordered_map<std::string, std::unique_ptr<TTable>> FTables;
+};
