@@ -1,5 +1,5 @@
 // Tree items that show a plain text literally. The item keeps the text it was made with (its
-// plain text, in a one-line string list it owns) beside its caption, which is HTML: the caption
+// plain text) beside its caption, which is HTML: the caption
 // is the plain text escaped, or the selection highlight around it. Every lookup and comparison by
 // name uses the plain text, never the caption. Also the fill of an owner tree pair from the users
 // or the groups with their permission assignments.

@@ -2,8 +2,24 @@
 
 #include <algorithm>
 #include <charconv>
+#include <mutex>
+#include <unordered_set>
 
 #include "rtl/typinfo.h"
+
+const std::string& TImageURL::Empty() {
+  static const std::string empty;
+  return empty;
+}
+
+TImageURL::TImageURL(std::string_view URL) {
+  if (URL.empty()) return;
+  // Pages of every session add items at once; the set's nodes never move, so a text stays put.
+  static std::mutex lock;
+  static std::unordered_set<std::string> texts;
+  std::lock_guard guard(lock);
+  FText = &*texts.emplace(URL).first;
+}
 
 TIWTreeViewItem* TIWTreeViewItems::Add(TIWTreeViewItem* Parent) {
   FItems.push_back(std::make_unique<TIWTreeViewItem>(Parent, Count()));
@@ -69,25 +85,32 @@ std::string TIWTreeView::ExtraStyle() const {
 }
 
 void TIWTreeView::RenderContent(THtmlWriter& W) const {
-  // Children of each item in flat order, then a depth-first walk from the top-level items.
-  int n = FItems.Count();
-  std::vector<std::vector<int>> children(static_cast<std::size_t>(n) + 1);
+  // Each item's first child and next sibling in flat order (-1: none), then a depth-first walk
+  // from the first top-level item: two arrays whatever the shape of the tree.
+  const int n = FItems.Count();
+  std::vector<int> firstChild(static_cast<std::size_t>(n) + 1, -1), nextSibling(static_cast<std::size_t>(n), -1);
+  std::vector<int> lastChild(static_cast<std::size_t>(n) + 1, -1);
   for (int i = 0; i < n; ++i) {
     const TIWTreeViewItem* parent = FItems.Item(i)->Parent();
-    children[parent == nullptr ? 0 : static_cast<std::size_t>(parent->Index()) + 1].push_back(i);
+    const auto slot = parent == nullptr ? 0 : static_cast<std::size_t>(parent->Index()) + 1;
+    if (lastChild[slot] < 0) firstChild[slot] = i;
+    else nextSibling[static_cast<std::size_t>(lastChild[slot])] = i;
+    lastChild[slot] = i;
   }
-  std::function<void(const std::vector<int>&)> list = [&](const std::vector<int>& indices) {
+  const auto list = [&](const auto& self, int first) -> void {
     W.Raw(IndentChildren ? "<ul class=\"kel-tree\">" : "<ul class=\"kel-tree kel-flat\">");
-    for (int i : indices) {
+    for (int i = first; i >= 0; i = nextSibling[static_cast<std::size_t>(i)]) {
       const TIWTreeViewItem& item = *FItems.Item(i);
-      const auto& kids = children[static_cast<std::size_t>(i) + 1];
-      bool open = item.Expanded;
-      W.Raw(kids.empty() ? "<li>" : (open ? "<li class=\"kel-open\">" : "<li class=\"kel-closed\">"));
-      if (!kids.empty()) W.Raw("<span class=\"kel-toggle\"></span>");
-      const std::string& image = kids.empty() ? item.ImageURL : (open ? item.OpenImageURL : item.ClosedImageURL);
-      if (!image.empty() || !kids.empty()) {
-        W.Raw("<img class=\"kel-icon\" alt=\"\"").Attr("src", image);
-        if (!kids.empty()) W.Attr("data-open", item.OpenImageURL).Attr("data-closed", item.ClosedImageURL);
+      const int kids = firstChild[static_cast<std::size_t>(i) + 1];
+      const bool open = item.Expanded;
+      W.Raw(kids < 0 ? "<li>" : (open ? "<li class=\"kel-open\">" : "<li class=\"kel-closed\">"));
+      if (kids >= 0) W.Raw("<span class=\"kel-toggle\"></span>");
+      const TImageURL& image = kids < 0 ? item.ImageURL : (open ? item.OpenImageURL : item.ClosedImageURL);
+      // The open and closed images go along only where opening changes the image.
+      const bool switches = kids >= 0 && !(item.OpenImageURL == item.ClosedImageURL);
+      if (!image.empty() || switches) {
+        W.Raw("<img alt=\"\"").Attr("src", image.Str());
+        if (switches) W.Attr("data-open", item.OpenImageURL.Str()).Attr("data-closed", item.ClosedImageURL.Str());
         if (image.empty()) W.Raw(" hidden");
         W.Raw(">");
       }
@@ -95,10 +118,10 @@ void TIWTreeView::RenderContent(THtmlWriter& W) const {
       if (!item.Name().empty()) W.Attr("id", item.Name());
       if (std::string css = item.Font().Css(); !css.empty()) W.Attr("style", css);
       W.Raw(">").Raw(item.Caption()).Raw("</span>");
-      if (!kids.empty()) list(kids);
+      if (kids >= 0) self(self, kids);
       W.Raw("</li>");
     }
     W.Raw("</ul>");
   };
-  list(children[0]);
+  list(list, firstChild[0]);
 }

@@ -82,8 +82,8 @@
   function toggle(li) {
     const open = li.classList.toggle("kel-open");
     li.classList.toggle("kel-closed", !open);
-    const icon = li.querySelector(":scope > .kel-icon");
-    if (icon) {
+    const icon = li.querySelector(":scope > img");
+    if (icon && icon.dataset.open !== undefined) {
       const src = open ? icon.dataset.open : icon.dataset.closed;
       icon.hidden = !src;
       if (src) icon.src = src;
