@@ -22,6 +22,9 @@ class THtmlWriter {
   // its rendering leaves nothing behind.
   std::size_t Size() const { return FOut.size(); }
   void Truncate(std::size_t Length) { FOut.resize(Length); }
+  void Reserve(std::size_t Size) { FOut.reserve(Size); }
+  // Puts Html in place of the Length characters at Position.
+  void Replace(std::size_t Position, std::size_t Length, std::string_view Html) { FOut.replace(Position, Length, Html); }
   std::string Take() { return std::move(FOut); }
 
  private:

@@ -14,30 +14,39 @@ void ErrorBox(THtmlWriter& w, const std::string& error) {
   if (error.empty()) w.Raw(" hidden");
   w.Raw(">").Text(error).Raw("</div>");
 }
+
+constexpr std::string_view kNoErrorBox = "<div id=\"kel-error\" role=\"alert\" hidden></div>";
 }  // namespace
 
 std::string RenderPageDocument(const TIWAppForm& Page, const std::string& CsrfToken,
                                const std::function<std::string()>& TakeError) {
-  // The body first: an error raised while a control renders is shown in this same document.
-  THtmlWriter body;
-  Page.RenderBody(body);
-  const std::string Error = TakeError();
+  // One buffer, a little larger than the page's last rendering, with the body written in place.
+  // An error raised while a control renders is shown in this same document: the empty error box
+  // written before the body is replaced once the body is done.
   THtmlWriter w;
+  w.Reserve(Page.LastRenderSize() + Page.LastRenderSize() / 8);
   Head(w, Page.Title);
   w.Raw("<body").Attr("data-lock-submit", Page.LockOnSubmit ? "1" : "0").Raw(">");
   w.Raw("<form id=\"kel-form\" method=\"post\" action=\"/\">");
   w.Raw("<input type=\"hidden\" name=\"_csrf\"").Attr("value", CsrfToken).Raw(">");
   w.Raw("<input type=\"hidden\" name=\"_page\"").Attr("value", Page.PageId()).Raw("></form>");
-  ErrorBox(w, Error);
+  const std::size_t errorAt = w.Size();
+  w.Raw(kNoErrorBox);
   std::string style = "position:relative;";
   if (Page.Width > 0) style += "width:" + std::to_string(Page.Width) + "px;";
   if (Page.Height > 0) style += "height:" + std::to_string(Page.Height) + "px;";
   if (Page.Color != clNone) style += "background-color:" + ColorToCss(Page.Color) + ";";
   w.Raw("<div id=\"kel-page\"").Attr("data-page", Page.Name()).Attr("style", style).Raw(">");
-  w.Raw(body.Str());
+  Page.RenderBody(w);
   w.Raw("</div>");
   w.Raw(Page.LockUntilLoaded ? "<div id=\"kel-lock\"></div>" : "<div id=\"kel-lock\" hidden></div>");
   w.Raw("</body></html>");
+  if (const std::string error = TakeError(); !error.empty()) {
+    THtmlWriter box;
+    ErrorBox(box, error);
+    w.Replace(errorAt, kNoErrorBox.size(), box.Str());
+  }
+  Page.SetLastRenderSize(w.Size());
   return w.Take();
 }
 
