@@ -14,12 +14,16 @@ class TkelBindary;
 
 // Image URLs of an item: Leaf shows on an item without children, Open and Closed on one with
 // children. Empty: no image.
+// Interned once here, so that the items made with them only copy the handles.
 struct TItemImages {
-  std::string Leaf;
-  std::string Open;
-  std::string Closed;
-  static TItemImages All(const std::string& URL) { return {URL, URL, URL}; }
-  static TItemImages LeafOnly(const std::string& URL) { return {URL, "", ""}; }
+  TImageURL Leaf;
+  TImageURL Open;
+  TImageURL Closed;
+  static TItemImages All(const std::string& URL) {
+    const TImageURL url(URL);
+    return {url, url, url};
+  }
+  static TItemImages LeafOnly(const std::string& URL) { return {URL, {}, {}}; }
 };
 
 // Appends an item under Parent (null: top level) with Text as its plain text and Text escaped as

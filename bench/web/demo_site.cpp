@@ -50,7 +50,7 @@ const TPackageHandle& Package() {
 }
 }  // namespace
 
-TDemoSite::TDemoSite(const TBenchSize& Size) {
+TDemoSite::TDemoSite(const TBenchSize& Size) : FUsers(Size.Users) {
   { TSecurityFixture db(MakeBenchRows(Size), FFile.Path()); }
   Package();
   DemoSettings().DatabasePath = FFile.Path();
@@ -71,6 +71,7 @@ std::size_t TDemoSite::SignIn(std::vector<TBrowserSession>& Sessions, std::size_
   struct TWalk {
     TBrowserSession* Session = nullptr;
     int Step = 0;
+    int User = 0;
   };
   std::vector<TWalk> walks(Clients);
   const int last = Settings ? 5 : 3;
@@ -90,12 +91,15 @@ std::size_t TDemoSite::SignIn(std::vector<TBrowserSession>& Sessions, std::size_
     if (w.Session == nullptr || w.Step == last) {
       const std::size_t i = next++;
       if (i >= Sessions.size()) return std::nullopt;
-      w = {&Sessions[i], 0};
+      // Each session its own user where there are enough, as people sign in; the settings page
+      // needs one of the administrators.
+      const int users = Settings ? std::min(kBenchAdmins, FUsers) : FUsers;
+      w = {&Sessions[i], 0, static_cast<int>(i % static_cast<std::size_t>(users))};
     }
     TBrowserSession& s = *w.Session;
     switch (w.Step++) {
       case 1:
-        return Event(s, "btLogin", "", std::string("&v.edUserName=") + kBenchAdmin + "&v.edPassword=" + kBenchAdminPassword);
+        return Event(s, "btLogin", "", "&v.edUserName=" + BenchUserName(w.User) + "&v.edPassword=" + kBenchPassword);
       case 3: return Event(s, "btSecurity", "");
       default: return Get(s);
     }

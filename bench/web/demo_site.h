@@ -1,6 +1,6 @@
 // The demo application served in-process on a security database of a given size, and the load
-// scripts of signed-in browser sessions: sign in as the administrator, open the security settings
-// page, click its tree items.
+// scripts of signed-in browser sessions: sign in, open the security settings page, click its tree
+// items.
 #pragma once
 
 #include <cstdint>
@@ -40,5 +40,6 @@ class TDemoSite {
 
  private:
   TTempDatabase FFile;
+  int FUsers;
   std::unique_ptr<TIWServer> FServer;
 };
