@@ -21,6 +21,35 @@ TImageURL::TImageURL(std::string_view URL) {
   FText = &*texts.emplace(URL).first;
 }
 
+TFont& TIWTreeViewItem::Font() {
+  if (!FFont) FFont = std::make_unique<TFont>();
+  return *FFont;
+}
+
+const TFont& TIWTreeViewItem::Font() const {
+  static const TFont none;
+  return FFont ? *FFont : none;
+}
+
+void TIWTreeViewItem::SetCaption(const std::string& Html) {
+  if (&Html == &FCaption) return;
+  if (FPlainTextIsCaption) {
+    FPlainText = std::make_unique<std::string>(std::move(FCaption));
+    FPlainTextIsCaption = false;
+  }
+  FCaption = Html;
+}
+
+const std::string* TIWTreeViewItem::PlainText() const {
+  return FPlainTextIsCaption ? &FCaption : FPlainText.get();
+}
+
+void TIWTreeViewItem::SetPlainText(std::string Value) {
+  FPlainTextIsCaption = Value == FCaption;
+  if (FPlainTextIsCaption) FPlainText.reset();
+  else FPlainText = std::make_unique<std::string>(std::move(Value));
+}
+
 TIWTreeViewItem* TIWTreeViewItems::Add(TIWTreeViewItem* Parent) {
   FItems.push_back(std::make_unique<TIWTreeViewItem>(Parent, Count()));
   return FItems.back().get();

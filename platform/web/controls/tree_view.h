@@ -42,11 +42,12 @@ class TIWTreeViewItem {
   TIWTreeViewItem(TIWTreeViewItem* Parent, int Index) : FParent(Parent), FIndex(Index) {}
 
   const std::string& Caption() const { return FCaption; }
-  void SetCaption(const std::string& Html) { FCaption = Html; }
+  void SetCaption(const std::string& Html);
   const std::string& Name() const { return FName; }
   void SetName(const std::string& Value) { FName = Value; }
-  TFont& Font() { return FFont; }
-  const TFont& Font() const { return FFont; }
+  // Made on first change: most items keep the tree's font and pay nothing for one.
+  TFont& Font();
+  const TFont& Font() const;
   TIWTreeViewItem* Parent() const { return FParent; }
   int Index() const { return FIndex; }
   std::int64_t Tag = 0;
@@ -57,11 +58,9 @@ class TIWTreeViewItem {
   TImageURL OpenImageURL;
   TImageURL ClosedImageURL;
   // The plain text the caption was made from, for code that made it so; null when none was set.
-  const std::string* PlainText() const { return FHasPlainText ? &FPlainText : nullptr; }
-  void SetPlainText(std::string Value) {
-    FPlainText = std::move(Value);
-    FHasPlainText = true;
-  }
+  // A plain text equal to its caption (nothing to escape) is held once, as the caption.
+  const std::string* PlainText() const;
+  void SetPlainText(std::string Value);
   // An object the item owns, for data that a text does not hold.
   TObject* Data() const { return FData.get(); }
   void SetData(std::unique_ptr<TObject> Value) { FData = std::move(Value); }
@@ -70,9 +69,9 @@ class TIWTreeViewItem {
   friend class TIWTreeViewItems;
   std::string FCaption;
   std::string FName;
-  std::string FPlainText;
-  bool FHasPlainText = false;
-  TFont FFont;
+  std::unique_ptr<std::string> FPlainText;  // when it differs from the caption
+  bool FPlainTextIsCaption = false;
+  std::unique_ptr<TFont> FFont;
   TIWTreeViewItem* FParent;
   int FIndex;
   std::unique_ptr<TObject> FData;
