@@ -25,7 +25,9 @@ void Follow(TBrowserSession& S, const TLoadResponse& R) {
   if (R.Status == 200) {
     S.Csrf = Between(R.Body, "name=\"_csrf\" value=\"", '"');
     S.Page = Between(R.Body, "name=\"_page\" value=\"", '"');
-    S.Body = R.Body;
+    S.SignedIn = R.Body.find("id=\"btLogout\"") != std::string::npos;
+    S.OnSettings = R.Body.find("id=\"tvUsers\"") != std::string::npos;
+    S.HasClose = R.Body.find("id=\"btClose\"") != std::string::npos;
   }
 }
 
@@ -86,7 +88,7 @@ std::size_t TDemoSite::SignIn(std::vector<TBrowserSession>& Sessions, std::size_
       Follow(*w.Session, prev);
       // Sign-ins of one user at the same moment may meet at the stamp of its last access, and
       // the one that lost sees the sign-in page again: it signs in once more.
-      if (w.Step == 3 && w.Session->Body.find("id=\"btLogout\"") == std::string::npos) w.Step = 1;
+      if (w.Step == 3 && !w.Session->SignedIn) w.Step = 1;
     }
     if (w.Session == nullptr || w.Step == last) {
       const std::size_t i = next++;
@@ -104,10 +106,22 @@ std::size_t TDemoSite::SignIn(std::vector<TBrowserSession>& Sessions, std::size_
       default: return Get(s);
     }
   });
-  const char* reached = Settings ? "id=\"tvUsers\"" : "id=\"btLogout\"";
   return report.Failures + static_cast<std::size_t>(std::count_if(Sessions.begin(), Sessions.end(), [&](auto& s) {
-           return s.Body.find(reached) == std::string::npos;
+           return !(Settings ? s.OnSettings : s.SignedIn);
          }));
+}
+
+std::string TDemoSite::Fetch(const TBrowserSession& Session) {
+  TLoadOptions options;
+  options.Port = Port();
+  options.MaxRoundTrips = 2;
+  std::string body;
+  RunLoad(options, [&](std::size_t, const TLoadResponse& prev) -> std::optional<TLoadRequest> {
+    if (prev.Status == 0) return Get(Session);
+    body = prev.Body;
+    return std::nullopt;
+  });
+  return body;
 }
 
 TLoadReport TDemoSite::Clicks(std::vector<TBrowserSession>& Sessions, std::chrono::milliseconds Duration) {
@@ -176,7 +190,7 @@ void TDemoSite::SignOut(std::vector<TBrowserSession>& Sessions) {
     TBrowserSession& s = *current[c];
     switch (step[c]++) {
       case 0: return Get(s);
-      case 1: return s.Body.find("id=\"btClose\"") != std::string::npos ? Event(s, "btClose", "") : Get(s);
+      case 1: return s.HasClose ? Event(s, "btClose", "") : Get(s);
       case 2: return Get(s);
       default: return Event(s, "btLogout", "");
     }

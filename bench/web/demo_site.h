@@ -13,10 +13,14 @@
 #include "temp_database.h"
 #include "web/engine/server.h"
 
-// One browser's session as a script sees it: its cookie, the page's token and number.
+// One browser's session as a script sees it: its cookie, the page's token and number, and which
+// page it is on; not the page's bytes, so that the benchmark's own copies do not count as the
+// sessions' memory.
 struct TBrowserSession {
   std::string Cookie, Csrf, Page;
-  std::string Body;  // the last page received
+  bool SignedIn = false;    // the last page was the main page
+  bool OnSettings = false;  // the last page was the security settings page
+  bool HasClose = false;    // the last page has a Close button
 };
 
 class TDemoSite {
@@ -31,6 +35,8 @@ class TDemoSite {
   // (Settings false) or the security settings page. Answers the failed round trips and the
   // sessions that did not get there.
   std::size_t SignIn(std::vector<TBrowserSession>& Sessions, std::size_t Clients, bool Settings);
+  // The session's page as a GET answers it now.
+  std::string Fetch(const TBrowserSession& Session);
   // One client per session clicking the settings page's user tree for the time given.
   TLoadReport Clicks(std::vector<TBrowserSession>& Sessions, std::chrono::milliseconds Duration);
   // The same clients fetching Bytes as a static file of the same server.

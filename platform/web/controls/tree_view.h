@@ -70,11 +70,11 @@ class TIWTreeViewItem {
   std::string FCaption;
   std::string FName;
   std::unique_ptr<std::string> FPlainText;  // when it differs from the caption
-  bool FPlainTextIsCaption = false;
   std::unique_ptr<TFont> FFont;
   TIWTreeViewItem* FParent;
-  int FIndex;
   std::unique_ptr<TObject> FData;
+  int FIndex;
+  bool FPlainTextIsCaption = false;
 };
 
 class TIWTreeViewItems {
