@@ -14,6 +14,7 @@
 #include "login_form.h"
 #include "sign_in_gate.h"
 #include "rtl/package_loader.h"
+#include "rtl/resources.h"
 #include "package/package_units.h"
 #include "web/engine/server.h"
 #include "data/sqlite_table.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   std::string adminPassword;
   std::string adminPasswordFile;
   bool sampleData = false;
+  std::string layouts;
   TSignInThrottleOptions throttle;
   long long delayMs = throttle.Base.count(), maxDelayMs = throttle.Max.count();
   cli.add_option("--db", db, "SQLite database file (created when missing)");
@@ -74,6 +76,9 @@ int main(int argc, char** argv) {
   cli.add_option("--sign-in-max-delay-ms", maxDelayMs, "Longest throttling delay of a sign-in")
       ->check(CLI::Range(1LL, 3600000LL));
   cli.add_flag("--sample-data", sampleData, "Add sample users, groups, permissions and memberships");
+  cli.add_option("--layouts", layouts,
+                 "Folder of page layouts (*.dfm, as kelsec-designer saves them) served instead of the built-in ones")
+      ->check(CLI::ExistingDirectory);
   CLI11_PARSE(cli, argc, argv);
 
   // Signals are taken by WaitForStopSignal only; block them before any thread starts.
@@ -85,6 +90,8 @@ int main(int argc, char** argv) {
 
   try {
     if (sodium_init() < 0) throw Exception("The random number source is not available");
+    if (!layouts.empty())
+      for (const std::string& name : LoadResourceFolder(layouts, ".dfm")) std::cout << "Layout " << name << " from " << layouts << std::endl;
     if (adminPassword.empty() && !adminPasswordFile.empty()) adminPassword = ReadPasswordFile(adminPasswordFile);
     if (adminPassword.empty())
       if (const char* env = std::getenv("KELSEC_ADMIN_PASSWORD")) adminPassword = env;

@@ -22,9 +22,11 @@ TObjectInspector::TObjectInspector(TDesignHost& Host, QWidget* Parent) : QTreeWi
   setObjectName("inspector");
   setColumnCount(2);
   setHeaderLabels({"Property", "Value"});
-  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  header()->setSectionResizeMode(0, QHeaderView::Interactive);
+  header()->setStretchLastSection(true);
+  setColumnWidth(0, 190);
   setIndentation(12);
-  setMinimumWidth(300);
+  setMinimumWidth(400);
 }
 
 void TObjectInspector::Show(TDesignForm* Form, const std::vector<TComponent*>& Selection) {

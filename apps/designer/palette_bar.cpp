@@ -1,5 +1,8 @@
 #include "palette_bar.h"
 
+#include <cctype>
+#include <cstring>
+
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
@@ -12,10 +15,15 @@ QPixmap PaletteIcon(const TClassInfo& Class) {
   const std::string bytes = PaletteBitmap(Class);
   if (!bytes.empty() && pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()), "BMP"))
     return pixmap;
-  // The capitals after the T prefix: TSQLiteTable -> SLT.
+  // The capitals of the name without its family prefix (SecurityManager -> SM), or its first
+  // three letters when it is one word (Connection -> Con).
+  std::string name = Class.Name.substr(1);
+  for (const char* prefix : {"kel", "IW", "SQLite"})
+    if (name.starts_with(prefix) && name.size() > std::strlen(prefix)) name = name.substr(std::strlen(prefix));
   QString letters;
-  for (std::size_t i = 1; i < Class.Name.size() && letters.size() < 3; ++i)
-    if (std::isupper(static_cast<unsigned char>(Class.Name[i]))) letters += QChar(Class.Name[i]);
+  for (char c : name)
+    if (std::isupper(static_cast<unsigned char>(c)) && letters.size() < 3) letters += QChar(c);
+  if (letters.size() < 2) letters = QString::fromStdString(name.substr(0, 3));
   pixmap = QPixmap(24, 24);
   pixmap.fill(QColor(0xE8, 0xEE, 0xF6));
   QPainter painter(&pixmap);

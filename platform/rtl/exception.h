@@ -39,3 +39,8 @@ class EComponentError : public Exception {
 class EListError : public Exception {
   using Exception::Exception;
 };
+
+// A file or folder that cannot be opened or read.
+class EFOpenError : public Exception {
+  using Exception::Exception;
+};

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "data_fixture.h"
+#include "select_counter.h"
 
 namespace {
 const char* const Schema = R"(
@@ -19,25 +20,6 @@ std::string Column(TDataSet* ds, const char* field) {
   for (ds->First(); !ds->Eof(); ds->Next()) out += ds->FieldByName(field)->AsString() + ' ';
   return out;
 }
-
-// Counts the SELECT statements a connection runs from now on.
-class SelectCounter {
- public:
-  explicit SelectCounter(TSQLiteConnection* Connection) {
-    sqlite3_trace_v2(
-        Connection->Handle(), SQLITE_TRACE_STMT,
-        [](unsigned, void* count, void* statement, void*) {
-          if (std::string(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).starts_with("SELECT"))
-            ++*static_cast<int*>(count);
-          return 0;
-        },
-        &FCount);
-  }
-  int Count() const { return FCount; }
-
- private:
-  int FCount = 0;
-};
 
 class SQLiteTableTest : public ::testing::Test {
  protected:
@@ -89,7 +71,7 @@ TEST_F(SQLiteTableTest, AnotherConnectionsCommitIsSeenOnTheNextFirst) {
 TEST_F(SQLiteTableTest, FirstOverUnchangedDataRunsNoQuery) {
   TSQLiteTable* users = Db.Table("users");
   TSQLiteTable* perms = Db.Table("perms");
-  SelectCounter selects(Db.Connection);
+  TSelectCounter selects(*Db.Connection);
   users->First();
   perms->First();
   EXPECT_EQ(selects.Count(), 0);

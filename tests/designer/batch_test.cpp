@@ -159,6 +159,22 @@ TEST_F(DesignerBatch, SavingAndReopeningGivesTheSameTextAndTheSavedPageReadsAsTh
   EXPECT_EQ(page.FindComponent("btSampleSave")->ClassName(), "TIWButton");
 }
 
+TEST_F(DesignerBatch, ANewPageTakesControlsIntoItsContainersAndDeletingAContainerTakesThemAlong) {
+  TRun run = Run("new\nadd TIWRegion 8 8\nadd TIWLabel 4 4 TIWRegion1\nadd TIWButton 8 80\nadd TkelFormPolicy 300 8\n"
+                 "save '" + Files.Path("new.dfm") + "'\nselect TIWRegion1\ndelete\nprint\n");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(Contains(run.Out, "new web page IWForm1\nadded TIWRegion1: TIWRegion\nadded TIWLabel1: TIWLabel\n"));
+  const std::string saved = Files.Read("new.dfm");
+  EXPECT_TRUE(saved.starts_with("object IWForm1: TIWForm1\n  Width = 640\n  Height = 480\n")) << saved;
+  EXPECT_TRUE(Contains(saved, "  object TIWRegion1: TIWRegion\n    Left = 8\n")) << saved;
+  EXPECT_TRUE(Contains(saved, "    object TIWLabel1: TIWLabel\n      Left = 4\n")) << saved;
+  EXPECT_TRUE(Contains(saved, "  object TkelFormPolicy1: TkelFormPolicy\n    Left = 300\n    Top = 8\n")) << saved;
+  const std::string after = run.Out.substr(run.Out.find("deleted TIWRegion1\n"));
+  EXPECT_FALSE(Contains(after, "TIWRegion1:"));
+  EXPECT_FALSE(Contains(after, "TIWLabel1"));
+  EXPECT_TRUE(Contains(after, "object TIWButton1: TIWButton"));
+}
+
 TEST_F(DesignerBatch, OpeningThePageOpensTheDataModuleItRefersToFromItsFolder) {
   TRun run = Run("open '" + Files.Path("TMainForm.dfm") + "'\nselect FormPolicy\nvalue SecurityManager\n"
                  "values SecurityManager\nopen '" + Files.Path("TSecurityData.dfm") + "'\n");

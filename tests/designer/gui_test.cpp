@@ -132,6 +132,7 @@ TEST_F(DesignerWindow, VersionsDialogButtonAndHelpAboutShowThePackagesAboutBox) 
   Window.findChild<QTabWidget*>("forms")->setCurrentIndex(0);
   QApplication::processEvents();
   QApplication::processEvents();
+  Keep(Window, "designer_data_module");
   auto* version = Window.Inspector().EditorOf("Version")->findChild<QLineEdit*>();
   ASSERT_NE(version, nullptr);
   EXPECT_EQ(version->text(), "2.4.0.0");

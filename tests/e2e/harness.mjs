@@ -5,7 +5,7 @@ import os from "node:os";
 import path from "node:path";
 import { chromium } from "playwright-core";
 
-const bin = process.env.KELSEC_BIN ?? path.resolve(import.meta.dirname, "../../build/bin");
+export const bin = process.env.KELSEC_BIN ?? path.resolve(import.meta.dirname, "../../build/bin");
 export const ADMIN_PASSWORD = "Adm1n-e2e-secret";
 
 // adminPassword: given with the flag; null leaves it to the environment or to the demo. args: more

@@ -70,9 +70,17 @@ TEST(DemoMainPage, APermissionTakenAwayAfterRenderingIsCheckedOnTheFormPolicyCli
   demo.Session.Render();
   TkelSecurityManager& manager = *HandOver(CreateSessionSecurity(demo.File.Path()), demo.Session.App().SessionData());
   ASSERT_TRUE(manager.UserBindary()->UserPermissions()->RevokePermission("admin", "SecurityAdmin"));
-  demo.Session.Click("btFormPolicy");
+  // The page's rules run before the event, so the button is disabled by the time it is checked.
+  EXPECT_EQ(demo.Session.Click("btFormPolicy"), TEventOutcome::Ignored);
   EXPECT_EQ(demo.Session.ActiveForm(), &main);
-  EXPECT_EQ(demo.Session.TakeError(), "You are not allowed to change the security settings.");
+  // The handler checks the permission on its own as well.
+  try {
+    main.btFormPolicyClick(nullptr);
+    ADD_FAILURE() << "the handler opened the designer";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "You are not allowed to change the security settings.");
+  }
+  EXPECT_EQ(demo.Session.ActiveForm(), &main);
 }
 
 TEST(DemoMainPage, TheSamplePolicyDisablesTheCustomerEditAndSaveOutsideItsGroup) {

@@ -2,9 +2,8 @@
 // page for the signed-in user, and the request cycle holds them against forged requests.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include "policy_fixture.h"
+#include "select_counter.h"
 
 namespace {
 
@@ -82,6 +81,16 @@ TEST(LivePolicy, AGrantAndARevokeTakeEffectAtTheNextRequest) {
   EXPECT_EQ(s.Host->SaveClicks, 1);
 }
 
+TEST(LivePolicy, ARevokeHoldsAgainstAClickSentWithNoRenderingInBetween) {
+  TPolicySession s(Rows(0, "btSave"));
+  ASSERT_TRUE(s.Db.Manager->Login("direct", "pw"));
+  s.Render();
+  EXPECT_EQ(s.Session.Click("btSave"), TEventOutcome::Ran);
+  ASSERT_TRUE(s.Db.Manager->UserBindary()->UserPermissions()->RevokePermission("direct", "P"));
+  EXPECT_EQ(s.Session.Click("btSave"), TEventOutcome::Ignored);
+  EXPECT_EQ(s.Host->SaveClicks, 1);
+}
+
 TEST(LivePolicy, AppliesAsSoonAsThePageIsGivenItsSecurityManager) {
   TPolicySession s(Rows(1, "btSave"));
   // Nobody is signed in yet, so nobody holds P; no rendering has run.
@@ -105,25 +114,6 @@ TEST(LivePolicy, WhatThePageSetItselfComesBackAsItWasWithTheGrant) {
   EXPECT_TRUE(page->btSave->Enabled());
   EXPECT_FALSE(page->lbNote->Enabled()) << "the policy gives back the value it found";
 }
-
-// Counts the SELECT statements the connection runs from now on.
-class TSelectCounter {
- public:
-  explicit TSelectCounter(TSQLiteConnection& Connection) {
-    sqlite3_trace_v2(
-        Connection.Handle(), SQLITE_TRACE_STMT,
-        [](unsigned, void* count, void* statement, void*) {
-          if (std::string(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).starts_with("SELECT"))
-            ++*static_cast<int*>(count);
-          return 0;
-        },
-        &FCount);
-  }
-  int Count() const { return FCount; }
-
- private:
-  int FCount = 0;
-};
 
 TEST(LivePolicy, ARenderingOverUnchangedPermissionDataRunsNoQuery) {
   TPolicySession s(Rows(0, "btSave,edName"));

@@ -36,9 +36,17 @@ TEST(DemoMainPage, PermissionTakenAwayAfterRenderingIsCheckedOnClick) {
   TMainForm& main = ShowMainPage(db, "admin");
   ASSERT_TRUE(EnabledButtons(session.Render()).contains("btSecurity"));
   ASSERT_TRUE(db.Manager->UserBindary()->UserPermissions()->RevokePermission("admin", "SecurityAdmin"));
-  session.Click("btSecurity");
+  // The page's rules run before the event, so the button is disabled by the time it is checked.
+  EXPECT_EQ(session.Click("btSecurity"), TEventOutcome::Ignored);
   EXPECT_EQ(session.ActiveForm(), &main);
-  EXPECT_EQ(session.TakeError(), "You are not allowed to change the security settings.");
   EXPECT_FALSE(EnabledButtons(session.Render()).contains("btSecurity"));
+  // The handler checks the permission on its own as well.
+  try {
+    main.btSecurityClick(nullptr);
+    ADD_FAILURE() << "the handler opened the settings";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "You are not allowed to change the security settings.");
+  }
+  EXPECT_EQ(session.ActiveForm(), &main);
 }
 }  // namespace

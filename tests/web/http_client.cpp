@@ -16,10 +16,13 @@ struct TTestClient::TImpl {
   std::uint16_t Port;
   bool Connected = false;
 
+  bool Fresh = false;  // connected and not used yet
+
   void Connect() {
     if (Connected) return;
     Stream.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), Port));
     Connected = true;
+    Fresh = true;
   }
 };
 
@@ -36,11 +39,27 @@ TTestReply TTestClient::Send(const std::string& Method, const std::string& Targe
   for (const auto& [name, value] : Headers) req.set(name, value);
   req.body() = Body;
   req.prepare_payload();
-  http::write(FImpl->Stream, req);
-  http::response_parser<http::string_body> parser;
-  parser.body_limit(64 * 1024 * 1024);
-  http::read(FImpl->Stream, FImpl->Buffer, parser);
-  auto res = parser.release();
+  auto exchange = [&] {
+    http::write(FImpl->Stream, req);
+    http::response_parser<http::string_body> parser;
+    parser.body_limit(64 * 1024 * 1024);
+    http::read(FImpl->Stream, FImpl->Buffer, parser);
+    return parser.release();
+  };
+  http::response<http::string_body> res;
+  try {
+    res = exchange();
+  } catch (const boost::system::system_error&) {
+    // The server closed a connection that idled past its timeout, as it may: a browser sends the
+    // request again on a new one, and so does this client, once.
+    if (FImpl->Fresh) throw;
+    FImpl->Stream.close();
+    FImpl->Connected = false;
+    FImpl->Buffer.clear();
+    FImpl->Connect();
+    res = exchange();
+  }
+  FImpl->Fresh = false;
   TTestReply reply;
   reply.Status = static_cast<int>(res.result_int());
   reply.Body = res.body();
@@ -88,7 +107,8 @@ TTestReply TTestClient::Event(const std::string& Control, const std::string& Eve
 std::string UrlEncode(const std::string& Text) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
-  for (unsigned char c : Text) {
+  for (const char ch : Text) {
+    const auto c = static_cast<unsigned char>(ch);
     if (std::isalnum(c) || c == '-' || c == '_' || c == '.') out += static_cast<char>(c);
     else {
       out += '%';

@@ -112,14 +112,16 @@ TEST_F(SchedulingTest, SixteenSignInsDoNotHoldUpASignedInSessionsClicks) {
     stop = true;
     RecordProperty("IdleClickMs", std::to_string(idle));
     RecordProperty("LoadedClickMs", std::to_string(loaded));
-    EXPECT_LT(loaded, 4 * idle + 2.0) << "idle " << idle << " ms, with 16 sign-ins under way " << loaded << " ms";
+    // Without threads kept back the clicks wait for the hashes queued before them: some hundred
+    // times the idle figure. The margin leaves room for a machine busy with other work and for
+    // the sanitizers' builds.
+    EXPECT_LT(loaded, 10 * idle + 10.0) << "idle " << idle << " ms, with 16 sign-ins under way " << loaded << " ms";
   }
   EXPECT_GT(hashes, 0);
 }
 
 TEST_F(SchedulingTest, AFullQueueIsRefusedWith503ForThatSessionOnly) {
   Start(2);
-  TTestPage::SlowFor = 500ms;
   TTestClient a = Client();
   a.Get("/");
   const int clicksBefore = TTestPage::TotalClicks;
@@ -131,7 +133,7 @@ TEST_F(SchedulingTest, AFullQueueIsRefusedWith503ForThatSessionOnly) {
     sessionA.emplace_back([&, queued = a.SameSession()]() mutable {
       if (queued.Event("btCount").Status == 303) ++seeOther;
     });
-  std::this_thread::sleep_for(50ms);
+  std::this_thread::sleep_for(200ms);  // both are queued by now
 
   TTestClient third = a.SameSession();
   TTestReply refused = third.Event("btCount");
@@ -148,7 +150,7 @@ TEST_F(SchedulingTest, AFullQueueIsRefusedWith503ForThatSessionOnly) {
 
 TEST_F(SchedulingTest, RequestsQueuedWhenASessionEndsAreAnsweredWithoutRunning) {
   Start();
-  TTestPage::SlowFor = 300ms;
+  TTestPage::SlowFor = 600ms;
   TTestClient a = Client();
   a.Get("/");
   const int clicksBefore = TTestPage::TotalClicks;
@@ -157,7 +159,7 @@ TEST_F(SchedulingTest, RequestsQueuedWhenASessionEndsAreAnsweredWithoutRunning) 
   ASSERT_TRUE(SlowHandlerRunning());
   TTestReply signOut, afterIt;
   sessionA.emplace_back([&, c = a.SameSession()]() mutable { signOut = c.Event("btEnd"); });
-  std::this_thread::sleep_for(30ms);  // the sign-out is queued first, the click behind it
+  std::this_thread::sleep_for(150ms);  // the sign-out is queued first, the click behind it
   sessionA.emplace_back([&, c = a.SameSession()]() mutable { afterIt = c.Event("btCount"); });
   sessionA.clear();
   EXPECT_EQ(signOut.Status, 303);

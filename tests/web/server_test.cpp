@@ -123,6 +123,7 @@ TEST_F(ServerTest, APostOfAnUnknownOrExpiredSessionRunsNothing) {
   FServer.reset();
   TIWServerOptions options;
   options.SessionTimeout = std::chrono::seconds(1);
+  options.GuestSessionTimeout = std::chrono::seconds(1);  // the session never signs in
   options.AccessLog = [](const std::string&) {};
   FServer = std::make_unique<TIWServer>(options);
   FServer->Start();

@@ -62,13 +62,15 @@ void TTestPage::btSlowClick(TObject*) {
   --SlowRunning;
 }
 
-// As costly as checking a sign-in's password: Argon2id at the interactive limits.
+// About as much work as checking a sign-in's password (Argon2id over 64 MiB, twice), done as
+// 8192 passes over 64 KiB: the same processor time without mapping and unmapping 64 MiB on every
+// call, which under the sanitizers' allocators stalls the whole process and would measure that
+// rather than how requests are scheduled.
 void TTestPage::btHashClick(TObject*) {
   static const char Salt[crypto_pwhash_SALTBYTES] = {};
   unsigned char Key[32];
   if (sodium_init() < 0 || crypto_pwhash(Key, sizeof Key, "password", 8, reinterpret_cast<const unsigned char*>(Salt),
-                                         crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
-                                         crypto_pwhash_ALG_ARGON2ID13) != 0)
+                                         8192, 64 * 1024, crypto_pwhash_ALG_ARGON2ID13) != 0)
     throw Exception("The password could not be hashed");
 }
 

@@ -1,73 +1,73 @@
 object SecurityData: TSecurityData
   object Connection: TSQLiteConnection
     DatabaseName = 'kelsec-demo.db'
-    Left = 24
+    Left = 48
     Top = 16
   end
   object tbUsers: TSQLiteTable
     Connection = Connection
     TableName = 'users'
-    Left = 24
+    Left = 48
     Top = 80
   end
   object dsUsers: TDataSource
     DataSet = tbUsers
-    Left = 24
+    Left = 48
     Top = 136
   end
   object tbUserPermissions: TSQLiteTable
     Connection = Connection
     TableName = 'user_permissions'
-    Left = 174
+    Left = 198
     Top = 80
   end
   object dsUserPermissions: TDataSource
     DataSet = tbUserPermissions
-    Left = 174
+    Left = 198
     Top = 136
   end
   object tbGroups: TSQLiteTable
     Connection = Connection
     TableName = 'groups'
-    Left = 324
+    Left = 348
     Top = 80
   end
   object dsGroups: TDataSource
     DataSet = tbGroups
-    Left = 324
+    Left = 348
     Top = 136
   end
   object tbGroupPermissions: TSQLiteTable
     Connection = Connection
     TableName = 'group_permissions'
-    Left = 24
+    Left = 48
     Top = 200
   end
   object dsGroupPermissions: TDataSource
     DataSet = tbGroupPermissions
-    Left = 24
+    Left = 48
     Top = 256
   end
   object tbGroupMembers: TSQLiteTable
     Connection = Connection
     TableName = 'group_members'
-    Left = 174
+    Left = 198
     Top = 200
   end
   object dsGroupMembers: TDataSource
     DataSet = tbGroupMembers
-    Left = 174
+    Left = 198
     Top = 256
   end
   object tbPermissions: TSQLiteTable
     Connection = Connection
     TableName = 'permissions'
-    Left = 324
+    Left = 348
     Top = 200
   end
   object dsPermissions: TDataSource
     DataSet = tbPermissions
-    Left = 324
+    Left = 348
     Top = 256
   end
   object SecurityManager: TkelSecurityManager
@@ -77,7 +77,7 @@ object SecurityData: TSecurityData
     GroupBindary.GroupPermissions.DataSource = dsGroupPermissions
     GroupBindary.GroupMembershipBindary.DataSource = dsGroupMembers
     PermissionBindary.DataSource = dsPermissions
-    Left = 174
+    Left = 198
     Top = 16
   end
 end

@@ -94,6 +94,10 @@ TEventOutcome Dispatch(TIWApplication& app, const TPageEvent& event) {
   if (!GuardAllows(app)) return TEventOutcome::Ignored;
   TIWAppForm* page = app.ActiveForm();
   if (page == nullptr || page->PageId() != event.PageId) return TEventOutcome::Ignored;
+  // The rules run before the checks too: a right taken away since the last event (a revoked
+  // permission, a form policy that now applies) holds against this one.
+  RunRenderRules(app);
+  if (app.ActiveForm() != page) return TEventOutcome::Ignored;
   TIWControl* control = EventControl(*page, event.Control);
   if (control == nullptr) return TEventOutcome::Ignored;
   if (!ApplyValues(app, *page, event)) return TEventOutcome::Ignored;

@@ -8,7 +8,8 @@
 // argument (a tree item index the tree has, a radio item the group has). An error raised while applying values
 // or by the handler becomes the message shown on the next rendering; the session goes on. Released
 // pages are freed afterwards, and then the active page's OnRender runs: after every event, not
-// only before a rendering, so the next event is checked against the states its rules give.
+// only before a rendering, so the next event is checked against the states its rules give. The
+// rules also run before an event is checked, so a right taken away meanwhile holds against it.
 #pragma once
 
 #include <functional>
