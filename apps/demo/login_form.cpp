@@ -74,6 +74,7 @@ void Finish(TLoginForm& Form, TAttempt& attempt) {
   TIWApplication& app = *::WebApplication();
   TkelSecurityManager* manager = HandOver(std::move(attempt.Security), app.SessionData());
   app.SetGuard(std::make_unique<TDemoSessionGuard>(DemoSettings().DatabasePath, attempt.UserName));
+  app.SetLogUser(attempt.UserName);
   app.RenewSessionId();
   auto* main = CreateForm<TMainForm>();
   main->SetSecurityManager(manager);

@@ -96,12 +96,22 @@ TTestReply TTestClient::Get(const std::string& Target) { return Send("GET", Targ
 
 TTestReply TTestClient::Post(const std::string& Target, const std::string& Body) { return Send("POST", Target, Body); }
 
-TTestReply TTestClient::Event(const std::string& Control, const std::string& EventName, const std::string& Arg,
-                              const std::string& Extra) {
+std::string TTestClient::EventBody(const std::string& Control, const std::string& EventName, const std::string& Arg,
+                                   const std::string& Extra) const {
   std::string body = "_csrf=" + UrlEncode(Csrf) + "&_page=" + PageId + "&_control=" + UrlEncode(Control) +
                      "&_event=" + EventName + "&_arg=" + UrlEncode(Arg);
   if (!Extra.empty()) body += "&" + Extra;
-  return Post("/", body);
+  return body;
+}
+
+TTestReply TTestClient::Event(const std::string& Control, const std::string& EventName, const std::string& Arg,
+                              const std::string& Extra) {
+  return Post("/", EventBody(Control, EventName, Arg, Extra));
+}
+
+TTestReply TTestClient::Partial(const std::string& Control, const std::string& EventName, const std::string& Arg,
+                                const std::string& Extra) {
+  return Post("/partial", EventBody(Control, EventName, Arg, Extra));
 }
 
 std::string UrlEncode(const std::string& Text) {

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "rtl/typinfo.h"
+#include "web/controls/caption.h"
 
 const std::string& TImageURL::Empty() {
   static const std::string empty;
@@ -113,44 +114,79 @@ std::string TIWTreeView::ExtraStyle() const {
   return css;
 }
 
+void TIWTreeView::RenderAttributes(THtmlWriter& W) const {
+  W.Attr("role", "tree").Attr("data-kel-tree", "");
+  RenderCaptionReference(W, *this);
+}
+
+namespace {
+// The classes of an item's icon: the leaf image, or the open and the closed one of an item with
+// children, each named once in the page's style sheet.
+std::string IconClasses(THtmlWriter& W, const TIWTreeViewItem& Item, bool HasChildren) {
+  auto image = [&W](const std::string& url, std::string_view prefix) {
+    std::string css = "display:inline-block;background-image:url(\"";
+    for (char c : url) {
+      if (c == '"' || c == '\\') css += '\\';
+      css += c;
+    }
+    return " " + W.StyleClass(css + "\")", prefix);
+  };
+  if (!HasChildren) return Item.ImageURL.empty() ? std::string() : image(Item.ImageURL, "");
+  std::string classes;
+  if (!Item.OpenImageURL.empty()) classes += image(Item.OpenImageURL, ".kel-open>");
+  if (!Item.ClosedImageURL.empty()) classes += image(Item.ClosedImageURL, ".kel-closed>");
+  return classes;
+}
+}  // namespace
+
 void TIWTreeView::RenderContent(THtmlWriter& W) const {
-  // Each item's first child and next sibling in flat order (-1: none), then a depth-first walk
-  // from the first top-level item: two arrays whatever the shape of the tree.
-  const int n = FItems.Count();
-  std::vector<int> firstChild(static_cast<std::size_t>(n) + 1, -1), nextSibling(static_cast<std::size_t>(n), -1);
-  std::vector<int> lastChild(static_cast<std::size_t>(n) + 1, -1);
+  RenderItems(W, nullptr);
+}
+
+void TIWTreeView::RenderContentParted(THtmlWriter& W, TPartedHtml& Out) const { RenderItems(W, &Out); }
+
+// The tree pattern of the accessibility guidelines: treeitems with their level, open state and
+// the selection; the lists between them are only presentation. One item is the tree's tab stop
+// (the selected one, else the first); the runtime moves it with the arrow keys.
+void TIWTreeView::RenderItems(THtmlWriter& W, TPartedHtml* Parts) const {
+  // Children of each item in flat order, then a depth-first walk from the top-level items.
+  int n = FItems.Count();
+  std::vector<std::vector<int>> children(static_cast<std::size_t>(n) + 1);
   for (int i = 0; i < n; ++i) {
     const TIWTreeViewItem* parent = FItems.Item(i)->Parent();
-    const auto slot = parent == nullptr ? 0 : static_cast<std::size_t>(parent->Index()) + 1;
-    if (lastChild[slot] < 0) firstChild[slot] = i;
-    else nextSibling[static_cast<std::size_t>(lastChild[slot])] = i;
-    lastChild[slot] = i;
+    children[parent == nullptr ? 0 : static_cast<std::size_t>(parent->Index()) + 1].push_back(i);
   }
-  const auto list = [&](const auto& self, int first) -> void {
-    W.Raw(IndentChildren ? "<ul class=\"kel-tree\">" : "<ul class=\"kel-tree kel-flat\">");
-    for (int i = first; i >= 0; i = nextSibling[static_cast<std::size_t>(i)]) {
+  const TIWTreeViewItem* tabStop = FSelected != nullptr ? FSelected : (n > 0 ? FItems.Item(children[0].front()) : nullptr);
+  std::function<void(const std::vector<int>&, int)> list = [&](const std::vector<int>& indices, int level) {
+    const char* listClass = IndentChildren ? "kel-tree" : "kel-tree kel-flat";
+    W.Raw("<ul class=\"").Raw(listClass).Raw(level == 1 ? "\" role=\"none\">" : "\" role=\"group\">");
+    for (int i : indices) {
       const TIWTreeViewItem& item = *FItems.Item(i);
-      const int kids = firstChild[static_cast<std::size_t>(i) + 1];
-      const bool open = item.Expanded;
-      W.Raw(kids < 0 ? "<li>" : (open ? "<li class=\"kel-open\">" : "<li class=\"kel-closed\">"));
-      if (kids >= 0) W.Raw("<span class=\"kel-toggle\"></span>");
-      const TImageURL& image = kids < 0 ? item.ImageURL : (open ? item.OpenImageURL : item.ClosedImageURL);
-      // The open and closed images go along only where opening changes the image.
-      const bool switches = kids >= 0 && !(item.OpenImageURL == item.ClosedImageURL);
-      if (!image.empty() || switches) {
-        W.Raw("<img alt=\"\"").Attr("src", image.Str());
-        if (switches) W.Attr("data-open", item.OpenImageURL.Str()).Attr("data-closed", item.ClosedImageURL.Str());
-        if (image.empty()) W.Raw(" hidden");
-        W.Raw(">");
-      }
-      W.Raw("<span class=\"kel-item\"").Attr("data-index", i);
+      const auto& kids = children[static_cast<std::size_t>(i) + 1];
+      bool open = item.Expanded;
+      W.Raw(kids.empty() ? "<li role=\"none\">" : (open ? "<li role=\"none\" class=\"kel-open\">" : "<li role=\"none\" class=\"kel-closed\">"));
+      if (!kids.empty()) W.Raw("<span class=\"kel-toggle\" aria-hidden=\"true\"></span>");
+      if (std::string icons = IconClasses(W, item, !kids.empty()); !icons.empty())
+        W.Raw("<span class=\"kel-icon").Raw(icons).Raw("\"></span>");
+      const std::size_t begin = W.Str().size();
+      std::string font = item.Font().Css();
+      W.Raw("<span class=\"kel-item");
+      if (!font.empty()) W.Raw(" ").Raw(W.StyleClass(font));
+      W.Raw("\" role=\"treeitem\"").Attr("data-index", i);
       if (!item.Name().empty()) W.Attr("id", item.Name());
-      if (std::string css = item.Font().Css(); !css.empty()) W.Attr("style", css);
+      W.Attr("aria-level", level);
+      if (!kids.empty()) W.Attr("aria-expanded", open ? "true" : "false");
+      if (&item == FSelected) W.Attr("aria-selected", "true");
+      W.Attr("tabindex", &item == tabStop ? 0 : -1);
       W.Raw(">").Raw(item.Caption()).Raw("</span>");
-      if (kids >= 0) self(self, kids);
+      if (Parts != nullptr) {
+        Parts->Parts.emplace_back(begin, W.Str().size());
+        Parts->Keys.push_back(i);
+      }
+      if (!kids.empty()) list(kids, level + 1);
       W.Raw("</li>");
     }
     W.Raw("</ul>");
   };
-  list(list, firstChild[0]);
+  list(children[0], 1);
 }
