@@ -124,7 +124,8 @@ std::string TDemoSite::Fetch(const TBrowserSession& Session) {
   return body;
 }
 
-TLoadReport TDemoSite::Clicks(std::vector<TBrowserSession>& Sessions, std::chrono::milliseconds Duration) {
+TLoadReport TDemoSite::Clicks(std::vector<TBrowserSession>& Sessions, std::chrono::milliseconds Duration, bool Partial,
+                              std::string* Answer) {
   std::vector<int> item(Sessions.size(), 0);
   std::vector<bool> postNext(Sessions.size(), true);
   TLoadOptions options;
@@ -134,6 +135,13 @@ TLoadReport TDemoSite::Clicks(std::vector<TBrowserSession>& Sessions, std::chron
   options.MaxRoundTrips = 1000000;
   return RunLoad(options, [&](std::size_t c, const TLoadResponse& prev) -> std::optional<TLoadRequest> {
     TBrowserSession& s = Sessions[c];
+    if (Partial) {
+      if (c == 0 && Answer != nullptr && prev.Status == 200) *Answer = prev.Body;
+      item[c] = (item[c] + 1) % 6;
+      TLoadRequest req = Event(s, "tvUsers", std::to_string(item[c]));
+      req.Target = "/partial";
+      return req;
+    }
     if (prev.Status != 0) Follow(s, prev);
     const bool post = postNext[c];
     postNext[c] = !post;

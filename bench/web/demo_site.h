@@ -37,8 +37,11 @@ class TDemoSite {
   std::size_t SignIn(std::vector<TBrowserSession>& Sessions, std::size_t Clients, bool Settings);
   // The session's page as a GET answers it now.
   std::string Fetch(const TBrowserSession& Session);
-  // One client per session clicking the settings page's user tree for the time given.
-  TLoadReport Clicks(std::vector<TBrowserSession>& Sessions, std::chrono::milliseconds Duration);
+  // One client per session clicking the settings page's user tree for the time given: each click
+  // a POST answered 303 and the GET of the page, or with Partial one POST answered by the
+  // changed parts of the page (the last answer goes to Answer).
+  TLoadReport Clicks(std::vector<TBrowserSession>& Sessions, std::chrono::milliseconds Duration, bool Partial = false,
+                     std::string* Answer = nullptr);
   // The same clients fetching Bytes as a static file of the same server.
   TLoadReport Static(const std::string& Bytes, std::size_t Clients, std::chrono::milliseconds Duration);
   // Ends the sessions (a click on Close, then sign-out) so that their memory goes back.

@@ -103,6 +103,13 @@ void SignedInRuns(int SizeIndex) {
     std::printf("%-7s %2zu sessions: %8.1f clicks/s (p50 %.2f ms), static %8.1f/s (p50 %.2f ms), ratio %.3f%s\n",
                 size.Name, n, clicksPerSecond, click.P50Milliseconds, file.RoundTripsPerSecond, file.P50Milliseconds,
                 clicksPerSecond / file.RoundTripsPerSecond, click.Failures + file.Failures ? "  (failures!)" : "");
+    // The same clicks answered by partial updates, against their answer's bytes served statically.
+    std::string answer;
+    TLoadReport partial = site.Clicks(clicking, std::chrono::milliseconds(2000), true, &answer);
+    TLoadReport same = site.Static(answer, n, std::chrono::milliseconds(2000));
+    std::printf("%-7s %2zu sessions, partial updates (%zu bytes): %8.1f clicks/s (p50 %.2f ms), static %8.1f/s, ratio %.3f%s\n",
+                size.Name, n, answer.size(), partial.RoundTripsPerSecond, partial.P50Milliseconds, same.RoundTripsPerSecond,
+                partial.RoundTripsPerSecond / same.RoundTripsPerSecond, partial.Failures + same.Failures ? "  (failures!)" : "");
   }
   site.SignOut(open);
   site.SignOut(warm);
