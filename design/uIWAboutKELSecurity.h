@@ -7,14 +7,16 @@
 #include <string>
 
 #include "designtime/property_editor.h"
+#include "core_interface/version.h"
 #include "desktop/bevel.h"
 #include "desktop/button.h"
 #include "desktop/form.h"
 #include "desktop/image.h"
 #include "desktop/label.h"
 
-// The package's version, shown by the Version editor and the About box's title.
-inline constexpr char kPackageVersion[] = "2.4.0.0";
+// The package's version, shown by the Version editor and the About box's title: the project's
+// version, as the security core reports it.
+inline constexpr const char* kPackageVersion = kelSecurityVersion;
 
 class TVersionEditor : public TPropertyEditor {
   KEL_CLASS

@@ -10,7 +10,7 @@ target="${1:?usage: scripts/fuzz.sh TARGET SECONDS [libFuzzer options...]}"
 seconds="${2:?usage: scripts/fuzz.sh TARGET SECONDS [libFuzzer options...]}"
 shift 2
 build="${KELSEC_FUZZ_BUILD:-$root/build-fuzz}"
-command -v clang++ >/dev/null || "$root/scripts/setup.sh"
+command -v clang++ >/dev/null || "$root/scripts/setup.sh" --tests
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKELSEC_FUZZ=ON -DKELSEC_BENCHMARKS=OFF >/dev/null

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need, when missing.
+# Installs the Debian packages the build needs, when missing: scripts/setup.sh [--tests] [--browser]
+# --tests adds what the tests, the fuzz targets and the benchmarks need, --browser Chromium and Node
+# for the browser tests.
 set -euo pipefail
-packages=(cmake g++ make pkg-config libsqlite3-dev libsodium-dev libboost1.81-dev nlohmann-json3-dev
-          libcli11-dev libgtest-dev libgmock-dev googletest libbenchmark-dev qt6-base-dev clang)
+packages=(cmake g++ make pkg-config libsqlite3-dev libsodium-dev libboost1.81-dev nlohmann-json3-dev libcli11-dev
+          zlib1g-dev qt6-base-dev)
+browser=false
+for arg in "$@"; do
+  case "$arg" in
+    --tests) packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang) ;;
+    --browser) browser=true ;;
+    *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-# The browser tests need Chromium and Node with npm; a machine may carry its own Node.
-if [ "${1:-}" = "--browser" ]; then
+# A machine may carry its own Node.
+if $browser; then
   command -v chromium >/dev/null || missing+=(chromium)
   command -v node >/dev/null || missing+=(nodejs)
   command -v npm >/dev/null || missing+=(npm)

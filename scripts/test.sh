@@ -1,31 +1,58 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the unit and HTTP tests, the same again under AddressSanitizer and
-# UndefinedBehaviorSanitizer and under ThreadSanitizer (any report fails the run), then the
-# browser tests.
+# Builds and runs every test, warnings as errors: the include check, the unit and HTTP tests, the
+# installed package used by tests/consumer, the unit tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer and under ThreadSanitizer (any report fails the run), the fuzz
+# targets, then the browser tests.
+# KELSEC_JOBS sets the number of parallel jobs (default: every core).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-scripts/setup.sh --browser
+export KELSEC_JOBS="${KELSEC_JOBS:-$(nproc)}"
+scripts/setup.sh --tests --browser
 # The desktop tests draw real Qt dialogs; Qt's offscreen platform needs no display.
 export QT_QPA_PLATFORM=offscreen
 
-echo "== build and unit tests"
-scripts/build.sh build
-(cd build && ctest --output-on-failure -j "$(nproc)")
+# Scratch space of this run (install prefix, consumer builds), removed at exit.
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
 
-echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-scripts/build.sh build-asan -DKELSEC_SANITIZE=ON -DKELSEC_BENCHMARKS=OFF
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 \
-   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j "$(nproc)")
+stage() { echo "== $*"; }
+run_ctest() { (cd "$1" && shift && ctest --output-on-failure -j "$KELSEC_JOBS" "$@"); }
+# The same without address randomisation (ThreadSanitizer's shadow memory needs a fixed layout).
+run_ctest_fixed_layout() { (cd "$1" && shift && setarch "$(uname -m)" -R ctest --output-on-failure -j "$KELSEC_JOBS" "$@"); }
 
-echo "== unit and HTTP tests under ThreadSanitizer"
-scripts/build.sh build-tsan -DKELSEC_TSAN=ON -DKELSEC_BENCHMARKS=OFF
-# setarch -R: TSan's shadow memory needs the fixed layout that address randomisation breaks on
-# newer kernels.
-(cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-   setarch "$(uname -m)" -R ctest --output-on-failure -j "$(nproc)")
+stage "includes name their layer"
+scripts/check_includes.sh
 
-echo "== fuzz targets of tests/fuzz, ${KELSEC_FUZZ_SECONDS:-30} s each (clang, libFuzzer, ASan, UBSan)"
+stage "build and unit tests"
+scripts/build.sh build -DKELSEC_WERROR=ON -DKELSEC_TESTS=ON -DKELSEC_BENCHMARKS=ON -DKELSEC_DEMO=ON \
+  -DKELSEC_DESIGNER=ON
+run_ctest build
+
+stage "administrators at once against kelsec-demo over HTTP: the database equals the model, also after kill -9"
+build/bin/kel_admin_load --sessions 8 --actions 40
+build/bin/kel_admin_load --sessions 8 --actions 120 --kills 3
+
+stage "the installed package, used by tests/consumer"
+cmake --install build --prefix "$scratch/prefix" >/dev/null
+cmake -S tests/consumer -B "$scratch/consumer" -DCMAKE_PREFIX_PATH="$scratch/prefix" \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build "$scratch/consumer" -j "$KELSEC_JOBS"
+"$scratch/consumer/kelsec-consumer"
+scripts/check_subproject.sh "$scratch/subproject"
+
+stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+scripts/build.sh build-asan -DKELSEC_WERROR=ON -DKELSEC_SANITIZE=ON -DKELSEC_TESTS=ON -DKELSEC_BENCHMARKS=OFF \
+  -DKELSEC_DEMO=OFF
+ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  run_ctest build-asan
+
+stage "unit and HTTP tests under ThreadSanitizer"
+scripts/build.sh build-tsan -DKELSEC_WERROR=ON -DKELSEC_TSAN=ON -DKELSEC_TESTS=ON -DKELSEC_BENCHMARKS=OFF \
+  -DKELSEC_DEMO=OFF
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest_fixed_layout build-tsan
+
+stage "fuzz targets of tests/fuzz, ${KELSEC_FUZZ_SECONDS:-30} s each (clang, libFuzzer, ASan, UBSan)"
 mkdir -p build-fuzz
 for target in $(sed -n 's/^kel_fuzz_target(\([a-z_0-9]*\).*/\1/p' tests/fuzz/CMakeLists.txt); do
   if scripts/fuzz.sh "$target" "${KELSEC_FUZZ_SECONDS:-30}" > "build-fuzz/$target.log" 2>&1; then
@@ -35,7 +62,5 @@ for target in $(sed -n 's/^kel_fuzz_target(\([a-z_0-9]*\).*/\1/p' tests/fuzz/CMa
   fi
 done
 
-if [ -f tests/e2e/package.json ]; then
-  echo "== browser tests"
-  (cd tests/e2e && npm ci --no-audit --no-fund --silent && KELSEC_BIN="$root/build/bin" node --test --test-concurrency=1)
-fi
+stage "browser tests"
+(cd tests/e2e && npm ci --no-audit --no-fund --silent && KELSEC_BIN="$root/build/bin" node --test --test-concurrency=1)

@@ -58,9 +58,10 @@ void AddPermission(TDataSet& permissions, const std::string& name) {
   permissions.Post();
 }
 
-void AddUser(TkelSecurityManager& m, const std::string& name, const std::string& fullName, const std::string& password) {
+// Answers whether the user was made (false when one of that name is stored already).
+bool AddUser(TkelSecurityManager& m, const std::string& name, const std::string& fullName, const std::string& password) {
   TkelUserBindary& users = *m.UserBindary();
-  if (users.FindRecord(Variant(name))) return;
+  if (users.FindRecord(Variant(name))) return false;
   TDataSet& ds = *users.DataSource()->DataSet();
   ds.Append();
   ds.FieldByName(users.UserNameField())->SetAsString(name);
@@ -71,6 +72,7 @@ void AddUser(TkelSecurityManager& m, const std::string& name, const std::string&
   ds.FieldByName(users.CreatedDateField())->SetAsDateTime(Date());
   ds.FieldByName(users.CreatedTimeField())->SetAsDateTime(Time());
   ds.Post();
+  return true;
 }
 }  // namespace
 
@@ -85,11 +87,16 @@ bool PrepareDatabase(TSQLiteConnection& Connection, const std::string& AdminPass
   return true;
 }
 
-void AddSampleData(TSQLiteConnection& Connection) {
+std::vector<std::pair<std::string, std::string>> AddSampleData(TSQLiteConnection& Connection,
+                                                                const std::function<std::string()>& NewPassword) {
   Tables t(Connection);
   TkelSecurityManager& m = *t.Manager;
   for (const char* p : kPermissions) AddPermission(*m.PermissionBindary()->DataSource()->DataSet(), p);
-  for (const SampleUser& u : kUsers) AddUser(m, u.Name, u.FullName, "");
+  std::vector<std::pair<std::string, std::string>> made;
+  for (const SampleUser& u : kUsers) {
+    const std::string password = NewPassword ? NewPassword() : std::string();
+    if (AddUser(m, u.Name, u.FullName, password)) made.emplace_back(u.Name, password);
+  }
   TDataSet& groups = *m.GroupBindary()->DataSource()->DataSet();
   for (const auto& [name, description] : kGroups) {
     if (m.GroupBindary()->FindRecord(Variant(name))) continue;
@@ -102,4 +109,5 @@ void AddSampleData(TSQLiteConnection& Connection) {
   for (const auto& [group, permission] : kGroupPermissions) m.GroupBindary()->GroupPermissions()->GrantPermission(group, permission);
   for (const auto& [user, group] : kMembers) m.GroupBindary()->GroupMembershipBindary()->AddMember(user, group);
   AddPolicy(m, kPolicy);
+  return made;
 }

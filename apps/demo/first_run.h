@@ -3,12 +3,17 @@
 // and one form policy of the main page.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TSQLiteConnection;
 
 // Creates the schema; on a database without users, creates "admin" with the given password and
 // the permission SecurityAdmin. Answers whether the administrator was created.
 bool PrepareDatabase(TSQLiteConnection& Connection, const std::string& AdminPassword);
-// Adds the sample rows that are not there yet.
-void AddSampleData(TSQLiteConnection& Connection);
+// Adds the sample rows that are not there yet. NewPassword, when given, makes each sample user's
+// password; answers the users made with their passwords, to be shown once.
+std::vector<std::pair<std::string, std::string>> AddSampleData(TSQLiteConnection& Connection,
+                                                                const std::function<std::string()>& NewPassword = {});

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -17,6 +18,7 @@
 #include "rtl/resources.h"
 #include "package/package_units.h"
 #include "web/engine/server.h"
+#include "core_interface/version.h"
 #include "data/sqlite_table.h"
 
 namespace {
@@ -59,9 +61,11 @@ int main(int argc, char** argv) {
   std::string layouts;
   TSignInThrottleOptions throttle;
   long long delayMs = throttle.Base.count(), maxDelayMs = throttle.Max.count();
-  cli.add_option("--db", db, "SQLite database file (created when missing)");
-  cli.add_option("--port", port, "Port to listen on (0 picks a free one)");
-  cli.add_option("--bind", bind, "Address to listen on");
+  cli.set_version_flag("--version", std::string("kelsec-demo ") + kelSecurityVersion);
+  cli.add_option("--db", db, "SQLite database file, created when missing; a relative path is taken from the current folder")
+      ->capture_default_str();
+  cli.add_option("--port", port, "Port to listen on (0 picks a free one)")->capture_default_str();
+  cli.add_option("--bind", bind, "Address to listen on")->capture_default_str();
   cli.add_option("--admin-password", adminPassword,
                  "Password of the user 'admin' on a new database (else --admin-password-file, else "
                  "$KELSEC_ADMIN_PASSWORD, else a random one). Other local users can read it in the process list: "
@@ -72,10 +76,13 @@ int main(int argc, char** argv) {
   cli.add_option("--sign-in-delay-ms", delayMs,
                  "First throttling delay after repeated failed sign-ins for one user name or address; it doubles "
                  "with each further failure")
-      ->check(CLI::Range(1LL, 3600000LL));
+      ->check(CLI::Range(1LL, 3600000LL))
+      ->capture_default_str();
   cli.add_option("--sign-in-max-delay-ms", maxDelayMs, "Longest throttling delay of a sign-in")
-      ->check(CLI::Range(1LL, 3600000LL));
-  cli.add_flag("--sample-data", sampleData, "Add sample users, groups, permissions and memberships");
+      ->check(CLI::Range(1LL, 3600000LL))
+      ->capture_default_str();
+  cli.add_flag("--sample-data", sampleData,
+               "On a new database, add sample users (with passwords shown once), groups, permissions and memberships");
   cli.add_option("--layouts", layouts,
                  "Folder of page layouts (*.dfm, as kelsec-designer saves them) served instead of the built-in ones")
       ->check(CLI::ExistingDirectory);
@@ -98,12 +105,22 @@ int main(int argc, char** argv) {
     bool generated = adminPassword.empty();
     if (generated) adminPassword = RandomPassword();
 
+    db = std::filesystem::absolute(db).lexically_normal().string();
+    std::cout << "Database " << db << std::endl;
     TSQLiteConnection connection(nullptr);
     connection.SetDatabaseName(db);
     connection.Open();
-    if (PrepareDatabase(connection, adminPassword) && generated)
+    const bool created = PrepareDatabase(connection, adminPassword);
+    if (created && generated)
       std::cout << "Created user 'admin' with the password " << adminPassword << " (shown only this once)" << std::endl;
-    if (sampleData) AddSampleData(connection);
+    if (sampleData && created) {
+      for (const auto& [user, password] : AddSampleData(connection, RandomPassword))
+        std::cout << "Created sample user '" << user << "' with the password " << password << " (shown only this once)"
+                  << std::endl;
+    } else if (sampleData) {
+      // Sample rows go only into a new database, so rows deleted since do not come back.
+      std::cout << "The database has users already: --sample-data added nothing" << std::endl;
+    }
     connection.Close();
     DemoSettings().DatabasePath = db;
 

@@ -96,7 +96,7 @@ void TDesignSurface::paintEvent(QPaintEvent*) {
       painter.drawRect(box.adjusted(0, 0, -1, -1));
       std::string text = TextOf(*c);
       painter.setPen(text.empty() ? QColor(0x99, 0x99, 0x99) : Qt::black);
-      painter.drawText(box.adjusted(4, 0, -4, 0), (container ? Qt::AlignTop : Qt::AlignVCenter) | Qt::AlignLeft,
+      painter.drawText(box.adjusted(4, 0, -4, 0), static_cast<int>((container ? Qt::AlignTop : Qt::AlignVCenter) | Qt::AlignLeft),
                        QString::fromStdString(text.empty() ? c->Name() : text));
     }
   }

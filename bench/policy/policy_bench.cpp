@@ -59,7 +59,7 @@ std::map<int, std::unique_ptr<TWorld>>& Worlds() {
 
 // Each of the 8 threads renders its own session's main page.
 void BM_RenderMainPage(benchmark::State& State) {
-  TIWApplication& app = *Worlds().at(static_cast<int>(State.range(0)))->Sessions[State.thread_index()];
+  TIWApplication& app = *Worlds().at(static_cast<int>(State.range(0)))->Sessions[static_cast<std::size_t>(State.thread_index())];
   std::size_t bytes = 0;
   for (auto _ : State) bytes = RenderActivePage(app).size();
   State.counters["html_bytes"] = static_cast<double>(bytes);

@@ -94,8 +94,8 @@ void SignedInRuns(int SizeIndex) {
   const long after = ResidentKiB();
   const std::string page = open.front().Body;
   std::printf("%-7s settings page %zu bytes; 50 sessions with it open add %.1f MiB (%.0f KiB each)%s\n", size.Name,
-              page.size(), (after - before) / 1024.0, (after - before) / 50.0, failures ? "  (failures!)" : "");
-  for (std::size_t n : {1, 8}) {
+              page.size(), static_cast<double>(after - before) / 1024.0, static_cast<double>(after - before) / 50.0, failures ? "  (failures!)" : "");
+  for (std::size_t n : {1u, 8u}) {
     std::vector<TBrowserSession> clicking(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(n));
     TLoadReport click = site.Clicks(clicking, std::chrono::milliseconds(2000));
     TLoadReport file = site.Static(clicking.front().Body, n, std::chrono::milliseconds(2000));
@@ -112,8 +112,9 @@ void SignedInRuns(int SizeIndex) {
   const std::size_t idleFailures = site.SignIn(idle, 8, false);
   const long idleAfter = ResidentKiB();
   std::printf("%-7s 1,000 idle signed-in sessions add %.1f MiB (%.1f KiB each; goal under 150 MiB: ratio %.2f)%s\n",
-              size.Name, (idleAfter - idleBefore) / 1024.0, (idleAfter - idleBefore) / 1000.0,
-              (idleAfter - idleBefore) / 1024.0 / 150.0, idleFailures ? "  (failures!)" : "");
+              size.Name, static_cast<double>(idleAfter - idleBefore) / 1024.0,
+              static_cast<double>(idleAfter - idleBefore) / 1000.0,
+              static_cast<double>(idleAfter - idleBefore) / 1024.0 / 150.0, idleFailures ? "  (failures!)" : "");
   site.SignOut(idle);
 }
 
@@ -145,7 +146,7 @@ int main() {
 
   std::printf("page: %zu bytes\n", page.size());
   std::printf("%-8s %14s %10s %10s %14s %10s %8s\n", "sessions", "clicks/s", "p50 ms", "p99 ms", "static/s", "p50 ms", "ratio");
-  for (std::size_t n : {1, 8, 64}) {
+  for (std::size_t n : {1u, 8u, 64u}) {
     TLoadReport click = Clicks(server.Port(), n);
     TLoadReport file = Static(server.Port(), n);
     double clicksPerSecond = click.RoundTripsPerSecond / 2;  // a click is a POST and a GET
@@ -165,7 +166,7 @@ int main() {
   RunLoad(idle, [](std::size_t, const TLoadResponse&) -> std::optional<TLoadRequest> { return TLoadRequest{}; });
   long after = ResidentKiB();
   std::printf("idle sessions: %zu, resident memory grew by %.1f MiB (%.1f KiB each)\n",
-              server.SessionCount() - sessionsBefore, (after - before) / 1024.0,
+              server.SessionCount() - sessionsBefore, static_cast<double>(after - before) / 1024.0,
               static_cast<double>(after - before) / static_cast<double>(server.SessionCount() - sessionsBefore));
   server.Stop();
 

@@ -2,9 +2,13 @@
 
 #include <sqlite3.h>
 
+#include "data/database_error.h"
 #include "data/field_value.h"
 
-void RaiseSQLiteError(sqlite3* Db) { throw EDatabaseError(sqlite3_errmsg(Db)); }
+void RaiseSQLiteError(sqlite3* Db) {
+  const std::string text = sqlite3_errmsg(Db);
+  throw ESQLiteError(text, sqlite3_extended_errcode(Db), text);
+}
 
 TSQLiteStatement::TSQLiteStatement(sqlite3* Db, const std::string& Sql) {
   if (sqlite3_prepare_v2(Db, Sql.c_str(), static_cast<int>(Sql.size()), &FStmt, nullptr) != SQLITE_OK)

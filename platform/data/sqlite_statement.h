@@ -9,7 +9,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// Raises EDatabaseError carrying the database's message for its last failure.
+// Raises ESQLiteError (an EDatabaseError) carrying the database's message and result code for its
+// last failure.
 [[noreturn]] void RaiseSQLiteError(sqlite3* Db);
 
 class TSQLiteStatement {

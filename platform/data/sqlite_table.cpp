@@ -7,6 +7,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "data/constraint_message.h"
+#include "data/database_error.h"
 #include "data/field_value.h"
 #include "data/sqlite_database.h"
 #include "data/sqlite_statement.h"
@@ -129,6 +131,14 @@ struct TSQLiteTable::TStorage {
       s.BindBlob(Index, Value.AsString());
     else
       s.Bind(Index, c.Type, Value);
+  }
+
+  // What Record writes to the column of that name, as text; nothing for a null or no such column.
+  std::optional<std::string> WrittenText(const TRecord& Record, const std::string& Name) const {
+    for (std::size_t i = 0; i < Columns.size(); ++i)
+      if (SameText(Columns[i].Name, Name))
+        return Record.Values[i].IsNull() ? std::nullopt : std::optional(FieldText(Columns[i].Type, Record.Values[i]));
+    return std::nullopt;
   }
 
   // The record at the statement's row: rowid in column 0, then the columns in field order.
@@ -363,7 +373,16 @@ TDataSet::TRecord TSQLiteTable::DoPost(const TRecord& Record, const TRecord* Ori
       for (std::size_t n = 0; n < columns.size(); ++n)
         state.Bind(write, static_cast<int>(n + 1), columns[n], Record.Values[columns[n]]);
       if (!inserting) write.BindInteger(static_cast<int>(columns.size() + 1), Record.RowId);
-      write.Step();
+      try {
+        write.Step();
+      } catch (const ESQLiteError& e) {
+        // A broken constraint says what is wrong in words and values; the database's text goes on.
+        auto message = ConstraintMessage(e.ExtendedCode(), e.DatabaseText(), FTableName, [&](const std::string& column) {
+          return state.WrittenText(Record, column);
+        });
+        if (!message) throw;
+        throw ESQLiteError(*message, e.ExtendedCode(), e.DatabaseText());
+      }
     }
     sqlite3* db = Handle.Db;
     std::int64_t rowid = Record.RowId;

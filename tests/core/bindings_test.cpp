@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "group_members", {{"alice", "staff"}, {"bob", "admins"}}},
         TPairCase{"RemoveNonMember", [](auto& m) { return Members(m).RemoveMember("carol", "admins"); }, false,
                   "group_members", {{"alice", "staff"}, {"bob", "admins"}, {"alice", "admins"}}}),
-    [](const testing::TestParamInfo<TPairCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<TPairCase>& test) { return std::string(test.param.Name); });
 
 TEST(PairTables, ARefusedRowRaisesAndLeavesTheDataSetBrowsing) {
   TSecurityFixture db(PeopleAndGroups());

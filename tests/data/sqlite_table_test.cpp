@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "data/database_error.h"
 #include "data_fixture.h"
 #include "select_counter.h"
 
@@ -37,8 +38,9 @@ TEST_F(SQLiteTableTest, FailingPostKeepsTheStateAndTheTypedValuesForASecondTry) 
   try {
     users->Post();
     FAIL() << "posted a duplicate";
-  } catch (const EDatabaseError& e) {
-    EXPECT_STREQ(e.what(), "UNIQUE constraint failed: users.name");
+  } catch (const ESQLiteError& e) {
+    EXPECT_STREQ(e.what(), "A user named 'bob' already exists.");
+    EXPECT_EQ(e.DatabaseText(), "UNIQUE constraint failed: users.name");
   }
   EXPECT_EQ(users->State(), dsInsert);
   EXPECT_EQ(users->FieldByName("name")->AsString(), "bob");

@@ -1,8 +1,13 @@
 // The administrator's password on a new database: from the flag, else the environment, else a
-// random one printed once. None is built in.
+// random one printed once. None is built in. Sample rows only on a new database, the sample users'
+// passwords printed once; --version.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { startDemo, launchBrowser, signIn } from "./harness.mjs";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { startDemo, launchBrowser, signIn, bin } from "./harness.mjs";
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -38,4 +43,31 @@ test("without flag or environment a random password is printed once and works", 
   } finally {
     await demo.stop();
   }
+});
+
+test("sample users get passwords shown once, and a second start adds no sample rows", async () => {
+  const dir = mkdtempSync(path.join(os.tmpdir(), "kelsec-e2e-kept-"));
+  const database = path.join(dir, "demo.db");
+  try {
+    const first = await startDemo({ database });
+    const alice = /Created sample user 'alice' with the password (\S+) \(shown only this once\)/.exec(first.output());
+    assert.ok(alice, first.output());
+    assert.ok(first.output().includes(`Database ${database}`), "the database's place is said");
+    const page = await browser.newPage();
+    await signIn(page, first.url, "alice", alice[1]);
+    assert.equal(await page.locator("#lbWelcome").count(), 1, "a sample user signs in");
+    await page.close();
+    await first.stop();
+
+    const second = await startDemo({ database });
+    assert.match(second.output(), /The database has users already: --sample-data added nothing/);
+    assert.ok(!second.output().includes("Created sample user"));
+    await second.stop();
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test("--version names the program and its version", () => {
+  assert.match(execFileSync(path.join(bin, "kelsec-demo"), ["--version"]).toString(), /^kelsec-demo \d+\.\d+\.\d+\s*$/);
 });

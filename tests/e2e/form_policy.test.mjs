@@ -22,11 +22,14 @@ async function openDesigner() {
 const topLevel = (page, tree) =>
   page.$$eval(`#${tree} > ul > li > span.kel-item`, (items) => items.map((item) => item.textContent));
 
-// The image shown beside the top-level entry with that text.
+// The image shown beside the top-level entry with that text (the path of its icon's image).
 const entryImage = (page, tree, text) =>
   page.$$eval(`#${tree} > ul > li`, (items, wanted) => {
     const li = items.find((item) => item.querySelector(":scope > span.kel-item").textContent === wanted);
-    return li?.querySelector(":scope > img")?.getAttribute("src") ?? "";
+    const icon = li?.querySelector(":scope > .kel-icon");
+    if (!icon || getComputedStyle(icon).display === "none") return "";
+    const url = /^url\("(.*)"\)$/.exec(getComputedStyle(icon).backgroundImage);
+    return url ? new URL(url[1]).pathname : "";
   }, text);
 
 async function addPolicy(page, name) {

@@ -85,7 +85,7 @@ test("a permission taken from a group goes from it alone; a refused or cancelled
   await clickAndWait(page, "#btAddGroup");
   await saveGroup(page, "Accounting", "Twice");
   assert.equal(await page.title(), "Edit Group", "the page stays open");
-  assert.match(await page.textContent("#kel-error"), /UNIQUE constraint failed: groups\.GroupName/);
+  assert.equal(await page.textContent("#kel-error"), "A group named 'Accounting' already exists.");
   assert.equal(await page.inputValue("#edGroupDescription"), "Twice");
   await clickAndWait(page, "#btCancel");
   assert.deepEqual(await outline(page, "tvGroups"), before);

@@ -10,12 +10,15 @@ export const ADMIN_PASSWORD = "Adm1n-e2e-secret";
 
 // adminPassword: given with the flag; null leaves it to the environment or to the demo. args: more
 // command-line options.
-export async function startDemo({ sampleData = true, adminPassword = ADMIN_PASSWORD, env = {}, args: more = [] } = {}) {
+// database: a file to use (and keep) instead of a fresh one.
+export async function startDemo({ sampleData = true, adminPassword = ADMIN_PASSWORD, env = {}, args: more = [],
+                                  database: kept = null } = {}) {
   const dir = mkdtempSync(path.join(os.tmpdir(), "kelsec-e2e-"));
-  const args = ["--db", path.join(dir, "demo.db"), "--port", "0", ...more];
+  const database = kept ?? path.join(dir, "demo.db");
+  const args = ["--db", database, "--port", "0", ...more];
   if (adminPassword !== null) args.push("--admin-password", adminPassword);
   if (sampleData) args.push("--sample-data");
-  return startServer("kelsec-demo", args, dir, env);
+  return { ...(await startServer("kelsec-demo", args, dir, env)), database };
 }
 
 // The web framework's own test pages (tests/web/test_pages.cpp) behind the real server.
@@ -69,10 +72,30 @@ export async function signIn(page, url, user = "admin", password = ADMIN_PASSWOR
   await page.goto(url);
   await page.fill("#edUserName", user);
   await page.fill("#edPassword", password);
-  await Promise.all([page.waitForNavigation(), page.click("#btLogin")]);
+  await clickAndWait(page, "#btLogin");
 }
 
-// Clicks a control whose click reloads the page, and waits for the new page.
+// Clicks a control whose click goes to the server, and waits until the answer is on the page,
+// patched in place or loaded again.
 export async function clickAndWait(page, selector) {
-  await Promise.all([page.waitForNavigation(), page.click(selector)]);
+  await page.click(selector);
+  await settled(page);
+}
+
+// Presses a key whose action goes to the server, and waits as clickAndWait does.
+export async function pressAndWait(page, key) {
+  await page.keyboard.press(key);
+  await settled(page);
+}
+
+// Waits until the page's runtime has no request under way (across a reload, if one comes).
+export async function settled(page) {
+  for (;;) {
+    try {
+      await page.waitForFunction(() => document.readyState === "complete" && document.documentElement.dataset.kelState === "idle");
+      return;
+    } catch (e) {
+      if (!/context was destroyed|navigat/i.test(e.message)) throw e;
+    }
+  }
 }

@@ -1,6 +1,6 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { startDemo, launchBrowser, signIn, clickAndWait } from "./harness.mjs";
+import { startDemo, launchBrowser, signIn, clickAndWait, settled } from "./harness.mjs";
 
 let demo, browser;
 before(async () => { demo = await startDemo(); browser = await launchBrowser(); });
@@ -36,7 +36,9 @@ test("the access log names requests but never the password or the session cookie
   assert.ok(cookie.httpOnly);
   assert.equal(cookie.sameSite, "Strict");
   const log = demo.log();
-  assert.match(log, /POST \/ 303/);
+  // Time, client, request, status, bytes, milliseconds and the user the request ran for.
+  assert.match(log, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z 127\.0\.0\.1 GET \/ 200 \d+ [\d.]+ms -$/m);
+  assert.match(log, /^\S+ 127\.0\.0\.1 POST \/partial 200 \d+ [\d.]+ms admin$/m);
   assert.ok(!log.includes("Adm1n-e2e-secret"));
   assert.ok(!log.includes(cookie.value));
   await context.close();
@@ -47,7 +49,8 @@ test("Enter in the password field signs in", async () => {
   await page.goto(demo.url);
   await page.fill("#edUserName", "admin");
   await page.fill("#edPassword", "Adm1n-e2e-secret");
-  await Promise.all([page.waitForNavigation(), page.press("#edPassword", "Enter")]);
+  await page.press("#edPassword", "Enter");
+  await settled(page);
   assert.match(await page.textContent("#lbWelcome"), /Signed in as admin/);
   await page.close();
 });

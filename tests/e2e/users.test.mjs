@@ -95,14 +95,17 @@ test("a differing verify box or a name the table refuses keeps the edit page ope
   await clickAndWait(page, "#cbOK");
   assert.equal(await page.title(), "Edit User");
   assert.equal(await page.textContent("#lbMessage"), "The passwords do not match.");
-  assert.equal(await page.$eval("#lbMessage", (el) => getComputedStyle(el).color), "rgb(255, 0, 0)");
+  // The layout's red, darkened just enough to read at 4.5:1 on white.
+  assert.equal(await page.$eval("#lbMessage", (el) => getComputedStyle(el).color), "rgb(235, 0, 0)");
   assert.equal(await page.inputValue("#edUserName"), "erin");
   await assertMaskedAndEmpty(page);
 
   await fillUser(page, { name: "alice", password: "Erin-e2e-pw", verify: "Erin-e2e-pw" });
   await clickAndWait(page, "#cbOK");
   assert.equal(await page.title(), "Edit User");
-  assert.match(await page.textContent("#kel-error"), /UNIQUE constraint failed: users\.UserName/);
+  // The page says it plainly; the log keeps the database's own words.
+  assert.equal(await page.textContent("#kel-error"), "A user named 'alice' already exists.");
+  assert.match(demo.log(), /handler error: A user named 'alice' already exists\. \(database: UNIQUE constraint failed: users\.UserName\)/);
   assert.equal(await page.textContent("#lbMessage"), "");
   assert.equal(await page.inputValue("#edFullName"), "Erin", "what was typed stays");
 

@@ -186,7 +186,7 @@ TEST(PolicyType, ChoosingATypeSetsTagAndImageAndOutOfRangeTagsShowNoChoice) {
   EXPECT_EQ(page.tvPolicies->Items()[untyped]->Tag, 255);
 
   ASSERT_EQ(s.Session.Event("rgPolicyType", "click", "3"), TEventOutcome::Ran);
-  EXPECT_EQ(Describe(*page.tvPolicies)[untyped],
+  EXPECT_EQ(Describe(*page.tvPolicies)[static_cast<std::size_t>(untyped)],
             "|Untyped|3|/files/readonly.gif|/files/readonly.gif|/files/readonly.gif");
   s.Render();
   s.Session.ClickItem("tvPolicies", IndexOf(*page.tvPolicies, "EditCustomers/edName"));

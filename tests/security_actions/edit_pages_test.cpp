@@ -232,11 +232,11 @@ TEST(EditPages, RefusedPostKeepsThePageOpenWithTheDatabaseMessage) {
     TValues Corrected;
     const char* Event;
   } cases[] = {
-      {"btAddUser", UserValues("alice", "Second Alice", "Pw-1", "Pw-1"), "UNIQUE constraint failed: users.UserName",
+      {"btAddUser", UserValues("alice", "Second Alice", "Pw-1", "Pw-1"), "A user named &#39;alice&#39; already exists.",
        "edFullName", "Second Alice", UserValues("alice2", "Second Alice", "Pw-1", "Pw-1"), "UserAdded alice2"},
-      {"btAddUser", UserValues("", "Nameless", "Pw-1", "Pw-1"), "NOT NULL constraint failed: users.UserName", "edFullName", "Nameless",
+      {"btAddUser", UserValues("", "Nameless", "Pw-1", "Pw-1"), "The user name must not be empty.", "edFullName", "Nameless",
        UserValues("named", "Nameless", "Pw-1", "Pw-1"), "UserAdded named"},
-      {"btAddGroup", GroupValues("Accounting", "Twice"), "UNIQUE constraint failed: groups.GroupName",
+      {"btAddGroup", GroupValues("Accounting", "Twice"), "A group named &#39;Accounting&#39; already exists.",
        "edGroupDescription", "Twice", GroupValues("Accounting 2", "Twice"), "GroupAdded Accounting 2"},
   };
   for (const auto& c : cases) {

@@ -200,7 +200,7 @@ TEST(UserActions, AddUserThatCannotBePreparedShowsNoEditPage) {
          s.Db.Users->Edit();
          s.Db.Users->FieldByName("UserName")->SetAsString("bob");
        },
-       "UNIQUE constraint failed"},
+       "A user named &#39;bob&#39; already exists."},
       {"a stamp that its column cannot take",
        [](TActionsSession& s) { s.Db.Manager->UserBindary()->SetCreatedDateField("Enabled"); }, "boolean"},
   };

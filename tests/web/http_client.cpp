@@ -96,18 +96,29 @@ TTestReply TTestClient::Get(const std::string& Target) { return Send("GET", Targ
 
 TTestReply TTestClient::Post(const std::string& Target, const std::string& Body) { return Send("POST", Target, Body); }
 
-TTestReply TTestClient::Event(const std::string& Control, const std::string& EventName, const std::string& Arg,
-                              const std::string& Extra) {
+std::string TTestClient::EventBody(const std::string& Control, const std::string& EventName, const std::string& Arg,
+                                   const std::string& Extra) const {
   std::string body = "_csrf=" + UrlEncode(Csrf) + "&_page=" + PageId + "&_control=" + UrlEncode(Control) +
                      "&_event=" + EventName + "&_arg=" + UrlEncode(Arg);
   if (!Extra.empty()) body += "&" + Extra;
-  return Post("/", body);
+  return body;
+}
+
+TTestReply TTestClient::Event(const std::string& Control, const std::string& EventName, const std::string& Arg,
+                              const std::string& Extra) {
+  return Post("/", EventBody(Control, EventName, Arg, Extra));
+}
+
+TTestReply TTestClient::Partial(const std::string& Control, const std::string& EventName, const std::string& Arg,
+                                const std::string& Extra) {
+  return Post("/partial", EventBody(Control, EventName, Arg, Extra));
 }
 
 std::string UrlEncode(const std::string& Text) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
-  for (unsigned char c : Text) {
+  for (const char ch : Text) {
+    const auto c = static_cast<unsigned char>(ch);
     if (std::isalnum(c) || c == '-' || c == '_' || c == '.') out += static_cast<char>(c);
     else {
       out += '%';

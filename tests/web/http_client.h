@@ -29,6 +29,9 @@ class TTestClient {
   // A POST / of one event with the last page's token and number, plus "&"-joined extra fields.
   TTestReply Event(const std::string& Control, const std::string& Event = "click", const std::string& Arg = "",
                    const std::string& Extra = "");
+  // The same event sent in the background, to POST /partial.
+  TTestReply Partial(const std::string& Control, const std::string& Event = "click", const std::string& Arg = "",
+                     const std::string& Extra = "");
 
   std::string Cookie;       // the session cookie's value
   std::string Csrf;         // from the last page
@@ -37,6 +40,8 @@ class TTestClient {
 
  private:
   TTestReply Send(const std::string& Method, const std::string& Target, const std::string& Body);
+  std::string EventBody(const std::string& Control, const std::string& Event, const std::string& Arg,
+                        const std::string& Extra) const;
   struct TImpl;
   std::unique_ptr<TImpl> FImpl;
 };

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -117,6 +118,36 @@ TEST(TWorkerPool, SizedToTheMachineWithThreadsKeptBack) {
   EXPECT_GE(Pool.Workers(), 4u);
   EXPECT_LT(Pool.GuestWorkers(), Pool.Workers());
   EXPECT_GE(Pool.GuestWorkers(), 2u);
+}
+
+TEST(TSerialQueue, AHeldQueueRunsNothingMoreUntilItsResumedTaskHasRunAndHoldsNoThread) {
+  TWorkerPool Pool(1, 1);  // one thread: had the held item kept it, nothing else could run
+  const auto Queue = std::make_shared<TSerialQueue>(Pool, 8);
+  const auto Other = std::make_shared<TSerialQueue>(Pool, 8);
+  std::vector<std::string> Order;  // written by the items, which never overlap here
+  std::function<void(std::function<void()>)> Resume;
+  std::promise<void> Held, OtherRan, Finished;
+  ASSERT_EQ(Queue->Post(Item([&] {
+              Order.push_back("first");
+              Resume = Queue->Hold();
+              Held.set_value();
+            })),
+            TSerialQueue::TPostResult::Queued);
+  ASSERT_EQ(Queue->Post(Item([&] {
+              Order.push_back("second");
+              Finished.set_value();
+            })),
+            TSerialQueue::TPostResult::Queued);
+  Held.get_future().wait();
+  ASSERT_EQ(Other->Post(Item([&] {
+              Order.push_back("other session");
+              OtherRan.set_value();
+            })),
+            TSerialQueue::TPostResult::Queued);
+  ASSERT_EQ(OtherRan.get_future().wait_for(5s), std::future_status::ready) << "the held queue kept the thread";
+  Resume([&] { Order.push_back("rest of first"); });
+  ASSERT_EQ(Finished.get_future().wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(Order, (std::vector<std::string>{"first", "other session", "rest of first", "second"}));
 }
 
 }  // namespace

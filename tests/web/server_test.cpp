@@ -123,7 +123,7 @@ TEST_F(ServerTest, APostOfAnUnknownOrExpiredSessionRunsNothing) {
   FServer.reset();
   TIWServerOptions options;
   options.SessionTimeout = std::chrono::seconds(1);
-  options.GuestSessionTimeout = std::chrono::seconds(1);
+  options.GuestSessionTimeout = std::chrono::seconds(1);  // the session never signs in
   options.AccessLog = [](const std::string&) {};
   FServer = std::make_unique<TIWServer>(options);
   FServer->Start();
@@ -162,7 +162,8 @@ TEST_F(ServerTest, TreeItemClickHighlightsThroughARoundTrip) {
   c.Get("/");
   c.Event("tvItems", "click", "2");
   TTestReply page = c.Get("/");
-  EXPECT_NE(page.Body.find("data-index=\"2\" id=\"tvItems2\"><span style=\"background-color:blue\">Item 2</span>"),
+  EXPECT_NE(page.Body.find("data-index=\"2\" id=\"tvItems2\" aria-level=\"1\" aria-selected=\"true\" tabindex=\"0\">"
+                           "<span style=\"background-color:blue\">Item 2</span>"),
             std::string::npos);
 }
 

@@ -82,6 +82,7 @@ void TTestPage::tvItemsTreeItemClick(TObject*, TIWTreeViewItem* Item) {
   if (Selected >= 0 && Selected < tvItems->Items().Count())
     tvItems->Items().Item(Selected)->SetCaption("Item " + std::to_string(Selected));
   Selected = Item->Index();
+  tvItems->SetSelected(Item);
   Item->SetCaption("<span style=\"background-color:blue\">Item " + std::to_string(Selected) + "</span>");
 }
 

@@ -1,6 +1,7 @@
 // What THttpServer answers on the wire: keep-alive, limits, rejected requests, handler faults,
 // HEAD, default headers and the access log.
 #include <cstdio>
+#include <regex>
 #include <stdexcept>
 
 #include "server_fixture.h"
@@ -184,18 +185,14 @@ TEST_F(TServerTest, AccessLogNamesTheRequestAndNoSecret) {
 
   const auto Lines = Log();
   ASSERT_EQ(Lines.size(), 4u);
-  const char* Expected[] = {"GET /page 200 ", "POST /login 200 ", "GET /fail 500 ", "POST /upload 413 "};
+  const char* Expected[] = {"GET /page 200 2", "POST /login 200 2", "GET /fail 500 [0-9]+", "POST /upload 413 [0-9]+"};
   for (std::size_t i = 0; i < Lines.size(); ++i) {
     SCOPED_TRACE(Lines[i]);
-    const std::string_view Line = Lines[i], Prefix = Expected[i];
-    ASSERT_TRUE(Line.starts_with(Prefix));
-    // The rest is the time: "12.34ms".
-    const std::string_view Millis = Line.substr(Prefix.size());
-    EXPECT_TRUE(Millis.ends_with("ms"));
-    const auto Dot = Millis.find('.');
-    EXPECT_EQ(Dot, Millis.size() - 5);
-    EXPECT_EQ(Millis.find_first_not_of("0123456789.ms"), std::string_view::npos);
-    EXPECT_EQ(Line.find("secret"), std::string_view::npos);
+    // Time in UTC, client, request, status, bytes, milliseconds, no signed-in user.
+    const std::regex Line(std::string(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z 127\.0\.0\.1 )") + Expected[i] +
+                          R"( \d+\.\d\dms -)");
+    EXPECT_TRUE(std::regex_match(Lines[i], Line));
+    EXPECT_EQ(Lines[i].find("secret"), std::string::npos);
   }
 }
 

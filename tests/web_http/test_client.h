@@ -67,8 +67,8 @@ class TTestClient {
   // True when the server closes the connection within Timeout without sending anything more.
   bool ClosedWithin(std::chrono::milliseconds Timeout) {
     if (FBuffer.size() > 0) return false;
-    char Byte;
-    const auto Error = Await([&](auto Handler) { FSocket.async_read_some(boost::asio::buffer(&Byte, 1), std::move(Handler)); },
+    char one;
+    const auto Error = Await([&](auto Handler) { FSocket.async_read_some(boost::asio::buffer(&one, 1), std::move(Handler)); },
                              Timeout);
     return Error == boost::asio::error::eof || Error == boost::asio::error::connection_reset;
   }

@@ -405,13 +405,13 @@ class TPlainView : public TQtControlView {
 
 std::unique_ptr<TQtControlView> MakeControlView(TControl& Control, TQtFormView& Form, QWidget* Parent) {
   std::unique_ptr<TQtControlView> view;
-  if (auto* c = dynamic_cast<TLabel*>(&Control)) view = std::make_unique<TLabelView>(*c, Form, Parent);
-  else if (auto* c = dynamic_cast<TButton*>(&Control)) view = std::make_unique<TButtonView>(*c, Form, Parent);
-  else if (auto* c = dynamic_cast<TEdit*>(&Control)) view = std::make_unique<TEditView>(*c, Form, Parent);
-  else if (auto* c = dynamic_cast<TBevel*>(&Control)) view = std::make_unique<TBevelView>(*c, Form, Parent);
-  else if (auto* c = dynamic_cast<TImage*>(&Control)) view = std::make_unique<TImageView>(*c, Form, Parent);
-  else if (auto* c = dynamic_cast<TRadioGroup*>(&Control)) view = std::make_unique<TRadioGroupView>(*c, Form, Parent);
-  else if (auto* c = dynamic_cast<TTreeView*>(&Control)) view = std::make_unique<TTreeViewView>(*c, Form, Parent);
+  if (auto* label = dynamic_cast<TLabel*>(&Control)) view = std::make_unique<TLabelView>(*label, Form, Parent);
+  else if (auto* button = dynamic_cast<TButton*>(&Control)) view = std::make_unique<TButtonView>(*button, Form, Parent);
+  else if (auto* edit = dynamic_cast<TEdit*>(&Control)) view = std::make_unique<TEditView>(*edit, Form, Parent);
+  else if (auto* bevel = dynamic_cast<TBevel*>(&Control)) view = std::make_unique<TBevelView>(*bevel, Form, Parent);
+  else if (auto* image = dynamic_cast<TImage*>(&Control)) view = std::make_unique<TImageView>(*image, Form, Parent);
+  else if (auto* radio = dynamic_cast<TRadioGroup*>(&Control)) view = std::make_unique<TRadioGroupView>(*radio, Form, Parent);
+  else if (auto* tree = dynamic_cast<TTreeView*>(&Control)) view = std::make_unique<TTreeViewView>(*tree, Form, Parent);
   else view = std::make_unique<TPlainView>(Control, Form, Parent);
   return view;
 }

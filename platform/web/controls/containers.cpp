@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "rtl/typinfo.h"
+#include "web/engine/contrast.h"
 
 namespace {
 void ListControls(const TIWContainer& c, const std::function<void(TComponent*)>& Proc) {
@@ -97,26 +98,42 @@ void TIWTabControl::RenderAttributes(THtmlWriter& W) const {
   W.Attr("data-kel-input", "tabs").Attr("data-kel-value", ShownPage());
 }
 
-void TIWTabControl::RenderContent(THtmlWriter& W) const {
+// The tablist pattern of the accessibility guidelines: the shown page's tab is selected and is
+// the tab stop; the runtime switches with the arrow keys. Colours that read poorly are darkened.
+void TIWTabControl::RenderFrame(THtmlWriter& W) const {
   int shown = ShownPage();
   auto tabStyle = [&](bool active) {
-    const TFont& f = active ? FActiveTabFont : FInactiveTabFont;
+    TFont f;
+    f.Assign(active ? FActiveTabFont : FInactiveTabFont);
     TColor bg = active ? ActiveTabColor : InactiveTabColor;
+    if (f.Color != clNone) {
+      TColor behind = bg != clNone ? bg : BackgroundColor();
+      MakeReadable(f.Color, behind);
+      if (bg != clNone) bg = behind;
+    }
     return (bg != clNone ? "background-color:" + ColorToCss(bg) + ";" : std::string()) + f.Css();
   };
-  W.Raw("<div class=\"kel-tabs\">");
+  W.Raw("<div class=\"kel-tabs\" role=\"tablist\">");
   for (int i = 0; i < PageCount(); ++i) {
     TIWTabPage* page = Pages(i);
     if (!page->Visible()) continue;
-    W.Raw("<span class=\"kel-tab\"").Attr("id", page->Name() + "_tab").Attr("data-kel-page", i);
+    W.Raw("<span class=\"kel-tab\" role=\"tab\"").Attr("id", page->Name() + "_tab").Attr("data-kel-page", i);
+    W.Attr("aria-selected", i == shown ? "true" : "false").Attr("aria-controls", page->Name() + "_panel");
+    W.Attr("tabindex", i == shown ? 0 : -1);
     W.Attr("data-kel-active-style", tabStyle(true)).Attr("data-kel-inactive-style", tabStyle(false));
     W.Attr("style", tabStyle(i == shown)).Raw(">").Text(page->Title).Raw("</span>");
   }
   W.Raw("</div>");
+}
+
+void TIWTabControl::RenderContent(THtmlWriter& W) const {
+  int shown = ShownPage();
+  RenderFrame(W);
   for (int i = 0; i < PageCount(); ++i) {
     TIWTabPage* page = Pages(i);
     if (!page->Visible()) continue;
-    W.Raw("<div class=\"kel-page\"").Attr("data-kel-page", i).Raw(i == shown ? ">" : " hidden>");
+    W.Raw("<div class=\"kel-page\" role=\"tabpanel\"").Attr("id", page->Name() + "_panel");
+    W.Attr("aria-labelledby", page->Name() + "_tab").Attr("data-kel-page", i).Raw(i == shown ? ">" : " hidden>");
     page->Render(W);
     W.Raw("</div>");
   }

@@ -48,6 +48,8 @@ class TIWTabControl : public TIWControl, public TIWContainer {
   bool IsInput() const override { return true; }
   void ApplyValue(const std::string& Value) override;
   void GetChildren(const std::function<void(TComponent*)>& Proc, const TComponent* Root) const override;
+  // The tab strip.
+  void RenderFrame(THtmlWriter& W) const override;
 
  protected:
   void RenderAttributes(THtmlWriter& W) const override;

@@ -1,6 +1,7 @@
 #include "web/controls/edit.h"
 
 #include "rtl/typinfo.h"
+#include "web/controls/caption.h"
 
 const TClassInfo& TIWEdit::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TIWEdit>("TIWEdit", &TIWControl::StaticClassInfo())
@@ -56,4 +57,6 @@ void TIWEdit::RenderAttributes(THtmlWriter& W) const {
   if (ReadOnly) W.Raw(" readonly");
   if (OnAsyncKeyUp) W.Attr("data-kel-keyup", "");
   if (!Enabled()) W.Raw(" disabled");
+  // The caption next to the input names it; else its hint (the title) does.
+  RenderCaptionReference(W, *this);
 }

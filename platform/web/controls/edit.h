@@ -24,6 +24,7 @@ class TIWEdit : public TIWControl {
   void ApplyValue(const std::string& Value) override;
   // MaxLength counts as the browser does, in UTF-16 code units.
   bool AcceptsValue(const std::string& Value) const override;
+  bool KeepsTypedValue() const override { return !PasswordPrompt; }
   bool DispatchEvent(const std::string& Event, const std::string& Arg) override;
 
  protected:

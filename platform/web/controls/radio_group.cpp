@@ -4,6 +4,23 @@
 
 #include "rtl/typinfo.h"
 
+namespace {
+// An item's caption is HTML; an image in it stands beside the item's text, so one without an
+// alt text gets alt="" and a screen reader reads the text alone.
+std::string WithDecorativeImages(const std::string& Html) {
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t at = Html.find("<img"); at != std::string::npos; at = Html.find("<img", at + 4)) {
+    std::size_t end = Html.find('>', at);
+    if (end == std::string::npos) break;
+    out.append(Html, from, at + 4 - from);
+    if (Html.substr(at, end - at).find(" alt=") == std::string::npos) out += " alt=\"\"";
+    from = at + 4;
+  }
+  return out.append(Html, from);
+}
+}  // namespace
+
 const TClassInfo& TIWRadioGroup::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TIWRadioGroup>("TIWRadioGroup", &TIWControl::StaticClassInfo())
@@ -40,6 +57,6 @@ void TIWRadioGroup::RenderContent(THtmlWriter& W) const {
     W.Attr("id", Name() + "_" + std::to_string(i));
     if (i == FItemIndex) W.Raw(" checked");
     if (!accepts) W.Raw(" disabled");
-    W.Raw("> ").Raw(FItems.Strings(i)).Raw("</label><br>");
+    W.Raw("> ").Raw(WithDecorativeImages(FItems.Strings(i))).Raw("</label><br>");
   }
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "rtl/typinfo.h"
+#include "web/controls/caption.h"
 
 TIWTreeViewItem* TIWTreeViewItems::Add(TIWTreeViewItem* Parent) {
   FItems.push_back(std::make_unique<TIWTreeViewItem>(Parent, Count()));
@@ -68,7 +69,41 @@ std::string TIWTreeView::ExtraStyle() const {
   return css;
 }
 
+void TIWTreeView::RenderAttributes(THtmlWriter& W) const {
+  W.Attr("role", "tree").Attr("data-kel-tree", "");
+  RenderCaptionReference(W, *this);
+}
+
+namespace {
+// The classes of an item's icon: the leaf image, or the open and the closed one of an item with
+// children, each named once in the page's style sheet.
+std::string IconClasses(THtmlWriter& W, const TIWTreeViewItem& Item, bool HasChildren) {
+  auto image = [&W](const std::string& url, std::string_view prefix) {
+    std::string css = "display:inline-block;background-image:url(\"";
+    for (char c : url) {
+      if (c == '"' || c == '\\') css += '\\';
+      css += c;
+    }
+    return " " + W.StyleClass(css + "\")", prefix);
+  };
+  if (!HasChildren) return Item.ImageURL.empty() ? std::string() : image(Item.ImageURL, "");
+  std::string classes;
+  if (!Item.OpenImageURL.empty()) classes += image(Item.OpenImageURL, ".kel-open>");
+  if (!Item.ClosedImageURL.empty()) classes += image(Item.ClosedImageURL, ".kel-closed>");
+  return classes;
+}
+}  // namespace
+
 void TIWTreeView::RenderContent(THtmlWriter& W) const {
+  RenderItems(W, nullptr);
+}
+
+void TIWTreeView::RenderContentParted(THtmlWriter& W, TPartedHtml& Out) const { RenderItems(W, &Out); }
+
+// The tree pattern of the accessibility guidelines: treeitems with their level, open state and
+// the selection; the lists between them are only presentation. One item is the tree's tab stop
+// (the selected one, else the first); the runtime moves it with the arrow keys.
+void TIWTreeView::RenderItems(THtmlWriter& W, TPartedHtml* Parts) const {
   // Children of each item in flat order, then a depth-first walk from the top-level items.
   int n = FItems.Count();
   std::vector<std::vector<int>> children(static_cast<std::size_t>(n) + 1);
@@ -76,29 +111,37 @@ void TIWTreeView::RenderContent(THtmlWriter& W) const {
     const TIWTreeViewItem* parent = FItems.Item(i)->Parent();
     children[parent == nullptr ? 0 : static_cast<std::size_t>(parent->Index()) + 1].push_back(i);
   }
-  std::function<void(const std::vector<int>&)> list = [&](const std::vector<int>& indices) {
-    W.Raw(IndentChildren ? "<ul class=\"kel-tree\">" : "<ul class=\"kel-tree kel-flat\">");
+  const TIWTreeViewItem* tabStop = FSelected != nullptr ? FSelected : (n > 0 ? FItems.Item(children[0].front()) : nullptr);
+  std::function<void(const std::vector<int>&, int)> list = [&](const std::vector<int>& indices, int level) {
+    const char* listClass = IndentChildren ? "kel-tree" : "kel-tree kel-flat";
+    W.Raw("<ul class=\"").Raw(listClass).Raw(level == 1 ? "\" role=\"none\">" : "\" role=\"group\">");
     for (int i : indices) {
       const TIWTreeViewItem& item = *FItems.Item(i);
       const auto& kids = children[static_cast<std::size_t>(i) + 1];
       bool open = item.Expanded;
-      W.Raw(kids.empty() ? "<li>" : (open ? "<li class=\"kel-open\">" : "<li class=\"kel-closed\">"));
-      if (!kids.empty()) W.Raw("<span class=\"kel-toggle\"></span>");
-      const std::string& image = kids.empty() ? item.ImageURL : (open ? item.OpenImageURL : item.ClosedImageURL);
-      if (!image.empty() || !kids.empty()) {
-        W.Raw("<img class=\"kel-icon\" alt=\"\"").Attr("src", image);
-        if (!kids.empty()) W.Attr("data-open", item.OpenImageURL).Attr("data-closed", item.ClosedImageURL);
-        if (image.empty()) W.Raw(" hidden");
-        W.Raw(">");
-      }
-      W.Raw("<span class=\"kel-item\"").Attr("data-index", i);
+      W.Raw(kids.empty() ? "<li role=\"none\">" : (open ? "<li role=\"none\" class=\"kel-open\">" : "<li role=\"none\" class=\"kel-closed\">"));
+      if (!kids.empty()) W.Raw("<span class=\"kel-toggle\" aria-hidden=\"true\"></span>");
+      if (std::string icons = IconClasses(W, item, !kids.empty()); !icons.empty())
+        W.Raw("<span class=\"kel-icon").Raw(icons).Raw("\"></span>");
+      const std::size_t begin = W.Str().size();
+      std::string font = item.Font().Css();
+      W.Raw("<span class=\"kel-item");
+      if (!font.empty()) W.Raw(" ").Raw(W.StyleClass(font));
+      W.Raw("\" role=\"treeitem\"").Attr("data-index", i);
       if (!item.Name().empty()) W.Attr("id", item.Name());
-      if (std::string css = item.Font().Css(); !css.empty()) W.Attr("style", css);
+      W.Attr("aria-level", level);
+      if (!kids.empty()) W.Attr("aria-expanded", open ? "true" : "false");
+      if (&item == FSelected) W.Attr("aria-selected", "true");
+      W.Attr("tabindex", &item == tabStop ? 0 : -1);
       W.Raw(">").Raw(item.Caption()).Raw("</span>");
-      if (!kids.empty()) list(kids);
+      if (Parts != nullptr) {
+        Parts->Parts.emplace_back(begin, W.Str().size());
+        Parts->Keys.push_back(i);
+      }
+      if (!kids.empty()) list(kids, level + 1);
       W.Raw("</li>");
     }
     W.Raw("</ul>");
   };
-  list(children[0]);
+  list(children[0], 1);
 }

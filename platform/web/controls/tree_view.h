@@ -86,12 +86,15 @@ class TIWTreeView : public TIWControl {
   bool DispatchEvent(const std::string& Event, const std::string& Arg) override;
 
  protected:
-  void RenderAttributes(THtmlWriter& W) const override { W.Attr("data-kel-tree", ""); }
+  void RenderAttributes(THtmlWriter& W) const override;
   void RenderContent(THtmlWriter& W) const override;
+  // Each item's caption element is a part of its own.
+  void RenderContentParted(THtmlWriter& W, TPartedHtml& Out) const override;
   std::string ExtraStyle() const override;
 
  private:
   friend class TIWTreeViewItems;
+  void RenderItems(THtmlWriter& W, TPartedHtml* Parts) const;
   TIWTreeViewItems FItems;
   TIWTreeViewItem* FSelected = nullptr;
   std::string FSelectedItemName;

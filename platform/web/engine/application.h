@@ -14,6 +14,8 @@
 #include "rtl/component.h"
 #include "web/engine/form.h"
 
+struct TPageView;
+
 class TIWApplication;
 
 // What an application checks about a session around its events, installed on the session (after
@@ -57,6 +59,10 @@ class TIWApplication {
   // Ends the session at the end of this request (signing out).
   void Terminate() { FTerminated = true; }
   bool RenewRequested() { return std::exchange(FRenewId, false); }
+  bool RenewPending() const { return FRenewId; }
+  // The signed-in user, named in the access log ("" for none); the application sets it.
+  const std::string& LogUser() const { return FLogUser; }
+  void SetLogUser(std::string Name) { FLogUser = std::move(Name); }
   // A fresh CSRF token: pages rendered from now on carry it, and the old one is refused.
   void RenewCsrfToken();
   bool Terminated() const { return FTerminated; }
@@ -70,6 +76,7 @@ class TIWApplication {
   // event may be deferred at a time; async events cannot be.
   void DeferEvent(std::function<void(TIWResume)> Start) { FDeferred = std::move(Start); }
   std::function<void(TIWResume)> TakeDeferred() { return std::exchange(FDeferred, nullptr); }
+  bool HasDeferred() const { return static_cast<bool>(FDeferred); }
 
   // The address of the client whose request is running, for the application's own records (a
   // failed sign-in's log line, throttling by address).
@@ -86,12 +93,18 @@ class TIWApplication {
   // The session's starting page, when it has none shown.
   TIWAppForm* EnsureActiveForm();
 
+  // What the browser was last sent of page PageId by a partial update, for the next one to
+  // compare with; dropped (null) whenever the browser may show something else.
+  std::shared_ptr<TPageView> ShownView;
+  int ShownViewPage = 0;
+
  private:
   std::vector<std::unique_ptr<TIWAppForm>> FForms;
   std::vector<TIWAppForm*> FShown;  // bottom to top
   std::unique_ptr<TComponent> FSessionData;
   std::string FCsrfToken;
   std::string FError;
+  std::string FLogUser;
   std::string FClientAddress;
   std::unique_ptr<TIWSessionGuard> FGuard;
   std::function<void(TIWResume)> FDeferred;

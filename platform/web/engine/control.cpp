@@ -4,6 +4,8 @@
 
 #include "rtl/typinfo.h"
 #include "web/engine/application.h"
+#include "web/engine/contrast.h"
+#include "web/engine/form.h"
 
 TIWContainer::~TIWContainer() {
   // The controls outlive the list when the owner destroys them later; they must not reach back.
@@ -11,7 +13,15 @@ TIWContainer::~TIWContainer() {
 }
 
 void TIWContainer::RenderControls(THtmlWriter& W) const {
-  for (const TIWControl* c : FControls)
+  std::vector<const TIWControl*> ordered(FControls.begin(), FControls.end());
+  std::vector<const TIWControl*> tabbed;
+  for (const TIWControl* c : ordered)
+    if (c->TabOrder >= 0) tabbed.push_back(c);
+  std::stable_sort(tabbed.begin(), tabbed.end(), [](auto* a, auto* b) { return a->TabOrder < b->TabOrder; });
+  auto next = tabbed.begin();
+  for (const TIWControl*& c : ordered)
+    if (c->TabOrder >= 0) c = *next++;
+  for (const TIWControl* c : ordered)
     if (c->Visible()) c->Render(W);
 }
 
@@ -67,38 +77,78 @@ bool TIWControl::IsShowing() const {
 
 bool TIWControl::DispatchEvent(const std::string&, const std::string&) { return false; }
 
-// A control whose rendering raises (a data-aware edit whose field is gone) is left out of the page,
-// and the error is reported like a handler's, so the rest of the page still renders. Without a
-// current session there is nobody to report to, and the error goes to the caller.
-void TIWControl::Render(THtmlWriter& W) const {
-  TIWApplication* app = WebApplication();
-  if (app == nullptr) return RenderElement(W);
-  const std::size_t start = W.Size();
-  try {
-    RenderElement(W);
-  } catch (const Exception& e) {
-    W.Truncate(start);
-    app->SetError(e.Message());
-  } catch (const std::exception&) {
-    W.Truncate(start);
-    app->SetError("An internal error occurred.");
-  }
+TColor TIWControl::BackgroundColor() const {
+  if (Color != clNone) return Color;
+  if (auto* parent = dynamic_cast<const TIWControl*>(FParent)) return parent->BackgroundColor();
+  if (auto* page = dynamic_cast<const TIWAppForm*>(Owner()); page != nullptr && page->Color != clNone) return page->Color;
+  return clWhite;
 }
 
-void TIWControl::RenderElement(THtmlWriter& W) const {
+void TIWControl::RenderStartTag(THtmlWriter& W) const {
   std::string style = "position:absolute;left:" + std::to_string(Left) + "px;top:" + std::to_string(Top) + "px;";
   if (Width > 0) style += "width:" + std::to_string(Width) + "px;";
   if (Height > 0) style += "height:" + std::to_string(Height) + "px;";
   if (Color != clNone) style += "background-color:" + ColorToCss(Color) + ";";
-  style += FFont.Css();
+  if (FFont.Color != clNone) {
+    // The layout's text colour, darkened where it would be hard to read on this background.
+    TFont readable;
+    readable.Assign(FFont);
+    TColor background = BackgroundColor();
+    MakeReadable(readable.Color, background);
+    style += readable.Css();
+  } else {
+    style += FFont.Css();
+  }
   style += ExtraStyle();
   W.Raw("<").Raw(Tag()).Attr("id", Name()).Attr("style", style);
   if (!Hint.empty()) W.Attr("title", Hint);
-  if (TabOrder >= 0) W.Attr("tabindex", TabOrder + 1);
   RenderAttributes(W);
   W.Raw(">");
-  std::string_view tag = Tag();
-  if (tag == "input" || tag == "img") return;  // void elements have no content
-  RenderContent(W);
-  W.Raw("</").Raw(tag).Raw(">");
+}
+
+// A control whose rendering raises (a data-aware edit whose field is gone) is left out of the page,
+// and the error is reported like a handler's, so the rest of the page still renders. Without a
+// current session there is nobody to report to, and the error goes to the caller.
+void TIWControl::Render(THtmlWriter& W) const { RenderElement(W, nullptr); }
+
+void TIWControl::RenderParted(THtmlWriter& W, TPartedHtml& Out) const {
+  const std::size_t start = W.Size(), first = Out.Parts.size();
+  RenderElement(W, &Out);
+  // Offsets count from the control's own start.
+  for (std::size_t i = first; i < Out.Parts.size(); ++i) {
+    Out.Parts[i].first -= start;
+    Out.Parts[i].second -= start;
+  }
+  Out.Html = W.Str().substr(start);
+}
+
+void TIWControl::RenderElement(THtmlWriter& W, TPartedHtml* Parts) const {
+  auto element = [&] {
+    RenderStartTag(W);
+    std::string_view tag = Tag();
+    if (tag == "input" || tag == "img") return;  // void elements have no content
+    if (Parts != nullptr) RenderContentParted(W, *Parts);
+    else RenderContent(W);
+    W.Raw("</").Raw(tag).Raw(">");
+  };
+  TIWApplication* app = WebApplication();
+  if (app == nullptr) return element();
+  const std::size_t start = W.Size();
+  const std::size_t parts = Parts != nullptr ? Parts->Parts.size() : 0;
+  auto drop = [&] {
+    W.Truncate(start);
+    if (Parts != nullptr) {
+      Parts->Parts.resize(parts);
+      Parts->Keys.resize(parts);
+    }
+  };
+  try {
+    element();
+  } catch (const Exception& e) {
+    drop();
+    app->SetError(e.Message());
+  } catch (const std::exception&) {
+    drop();
+    app->SetError("An internal error occurred.");
+  }
 }

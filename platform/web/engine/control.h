@@ -19,8 +19,14 @@ class TIWContainer {
   int ControlCount() const { return static_cast<int>(FControls.size()); }
   TIWControl* Controls(int Index) const { return FControls.at(static_cast<std::size_t>(Index)); }
   const std::vector<TIWControl*>& ControlList() const { return FControls; }
+  // What the container shows besides its controls (a tab control's tabs); an update that changes
+  // it renders the page again.
+  virtual void RenderFrame(THtmlWriter& /*W*/) const {}
 
  protected:
+  // The visible controls, those with a TabOrder in its order among the places they take in the
+  // list, so that the document order is the tab order and no positive tabindex is needed; the
+  // others keep their places (and with them their stacking).
   void RenderControls(THtmlWriter& W) const;
 
  private:
@@ -59,6 +65,13 @@ class TIWControl : public TComponent {
   bool IsShowing() const;
 
   void Render(THtmlWriter& W) const;
+  // The same HTML with the control's parts marked (see TPartedHtml); a control without parts has
+  // none. The style classes it uses are recorded in W.
+  void RenderParted(THtmlWriter& W, TPartedHtml& Out) const;
+  // The element's start tag alone: what a container is apart from its controls.
+  void RenderStartTag(THtmlWriter& W) const;
+  // The colour behind the control's text: its own, else its container's, else white.
+  TColor BackgroundColor() const;
 
   // Input controls carry a value in every event the page sends; the server applies it before the
   // handler runs.
@@ -67,6 +80,9 @@ class TIWControl : public TComponent {
   // False for a value the control would never send (a text longer than its maximum length): the
   // event that carries it is refused as a whole.
   virtual bool AcceptsValue(const std::string& /*Value*/) const { return true; }
+  // False for an input whose typed value must not stay in the browser after an event (a masked
+  // edit): a page patched in place renders it again, as a reload would.
+  virtual bool KeepsTypedValue() const { return true; }
 
   // Runs the control's handler for a browser event. Answers false, running nothing, when the
   // control has no such event or the argument names nothing the control has.
@@ -77,11 +93,14 @@ class TIWControl : public TComponent {
   virtual const char* Tag() const { return "div"; }
   virtual void RenderAttributes(THtmlWriter& /*W*/) const {}
   virtual void RenderContent(THtmlWriter& W) const = 0;
+  // A control made of many parts marks where each one stands in W in Out; the default has none.
+  virtual void RenderContentParted(THtmlWriter& W, TPartedHtml& /*Out*/) const { RenderContent(W); }
   // CSS beyond position, size, colour and font.
   virtual std::string ExtraStyle() const { return ""; }
 
  private:
-  void RenderElement(THtmlWriter& W) const;
+  // The element with its parts marked in Parts when given.
+  void RenderElement(THtmlWriter& W, TPartedHtml* Parts) const;
   friend class TIWContainer;
   bool FVisible = true;
   bool FEnabled = true;

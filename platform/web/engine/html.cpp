@@ -1,6 +1,7 @@
 #include "web/engine/html.h"
 
 #include <charconv>
+#include <cstdint>
 
 namespace {
 // Appends Text to Out with & < > " ' escaped, copying the runs between them whole.
@@ -49,4 +50,47 @@ THtmlWriter& THtmlWriter::Attr(std::string_view Name, long long Value) {
   auto end = std::to_chars(digits, digits + sizeof digits, Value).ptr;
   FOut.append(" ").append(Name).append("=\"").append(digits, end).append("\"");
   return *this;
+}
+
+std::string THtmlWriter::StyleClass(std::string_view Declarations, std::string_view Prefix) {
+  // FNV-1a of the rule: short names that stay the same from one rendering to the next.
+  std::uint32_t hash = 2166136261u;
+  for (std::string_view part : {Prefix, std::string_view("|"), Declarations})
+    for (char c : part) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  char digits[16];
+  auto end = std::to_chars(digits, digits + sizeof digits, hash, 36).ptr;
+  std::string name = "k" + std::string(digits, end);
+  if (!FRules.contains(name)) FRules.emplace(name, std::string(Prefix) + "." + name + "{" + std::string(Declarations) + "}");
+  return name;
+}
+
+std::string THtmlWriter::StyleSheet() const {
+  std::string css;
+  for (const auto& [name, rule] : FRules)
+    for (char c : rule) {
+      // No text of a rule can close the style element.
+      if (c == '<') css += "\\3C ";
+      else css += c;
+    }
+  return css;
+}
+
+std::string_view TPartedHtml::Part(std::size_t Index) const {
+  return std::string_view(Html).substr(Parts[Index].first, Parts[Index].second - Parts[Index].first);
+}
+
+bool TPartedHtml::SameFrame(const TPartedHtml& Other) const {
+  if (Keys != Other.Keys) return false;
+  std::string_view mine = Html, theirs = Other.Html;
+  std::size_t myFrom = 0, theirFrom = 0;
+  for (std::size_t i = 0; i <= Parts.size(); ++i) {
+    std::size_t myTo = i < Parts.size() ? Parts[i].first : mine.size();
+    std::size_t theirTo = i < Parts.size() ? Other.Parts[i].first : theirs.size();
+    if (mine.substr(myFrom, myTo - myFrom) != theirs.substr(theirFrom, theirTo - theirFrom)) return false;
+    if (i < Parts.size()) {
+      myFrom = Parts[i].second;
+      theirFrom = Other.Parts[i].second;
+    }
+  }
+  return true;
 }

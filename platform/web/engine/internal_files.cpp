@@ -27,6 +27,7 @@ std::string ContentTypeOf(const std::string& ext) {
   if (ext == "gif") return "image/gif";
   if (ext == "png") return "image/png";
   if (ext == "bmp") return "image/bmp";
+  if (ext == "svg") return "image/svg+xml";
   if (ext == "js") return "text/javascript; charset=utf-8";
   if (ext == "css") return "text/css; charset=utf-8";
   if (ext == "html") return "text/html; charset=utf-8";

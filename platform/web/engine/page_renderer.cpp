@@ -4,9 +4,17 @@
 #include "web/engine/html.h"
 
 namespace {
-void Head(THtmlWriter& w, const std::string& title) {
-  w.Raw("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>").Text(title).Raw("</title>");
-  w.Raw("<link rel=\"stylesheet\" href=\"/files/kel.css\"><script src=\"/files/kel.js\" defer></script></head>");
+// Viewport: a page laid out for a design width is scaled to the device's width as a whole.
+void Head(THtmlWriter& w, const std::string& title, int designWidth, const std::string& styles) {
+  w.Raw("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">");
+  w.Raw("<meta name=\"viewport\"")
+      .Attr("content", designWidth > 0 ? "width=" + std::to_string(designWidth) : std::string("width=device-width, initial-scale=1"))
+      .Raw("><title>")
+      .Text(title)
+      .Raw("</title>");
+  w.Raw("<link rel=\"icon\" href=\"/files/kel-icon.svg\" type=\"image/svg+xml\">");
+  w.Raw("<link rel=\"stylesheet\" href=\"/files/kel.css\"><script src=\"/files/kel.js\" defer></script>");
+  w.Raw("<style id=\"kel-style\">").Raw(styles).Raw("</style></head>");
 }
 
 void ErrorBox(THtmlWriter& w, const std::string& error) {
@@ -14,28 +22,34 @@ void ErrorBox(THtmlWriter& w, const std::string& error) {
   if (error.empty()) w.Raw(" hidden");
   w.Raw(">").Text(error).Raw("</div>");
 }
+
+// The body's margins on both sides, which the design width leaves out.
+constexpr int kBodyMargins = 16;
 }  // namespace
 
 std::string RenderPageDocument(const TIWAppForm& Page, const std::string& CsrfToken,
                                const std::function<std::string()>& TakeError) {
-  // The body first: an error raised while a control renders is shown in this same document.
-  THtmlWriter body;
-  Page.RenderBody(body);
+  // The controls first: an error raised while one renders is shown in this same document, and
+  // the style classes they use go into its head.
+  THtmlWriter controls;
+  Page.RenderBody(controls);
   const std::string Error = TakeError();
   THtmlWriter w;
-  Head(w, Page.Title);
+  Head(w, Page.Title, Page.Width > 0 ? Page.Width + kBodyMargins : 0, controls.StyleSheet());
   w.Raw("<body").Attr("data-lock-submit", Page.LockOnSubmit ? "1" : "0").Raw(">");
   w.Raw("<form id=\"kel-form\" method=\"post\" action=\"/\">");
   w.Raw("<input type=\"hidden\" name=\"_csrf\"").Attr("value", CsrfToken).Raw(">");
   w.Raw("<input type=\"hidden\" name=\"_page\"").Attr("value", Page.PageId()).Raw("></form>");
+  // One main landmark holding the page; its title is the heading a screen reader announces.
+  w.Raw("<main><h1 class=\"kel-sr\">").Text(Page.Title).Raw("</h1>");
   ErrorBox(w, Error);
   std::string style = "position:relative;";
   if (Page.Width > 0) style += "width:" + std::to_string(Page.Width) + "px;";
   if (Page.Height > 0) style += "height:" + std::to_string(Page.Height) + "px;";
   if (Page.Color != clNone) style += "background-color:" + ColorToCss(Page.Color) + ";";
   w.Raw("<div id=\"kel-page\"").Attr("data-page", Page.Name()).Attr("style", style).Raw(">");
-  w.Raw(body.Str());
-  w.Raw("</div>");
+  w.Raw(controls.Str());
+  w.Raw("</div></main>");
   w.Raw(Page.LockUntilLoaded ? "<div id=\"kel-lock\"></div>" : "<div id=\"kel-lock\" hidden></div>");
   w.Raw("</body></html>");
   return w.Take();
@@ -43,9 +57,9 @@ std::string RenderPageDocument(const TIWAppForm& Page, const std::string& CsrfTo
 
 std::string RenderErrorDocument(const std::string& Error) {
   THtmlWriter w;
-  Head(w, "Error");
-  w.Raw("<body>");
+  Head(w, "Error", 0, "");
+  w.Raw("<body><main><h1 class=\"kel-sr\">Error</h1>");
   ErrorBox(w, Error);
-  w.Raw("</body></html>");
+  w.Raw("</main></body></html>");
   return w.Take();
 }

@@ -4,23 +4,32 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "data/database_error.h"
 #include "web/engine/control.h"
+#include "web/engine/event_log.h"
 #include "web/engine/form_data.h"
 #include "web/engine/page_renderer.h"
+#include "web/engine/page_view.h"
 #include "rtl/typinfo.h"
 
 namespace {
 
-// Runs Action, turning an error into the session's message. Answers whether it completed.
+// Runs Action, turning an error into the session's message and a line of the log, which also
+// keeps the database's own text of a database error. Answers whether it completed.
 template <class F>
 bool Guarded(TIWApplication& app, F&& action) {
   try {
     action();
     return true;
+  } catch (const ESQLiteError& e) {
+    app.SetError(e.Message());
+    LogEvent("handler error: " + e.Message() + " (database: " + e.DatabaseText() + ")");
   } catch (const Exception& e) {
     app.SetError(e.Message());
-  } catch (const std::exception&) {
+    LogEvent("handler error: " + e.Message());
+  } catch (const std::exception& e) {
     app.SetError("An internal error occurred.");
+    LogEvent(std::string("handler error: internal: ") + e.what());
   }
   return false;
 }
@@ -90,7 +99,8 @@ void AfterEvent(TIWApplication& app) {
 }
 
 // Runs the event on the active page; Ignored when the page or control may not take it.
-TEventOutcome Dispatch(TIWApplication& app, const TPageEvent& event) {
+// ValuesApplied runs once the browser's values are in the controls, before the handler.
+TEventOutcome Dispatch(TIWApplication& app, const TPageEvent& event, const std::function<void()>& valuesApplied = {}) {
   if (!GuardAllows(app)) return TEventOutcome::Ignored;
   TIWAppForm* page = app.ActiveForm();
   if (page == nullptr || page->PageId() != event.PageId) return TEventOutcome::Ignored;
@@ -101,6 +111,7 @@ TEventOutcome Dispatch(TIWApplication& app, const TPageEvent& event) {
   TIWControl* control = EventControl(*page, event.Control);
   if (control == nullptr) return TEventOutcome::Ignored;
   if (!ApplyValues(app, *page, event)) return TEventOutcome::Ignored;
+  if (valuesApplied) valuesApplied();
   // A control checks the event and its argument before it calls the handler, so an error means
   // the handler ran.
   bool accepted = true;
@@ -148,9 +159,10 @@ std::optional<TPostedEvent> ParsePostedEvent(std::string_view Body) {
   return posted;
 }
 
-TEventOutcome RunPageEvent(TIWApplication& App, const TPageEvent& Event) {
+TEventOutcome RunPageEvent(TIWApplication& App, const TPageEvent& Event, const std::function<void()>& ValuesApplied) {
   TIWApplicationScope scope(App);
-  TEventOutcome outcome = Dispatch(App, Event);
+  App.ShownView = nullptr;
+  TEventOutcome outcome = Dispatch(App, Event, ValuesApplied);
   App.FreeReleasedForms();
   AfterEvent(App);
   RunRenderRules(App);
@@ -159,6 +171,7 @@ TEventOutcome RunPageEvent(TIWApplication& App, const TPageEvent& Event) {
 
 void ContinuePageEvent(TIWApplication& App, const std::function<void()>& Rest) {
   TIWApplicationScope scope(App);
+  App.ShownView = nullptr;
   Guarded(App, Rest);
   App.FreeReleasedForms();
   AfterEvent(App);
@@ -167,6 +180,7 @@ void ContinuePageEvent(TIWApplication& App, const std::function<void()>& Rest) {
 
 std::string RunAsyncEvent(TIWApplication& App, const TPageEvent& Event, TEventOutcome* Outcome) {
   TIWApplicationScope scope(App);
+  App.ShownView = nullptr;
   nlohmann::json reply = {{"controls", nlohmann::json::array()}};
   TIWAppForm* page = App.ActiveForm();
   TEventOutcome outcome = TEventOutcome::Ignored;
@@ -194,8 +208,45 @@ std::string RunAsyncEvent(TIWApplication& App, const TPageEvent& Event, TEventOu
   return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::string RunPartialEvent(TIWApplication& App, const TPageEvent& Event, TEventOutcome* Outcome) {
+  TIWApplicationScope scope(App);
+  TIWAppForm* page = App.ActiveForm();
+  const bool shown = page != nullptr && page->PageId() == Event.PageId;
+  // What the browser shows: what the last update sent of this page, else the page as it stands,
+  // and in either case the input controls with the values the browser sent (so a tab switched or
+  // a text typed in the browser is no change). An event refused before its values were applied
+  // ran no handler: there is nothing to patch.
+  std::shared_ptr<TPageView> before = App.ShownViewPage == Event.PageId ? App.ShownView : nullptr;
+  bool applied = false;
+  TEventOutcome outcome = RunPageEvent(App, Event, [&] {
+    if (before == nullptr) before = std::make_shared<TPageView>(LookAt(*page));
+    for (const auto& [name, value] : Event.Values)
+      if (auto* input = dynamic_cast<TIWControl*>(page->FindComponent(name)); input != nullptr && input->IsInput())
+        LookAgain(*input, *before);
+    applied = true;
+  });
+  if (Outcome != nullptr) *Outcome = outcome;
+  std::optional<nlohmann::json> reply;
+  // A deferred event, a session ended or sent elsewhere: the browser loads what is current.
+  const bool stays = App.ActiveForm() == page && !App.Terminated() && !App.HasDeferred();
+  if (!applied && shown && stays) {
+    reply = nlohmann::json{{"controls", nlohmann::json::array()}, {"styles", nlohmann::json::object()}};
+    App.ShownView = before;
+  } else if (applied && stays && !page->Released()) {
+    auto after = std::make_shared<TPageView>(LookAt(*page));
+    reply = PagePatch(*before, *after);
+    if (reply) App.ShownView = std::move(after);
+  }
+  // A page that cannot be patched is loaded again, and shows the message itself.
+  if (!reply) return nlohmann::json{{"reload", true}}.dump();
+  App.ShownViewPage = page->PageId();
+  (*reply)["error"] = App.TakeError();
+  return reply->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::string RenderActivePage(TIWApplication& App) {
   TIWApplicationScope scope(App);
+  App.ShownView = nullptr;
   GuardAllows(App);
   TIWAppForm* page = nullptr;
   Guarded(App, [&] { page = App.EnsureActiveForm(); });

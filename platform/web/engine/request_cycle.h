@@ -44,10 +44,19 @@ enum class TEventOutcome { Ran, Ignored };
 // Before anything, the session's guard (when it has one) may refuse the event. A handler may
 // defer the rest of the event (TIWApplication::DeferEvent); the caller then takes the deferral
 // and, once the work resumes, runs the rest with ContinuePageEvent.
-TEventOutcome RunPageEvent(TIWApplication& App, const TPageEvent& Event);
+// ValuesApplied, when given, runs once the event's values are applied, before its handler.
+TEventOutcome RunPageEvent(TIWApplication& App, const TPageEvent& Event, const std::function<void()>& ValuesApplied = {});
 // The rest of a deferred page event, with what follows every event: released pages freed, the
 // guard's AfterEvent, the active page's render rules.
 void ContinuePageEvent(TIWApplication& App, const std::function<void()>& Rest);
+
+// Runs a click as RunPageEvent does (the same guard, checks, handler and render rules) and answers
+// the JSON text of what changed, for the browser to patch the page in place:
+//   {"controls":[{"id", "html"} or {"id", "parts":[{"index", "html"}]}], "styles":{class: rule}, "error"}
+// where a part replaces the element of that data-index inside the control; or {"reload":true}
+// when the active page changed, the session ended, the handler deferred the event (the caller
+// runs the rest as for a full post) or the page cannot be patched.
+std::string RunPartialEvent(TIWApplication& App, const TPageEvent& Event, TEventOutcome* Outcome = nullptr);
 
 // Runs an asynchronous event and answers the JSON text {"controls":[{"id","html"}],"error"} with
 // the re-rendered controls whose HTML the handler changed.

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "web/engine/application.h"
+#include "web/engine/event_log.h"
 #include "web/engine/internal_files.h"
 #include "web/engine/request_cycle.h"
 #include "web/engine/session_store.h"
@@ -12,7 +13,8 @@
 
 namespace {
 
-const char* const kRuntimeResources[][2] = {{"kel_js", "/files/kel.js"}, {"kel_css", "/files/kel.css"}};
+const char* const kRuntimeResources[][2] = {
+    {"kel_js", "/files/kel.js"}, {"kel_css", "/files/kel.css"}, {"kel_icon", "/files/kel-icon.svg"}};
 
 THttpResponse Plain(int status, std::string text) {
   THttpResponse r;
@@ -58,7 +60,18 @@ bool FromOwnOrigin(const THttpRequest& req) {
 }
 
 // What a request of a session does once its turn comes.
-enum class TSessionWork { Page, Event, AsyncEvent };
+enum class TSessionWork { Page, Event, PartialEvent, AsyncEvent };
+
+THttpResponse Json(std::string body) {
+  THttpResponse r;
+  r.ContentType = "application/json";
+  r.Body = std::move(body);
+  PageHeaders(r);
+  return r;
+}
+
+// The answer to a click sent in the background whose page has to be loaded again.
+THttpResponse Reload() { return Json(R"({"reload":true})"); }
 
 }  // namespace
 
@@ -108,41 +121,47 @@ struct TIWServer::TImpl {
   }
 
   // Nothing when a handler deferred the event: Defer has handed it on, and it is answered later.
-  std::optional<THttpResponse> Event(const std::shared_ptr<TWebSession>& session, const std::string& body, bool async,
-                                     bool created, const THttpResponder& responder) {
+  std::optional<THttpResponse> Event(const std::shared_ptr<TWebSession>& session, const std::string& body,
+                                     TSessionWork work, bool created, const THttpResponder& responder) {
     TIWApplication& app = session->App();
     std::optional<TPostedEvent> posted = ParsePostedEvent(body);
     if (!posted) return Plain(400, "Bad Request");
     if (!SameToken(posted->Token, app.CsrfToken())) return Plain(403, "Forbidden");
-    if (!async) {
-      RunPageEvent(app, posted->Event);
+    if (work != TSessionWork::AsyncEvent) {
+      // A click in the background runs as a full post does, and is answered with what to patch.
+      THttpResponse answer = SeeOther();
+      if (work == TSessionWork::PartialEvent) {
+        answer = Json(RunPartialEvent(app, posted->Event));
+        // A patched page would keep a CSRF token that the sign-in replaces.
+        if (app.RenewPending()) answer = Reload();
+      } else {
+        RunPageEvent(app, posted->Event);
+      }
       if (auto start = app.TakeDeferred()) {
-        Defer(session, std::move(start), created, responder);
+        Defer(session, std::move(start), created, responder, work == TSessionWork::PartialEvent ? Reload() : SeeOther());
         return std::nullopt;
       }
-      return SeeOther();
+      return answer;
     }
-    THttpResponse r;
-    r.ContentType = "application/json";
-    r.Body = RunAsyncEvent(app, posted->Event);
-    PageHeaders(r);
-    return r;
+    return Json(RunAsyncEvent(app, posted->Event));
   }
 
   // The session's queue waits, holding no thread, while the deferred work runs; the work's resume
   // runs the rest of the event in the session's turn and answers the request as any event's.
+  // Done: the answer once the rest has run.
   void Defer(const std::shared_ptr<TWebSession>& session, std::function<void(TIWResume)> start, bool created,
-             const THttpResponder& responder) {
+             const THttpResponder& responder, THttpResponse done) {
     auto release = session->Queue().Hold();
-    TIWResume resume = [this, release = std::move(release), session, created, responder](std::function<void()> rest) {
-      release([this, session, created, responder, rest = std::move(rest)] {
+    TIWResume resume = [this, release = std::move(release), session, created, responder,
+                        done = std::move(done)](std::function<void()> rest) {
+      release([this, session, created, responder, done, rest = std::move(rest)] {
         THttpResponse response;
         try {
           if (Stopping) {
             response = Busy("The server is stopping.");
           } else {
             ContinuePageEvent(session->App(), rest);
-            response = Finish(*session, SeeOther(), created);
+            response = Finish(*session, done, created);
           }
         } catch (...) {
           response = Plain(500, "Internal Server Error");
@@ -165,13 +184,14 @@ struct TIWServer::TImpl {
       // A guard that ended the session before the rendering: the browser starts anew.
       return Finish(*session, app.Terminated() ? SeeOther() : std::move(page), created);
     }
-    std::optional<THttpResponse> response = Event(session, req.Body, work == TSessionWork::AsyncEvent, created, responder);
+    std::optional<THttpResponse> response = Event(session, req.Body, work, created, responder);
     if (!response) return std::nullopt;
     return Finish(*session, std::move(*response), created);
   }
 
   THttpResponse Finish(TWebSession& session, THttpResponse response, bool created) {
     TIWApplication& app = session.App();
+    response.LogUser = app.LogUser();
     if (app.Terminated()) {
       // Ends the session: requests still queued behind this one are answered Ended() unrun.
       Sessions.Remove(session.Id());
@@ -228,9 +248,9 @@ struct TIWServer::TImpl {
     if (req.Path.starts_with("/files/")) return responder.Send(File(req));
     if (req.Method == "POST" && !FromOwnOrigin(req)) return responder.Send(Plain(403, "Forbidden"));
     if (req.Path == "/") return Enqueue(req, req.Method == "POST" ? TSessionWork::Event : TSessionWork::Page, responder);
-    if (req.Path == "/async") {
+    if (req.Path == "/async" || req.Path == "/partial") {
       if (req.Method != "POST") return responder.Send(Plain(405, "Method Not Allowed"));
-      return Enqueue(req, TSessionWork::AsyncEvent, responder);
+      return Enqueue(req, req.Path == "/async" ? TSessionWork::AsyncEvent : TSessionWork::PartialEvent, responder);
     }
     responder.Send(Plain(404, "Not Found"));
   }
@@ -243,6 +263,7 @@ TIWServer::TIWServer(TIWServerOptions Options) : FImpl(std::make_unique<TImpl>(s
 TIWServer::~TIWServer() { Stop(); }
 
 void TIWServer::Start() {
+  SetEventLog(FImpl->Options.AccessLog);
   THttpServerOptions http;
   http.Address = FImpl->Options.Address;
   http.Port = FImpl->Options.Port;

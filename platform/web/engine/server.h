@@ -1,6 +1,7 @@
 // TIWServer: the web application server. It routes requests to the sessions' request cycle:
 //   GET /            renders the session's active page (a new session starts on the main page)
 //   POST /           runs one event of the active page, then 303 to GET /
+//   POST /partial    runs one click as POST / does and answers JSON with what to patch in place
 //   POST /async      runs one asynchronous event and answers JSON
 //   GET /files/...   internal files
 // Every POST must carry the session's CSRF token, and an Origin, when it has one, of this server,

@@ -1,11 +1,14 @@
 #include "web/http/http_server.h"
 #include "web/http/request_rules.h"
 
+#include "web/http/gzip.h"
+
 #include <array>
 #include <atomic>
 #include <cctype>
 #include <condition_variable>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -136,6 +139,19 @@ void WriteToStderr(const std::string& Line) {
 
 class TConnection;
 
+// The current time as ISO 8601 in UTC with milliseconds.
+std::string IsoNow() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32];
+  const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+  std::snprintf(text + n, sizeof text - n, ".%03dZ", static_cast<int>(millis));
+  return text;
+}
+
 // What the connections share with the server: settings, the handler, the list of open
 // connections that Stop() closes and the count of requests handed on and not yet answered, which
 // Stop() waits for.
@@ -181,10 +197,15 @@ struct TServerContext {
     return Open;
   }
 
-  void Log(std::string_view Method, std::string_view Path, unsigned Status, TClock::duration Elapsed) const {
+  // "2026-01-31T12:00:00.123Z 127.0.0.1 GET /path 200 5120 1.25ms alice": time (UTC), client,
+  // request, status, body bytes, milliseconds and the signed-in user ("-" for none).
+  void Log(std::string_view Method, std::string_view Path, unsigned Status, std::size_t Bytes, TClock::duration Elapsed,
+           const std::string& Client, const std::string& User) const {
     char Millis[32];
     std::snprintf(Millis, sizeof Millis, "%.2fms", std::chrono::duration<double, std::milli>(Elapsed).count());
-    const std::string Line = Printable(Method) + ' ' + Printable(Path) + ' ' + std::to_string(Status) + ' ' + Millis;
+    const std::string Line = IsoNow() + ' ' + (Client.empty() ? "-" : Printable(Client)) + ' ' + Printable(Method) + ' ' +
+                             Printable(Path) + ' ' + std::to_string(Status) + ' ' + std::to_string(Bytes) + ' ' + Millis +
+                             ' ' + (User.empty() ? "-" : Printable(User));
     if (Options.AccessLog)
       Options.AccessLog(Line);
     else
@@ -292,6 +313,7 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   void HandOn(TBeastRequest& Request);
 
   void OnAnswer(THttpResponse&& Handled) {
+    FLogUser = Handled.LogUser;
     auto Response = ToBeast(std::move(Handled), FVersion, FKeepAlive);
     if (!Response) Response = TextResponse(http::status::internal_server_error, FVersion, FKeepAlive);
     // A HEAD answer keeps the Content-Length that GET would have and sends no body.
@@ -319,7 +341,8 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   // I/O thread: that wake-up would otherwise stand between this answer and the next request.
   void Answer(TBeastResponse Response) {
     AddDefaultHeaders(Response);
-    FContext.Log(FMethod, FPath, Response.result_int(), TClock::now() - FStart);
+    FContext.Log(FMethod, FPath, Response.result_int(), Response.body().size(), TClock::now() - FStart, FRemoteAddress,
+                 std::exchange(FLogUser, std::string()));
     FResponse = std::move(Response);
     FSerializer.emplace(FResponse);
     beast::error_code Ec;
@@ -372,6 +395,7 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   bool FKeepAlive = false;
   bool FHead = false;
   std::string FMethod, FPath;
+  std::string FLogUser;  // the answer's signed-in user, for its access-log line
 };
 
 }  // namespace
@@ -380,18 +404,33 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
 // to go answers 500 if nothing was sent. Either way the server's count of unanswered
 // requests drops exactly once.
 struct THttpResponder::TState {
-  TState(std::shared_ptr<TConnection> C, TServerContext& Ctx) : Connection(std::move(C)), Context(Ctx) {}
+  TState(std::shared_ptr<TConnection> C, TServerContext& Ctx, bool Gzip)
+      : Connection(std::move(C)), Context(Ctx), AcceptsGzip(Gzip) {}
   ~TState() {
     if (!Sent.load()) Deliver(Failed());
   }
+  // On the sender's thread (a worker for pages), so that no I/O thread spends its time on it.
   void Deliver(THttpResponse Response) {
     if (Sent.exchange(true)) return;
+    Compress(Response);
     Connection->Deliver(std::move(Response));
     Connection.reset();
     Context.EndRequest();
   }
+  // Text answers of some size are sent gzip-encoded to a client that accepts it; their Vary tells
+  // caches that the encoding follows Accept-Encoding.
+  void Compress(THttpResponse& Response) const {
+    if (!IsCompressible(Response.ContentType) || Response.Body.size() < kMinGzipBytes) return;
+    for (const auto& [Name, Value] : Response.Headers)
+      if (beast::iequals(Name, "Content-Encoding")) return;
+    Response.Headers.emplace_back("Vary", "Accept-Encoding");
+    if (!AcceptsGzip) return;
+    Response.Body = Gzip(Response.Body);
+    Response.Headers.emplace_back("Content-Encoding", "gzip");
+  }
   std::shared_ptr<TConnection> Connection;
   TServerContext& Context;
+  const bool AcceptsGzip;
   std::atomic<bool> Sent{false};
 };
 
@@ -401,7 +440,8 @@ namespace {
 
 void TConnection::HandOn(TBeastRequest& Request) {
   if (!FContext.BeginRequest()) return CloseSocket();
-  const THttpResponder Responder(std::make_shared<THttpResponder::TState>(shared_from_this(), FContext));
+  const bool Gzip = AcceptsGzip(Str(Request[http::field::accept_encoding]));
+  const THttpResponder Responder(std::make_shared<THttpResponder::TState>(shared_from_this(), FContext, Gzip));
   try {
     FContext.Handler(ToRequest(Request, FRemoteAddress), Responder);
   } catch (...) {

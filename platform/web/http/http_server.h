@@ -42,6 +42,8 @@ struct THttpResponse {
   // Added as given, so a name may repeat (Set-Cookie). Content-Length, Transfer-Encoding and
   // Connection belong to the transport; a response that sets them is answered as a 500.
   THttpHeaders Headers;
+  // The signed-in user the request ran for, named in its access-log line; never sent.
+  std::string LogUser{};
 };
 
 // Completes one request. Copies share the one answer: the first Send is sent, later ones are
@@ -62,8 +64,10 @@ class THttpResponder {
 // through the responder). What it raises is answered 500.
 using THttpHandler = std::function<void(THttpRequest Request, THttpResponder Responder)>;
 
-// Receives one access-log line per request: "GET /path 200 1.25ms". Called from the threads that
-// answer (I/O threads and the handler's own), possibly at the same time.
+// Receives one access-log line per request, "2026-01-31T12:00:00.123Z 127.0.0.1 GET /path 200
+// 5120 1.25ms alice" (time in UTC, client, method, path, status, body bytes, milliseconds, the
+// answer's LogUser or "-"), and the engine's lines of handler errors. Called from the threads
+// that answer (I/O threads and the handler's own), possibly at the same time.
 using TAccessLog = std::function<void(const std::string& Line)>;
 
 struct THttpServerOptions {
