@@ -1,14 +1,9 @@
 #include "core_interface/form_policy_dialog.h"
 
+#include "core_interface/typed_name.h"
 #include "rtl/typinfo.h"
 
 namespace {
-std::string Trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
 TTreeNode* ChildNamed(const TTreeNode& Parent, const std::string& Text) {
   for (TTreeNode* c = Parent.getFirstChild(); c != nullptr; c = c->getNextSibling())
     if (c->Text() == Text) return c;
@@ -56,7 +51,7 @@ TTreeNode* TfrmFormPolicy::SelectedPolicy() const {
 }
 
 void TfrmFormPolicy::btAddPolicyClick(TObject*) {
-  const std::string name = Trim(edPolicyName->Text());
+  const std::string name = TypedName(edPolicyName->Text());
   if (name.empty()) {
     lbMessage->Caption = "Type a name for the policy.";
     return;

@@ -3,17 +3,12 @@
 #include <optional>
 
 #include "core_interface/security_manager.h"
+#include "core_interface/typed_name.h"
 #include "rtl/typinfo.h"
 
 namespace {
 constexpr int kPermissionImage = 0;
 constexpr int kPolicyImage = 1;
-
-std::string Trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
 
 std::string PolicyTypeName(const TField* Action) {
   if (Action == nullptr || Action->IsNull()) return "none";
@@ -89,8 +84,6 @@ void TfrmPermissionsDlg::Refill(const TRowKey* Select) {
 }
 
 void TfrmPermissionsDlg::Change(const std::function<void()>& Action, const TRowKey* Select) {
-  std::optional<TRowKey> keep;
-  if (Select != nullptr) keep = *Select;
   try {
     Action();
     lbMessage->Caption.clear();
@@ -102,7 +95,7 @@ void TfrmPermissionsDlg::Change(const std::function<void()>& Action, const TRowK
         dataSet->Cancel();
   }
   try {
-    Refill(keep ? &*keep : nullptr);
+    Refill(Select);
   } catch (const Exception& e) {
     lbMessage->Caption = e.Message();
   }
@@ -138,7 +131,7 @@ TDataSet& TfrmPermissionsDlg::LocateRow(const TRowKey& Row) const {
 }
 
 void TfrmPermissionsDlg::btAddClick(TObject*) {
-  const TRowKey added{Trim(edName->Text()), ""};
+  const TRowKey added{TypedName(edName->Text()), ""};
   Change(
       [&] {
         if (!FSecurityManager) throw Exception("You must specify a Security Controller");
@@ -157,7 +150,7 @@ void TfrmPermissionsDlg::btAddClick(TObject*) {
 
 void TfrmPermissionsDlg::btRenameClick(TObject*) {
   const TRowKey* row = SelectedRow();
-  const TRowKey renamed{Trim(edName->Text()), row != nullptr ? row->FormName : ""};
+  const TRowKey renamed{TypedName(edName->Text()), row != nullptr ? row->FormName : ""};
   Change(
       [&] {
         if (row == nullptr) throw Exception("Select the permission to rename.");

@@ -1,6 +1,5 @@
 #include "policy/uIWFormPolicyDesigner.h"
 
-#include "core_interface/form_policy.h"
 #include "core_interface/security_manager.h"
 #include "policy/policy_images.h"
 #include "rtl/typinfo.h"
@@ -10,13 +9,6 @@
 namespace {
 // The tag of a policy entry whose type is not chosen yet, and of every component entry.
 constexpr std::int64_t kNoType = -1;
-
-// Lower-cases the letters A to Z only, so other characters compare exactly.
-std::string LowerAscii(std::string Text) {
-  for (char& c : Text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return Text;
-}
 
 // The entry at Index, or null when the index names none.
 TIWTreeViewItem* EntryAt(const TIWTreeView& Tree, int Index) {
@@ -142,11 +134,10 @@ void TIWFormPolicyDesigner::edAddPolicyAsyncKeyUp(TObject*, TStringList*) {
 void TIWFormPolicyDesigner::btAddPolicyClick(TObject*) {
   const std::string& name = edAddPolicy->Text;
   if (name.empty()) return;
-  const std::string wanted = LowerAscii(name);
   bool exists = false;
   for (int i = 0; i < tvPolicies->Items().Count(); ++i) {
     const TIWTreeViewItem& entry = *tvPolicies->Items()[i];
-    if (entry.Parent() != nullptr || LowerAscii(ItemPlainText(entry)) != wanted) continue;
+    if (entry.Parent() != nullptr || !SameText(ItemPlainText(entry), name)) continue;
     exists = true;
     tvPolicies->SetSelectedItemName(entry.Name());
   }

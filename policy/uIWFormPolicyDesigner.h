@@ -11,7 +11,6 @@
 #include <string>
 
 #include "core_interface/form_policy.h"
-
 #include "rtl/string_list.h"
 #include "web/controls/button.h"
 #include "web/controls/containers.h"
@@ -21,7 +20,6 @@
 #include "web/controls/radio_group.h"
 #include "web/controls/tree_view.h"
 #include "web/engine/form.h"
-
 
 class TIWFormPolicyDesigner : public TIWAppForm {
   KEL_CLASS

@@ -1,10 +1,8 @@
 #include "policy/uIWFormPolicyDlg.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
-#include "core_interface/form_policy.h"
 #include "policy/policy_images.h"
 #include "policy/uIWFormPolicyDesigner.h"
 #include "rtl/typinfo.h"

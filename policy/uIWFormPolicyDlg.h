@@ -8,7 +8,6 @@
 #include <string>
 
 #include "core_interface/form_policy.h"
-
 #include "rtl/collection.h"
 #include "rtl/component.h"
 

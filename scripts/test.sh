@@ -48,9 +48,12 @@ ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 UBSAN_OPTIONS=halt_
   run_ctest build-asan
 
 stage "unit and HTTP tests under ThreadSanitizer"
+# Not the tests that open real Qt windows: Debian's Qt is not built with ThreadSanitizer, which then
+# reports the hand-offs between Qt's own threads as races.
 scripts/build.sh build-tsan -DKELSEC_WERROR=ON -DKELSEC_TSAN=ON -DKELSEC_TESTS=ON -DKELSEC_BENCHMARKS=OFF \
-  -DKELSEC_DEMO=OFF
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest_fixed_layout build-tsan
+  -DKELSEC_DEMO=OFF -DKELSEC_DESIGNER=OFF
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest_fixed_layout build-tsan \
+  -E '^(kel_(design_drawing|designer_gui)_tests|Drawing\..*)$'
 
 stage "fuzz targets of tests/fuzz, ${KELSEC_FUZZ_SECONDS:-30} s each (clang, libFuzzer, ASan, UBSan)"
 mkdir -p build-fuzz

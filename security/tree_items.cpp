@@ -1,11 +1,8 @@
 #include "security/tree_items.h"
 
-#include <memory>
-
 #include "core_interface/access_bindary.h"
 #include "rtl/graphics.h"
 #include "web/engine/html.h"
-#include "rtl/string_list.h"
 
 namespace {
 constexpr TColor kSelectedColor = ColorFromRGB(0xFF, 0xFF, 0xFF);
@@ -15,7 +12,7 @@ constexpr TColor kLeftColor = ColorFromRGB(0x00, 0x00, 0xFF);
 TIWTreeViewItem* AddTextItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, const std::string& Text) {
   TIWTreeViewItem* item = Tree.Items().Add(Parent);
   item->SetCaption(HtmlEscape(Text));
-  item->SetData(std::make_unique<TStringList>(std::initializer_list<std::string>{Text}));
+  item->SetPlainText(Text);
   return item;
 }
 
@@ -30,9 +27,9 @@ TIWTreeViewItem* MakeTreeItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, const 
 }
 
 const std::string& ItemPlainText(const TIWTreeViewItem& Item) {
-  const auto* text = As<TStringList>(Item.Data());
-  if (text == nullptr || text->Count() != 1) throw EInvalidCast();
-  return text->Strings(0);
+  const std::string* text = Item.PlainText();
+  if (text == nullptr) throw EInvalidCast();
+  return *text;
 }
 
 std::string HighlightCaption(const std::string& CaptionHtml) {

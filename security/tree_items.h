@@ -1,5 +1,5 @@
 // Tree items that show a plain text literally. The item keeps the text it was made with (its
-// plain text, in a one-line string list it owns) beside its caption, which is HTML: the caption
+// plain text) beside its caption, which is HTML: the caption
 // is the plain text escaped, or the selection highlight around it. Every lookup and comparison by
 // name uses the plain text, never the caption. Also the fill of an owner tree pair from the users
 // or the groups with their permission assignments.
@@ -14,12 +14,16 @@ class TkelBindary;
 
 // Image URLs of an item: Leaf shows on an item without children, Open and Closed on one with
 // children. Empty: no image.
+// Interned once here, so that the items made with them only copy the handles.
 struct TItemImages {
-  std::string Leaf;
-  std::string Open;
-  std::string Closed;
-  static TItemImages All(const std::string& URL) { return {URL, URL, URL}; }
-  static TItemImages LeafOnly(const std::string& URL) { return {URL, "", ""}; }
+  TImageURL Leaf;
+  TImageURL Open;
+  TImageURL Closed;
+  static TItemImages All(const std::string& URL) {
+    const TImageURL url(URL);
+    return {url, url, url};
+  }
+  static TItemImages LeafOnly(const std::string& URL) { return {URL, {}, {}}; }
 };
 
 // Appends an item under Parent (null: top level) with Text as its plain text and Text escaped as

@@ -1,13 +1,9 @@
 #include "design_host.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdint>
-#include <cstring>
 #include <filesystem>
 
 #include "default_editors.h"
-#include "rtl/resources.h"
 #include "rtl/stream.h"
 #include "rtl/typinfo.h"
 #include "web/engine/control.h"
@@ -24,15 +20,6 @@ const std::vector<std::pair<const char*, std::vector<const char*>>>& OwnPages() 
       {"Vexa Security", {"TkelSecurityManager", "TkelFormPolicy"}},
   };
   return pages;
-}
-
-std::string Upper(std::string Text) {
-  for (char& c : Text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return Text;
-}
-
-void AppendU32(std::string& Out, std::uint32_t Value) {
-  for (int i = 0; i < 4; ++i) Out += static_cast<char>((Value >> (8 * i)) & 0xFF);
 }
 
 bool SameFile(const std::string& A, const std::string& B) {
@@ -231,21 +218,4 @@ void TDesignHost::Delete(TDesignForm& Form, const std::vector<TComponent*>& Comp
   for (const auto& ref : going) delete ref.Get();  // a ref reads null once its component is gone
   Form.Designer().Modified();
   Changed();
-}
-
-std::string PaletteBitmap(const TClassInfo& Class) {
-  auto dib = FindResource(Upper(Class.Name));
-  if (!dib || dib->size() < 40) return {};
-  std::uint32_t headerSize = 0, colours = 0;
-  std::uint16_t bits = 0;
-  std::memcpy(&headerSize, dib->data(), 4);
-  std::memcpy(&bits, dib->data() + 14, 2);
-  std::memcpy(&colours, dib->data() + 32, 4);
-  if (colours == 0 && bits <= 8) colours = 1u << bits;
-  std::string file = "BM";
-  AppendU32(file, static_cast<std::uint32_t>(14 + dib->size()));
-  AppendU32(file, 0);
-  AppendU32(file, 14 + headerSize + colours * 4);
-  file += *dib;
-  return file;
 }

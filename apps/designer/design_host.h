@@ -60,7 +60,3 @@ class TDesignHost {
   std::vector<std::vector<TComponentRef<TComponent>>> FSelections;  // parallel to FForms
   int FFinder = 0;
 };
-
-// The palette bitmap of a class carried by the loaded package, as a bitmap file's bytes; empty
-// when the package carries none.
-std::string PaletteBitmap(const TClassInfo& Class);

@@ -24,6 +24,9 @@ namespace {
 void ShowError(QWidget* Parent, const std::exception& Error) {
   QMessageBox::critical(Parent, "kelsec-designer", QString::fromStdString(Error.what()));
 }
+
+// The tab page that shows a surface: the scroll area around it (its viewport's parent).
+QWidget* TabPageOf(const TDesignSurface& Surface) { return Surface.parentWidget()->parentWidget(); }
 }  // namespace
 
 TDesignerWindow::TDesignerWindow(TDesignHost& Host, QWidget* Parent)
@@ -69,7 +72,7 @@ void TDesignerWindow::OpenFile(const std::string& FileName) {
   try {
     TDesignForm& form = FHost.Open(FileName);
     RefreshNow();
-    if (TDesignSurface* surface = SurfaceOf(form)) FTabs->setCurrentWidget(surface->parentWidget()->parentWidget());
+    if (TDesignSurface* surface = SurfaceOf(form)) FTabs->setCurrentWidget(TabPageOf(*surface));
   } catch (const std::exception& e) {
     ShowError(this, e);
   }
@@ -78,7 +81,7 @@ void TDesignerWindow::OpenFile(const std::string& FileName) {
 TDesignForm* TDesignerWindow::CurrentForm() const {
   QWidget* page = FTabs->currentWidget();
   for (const auto& [form, surface] : FSurfaces)
-    if (surface->parentWidget()->parentWidget() == page) return form;
+    if (TabPageOf(*surface) == page) return form;
   return nullptr;
 }
 
@@ -92,14 +95,7 @@ bool TDesignerWindow::Save() {
   TDesignForm* form = CurrentForm();
   if (form == nullptr) return false;
   if (form->FileName().empty()) return SaveAs();
-  try {
-    form->Save(form->FileName());
-  } catch (const std::exception& e) {
-    ShowError(this, e);
-    return false;
-  }
-  RefreshNow();
-  return true;
+  return SaveTo(*form, form->FileName());
 }
 
 bool TDesignerWindow::SaveAs() {
@@ -108,8 +104,12 @@ bool TDesignerWindow::SaveAs() {
   const QString suggested = QString::fromStdString(form->FileName().empty() ? form->Root().ClassName() + ".dfm" : form->FileName());
   QString name = QFileDialog::getSaveFileName(this, "Save As", suggested, "Layouts (*.dfm)");
   if (name.isEmpty()) return false;
+  return SaveTo(*form, name.toStdString());
+}
+
+bool TDesignerWindow::SaveTo(TDesignForm& Form, const std::string& FileName) {
   try {
-    form->Save(name.toStdString());
+    Form.Save(FileName);
   } catch (const std::exception& e) {
     ShowError(this, e);
     return false;
@@ -125,9 +125,7 @@ bool TDesignerWindow::MaySet(TDesignForm& Form) {
                                       QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
   if (answer == QMessageBox::Cancel) return false;
   if (answer == QMessageBox::Save) {
-    for (int i = 0; i < FTabs->count(); ++i)
-      if (SurfaceOf(Form) != nullptr && FTabs->widget(i) == SurfaceOf(Form)->parentWidget()->parentWidget())
-        FTabs->setCurrentIndex(i);
+    if (TDesignSurface* surface = SurfaceOf(Form)) FTabs->setCurrentWidget(TabPageOf(*surface));
     return Save();
   }
   return true;
@@ -172,7 +170,7 @@ void TDesignerWindow::RefreshNow() {
       ++it;
       continue;
     }
-    QWidget* page = it->second->parentWidget()->parentWidget();
+    QWidget* page = TabPageOf(*it->second);
     FTabs->removeTab(FTabs->indexOf(page));
     delete page;
     it = FSurfaces.erase(it);
@@ -186,7 +184,7 @@ void TDesignerWindow::RefreshNow() {
     FSurfaces.emplace_back(form.get(), surface);
   }
   for (const auto& [form, surface] : FSurfaces) {
-    const int index = FTabs->indexOf(surface->parentWidget()->parentWidget());
+    const int index = FTabs->indexOf(TabPageOf(*surface));
     FTabs->setTabText(index, QString::fromStdString(form->Root().Name() + (form->Designer().IsModified() ? " *" : "")));
     surface->resize(surface->sizeHint());
     surface->update();

@@ -41,6 +41,8 @@ class TDesignerWindow : public QMainWindow {
   void RefreshNow();
   // Asks whether to save a modified form; false when the user cancels.
   bool MaySet(TDesignForm& Form);
+  // Writes the form to the file; a failure is shown in a message box and answers false.
+  bool SaveTo(TDesignForm& Form, const std::string& FileName);
 
   TDesignHost& FHost;
   TPaletteBar* FPalette;

@@ -2,18 +2,21 @@
 
 #include <cctype>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
 
-#include "design_host.h"
+#include "designtime/palette_bitmap.h"
+#include "designtime/registry.h"
 
 QPixmap PaletteIcon(const TClassInfo& Class) {
   QPixmap pixmap;
-  const std::string bytes = PaletteBitmap(Class);
-  if (!bytes.empty() && pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()), "BMP"))
+  const std::optional<std::string> bytes = PaletteBitmap(Class);
+  if (bytes && pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<uint>(bytes->size()), "BMP"))
     return pixmap;
   // The capitals of the name without its family prefix (SecurityManager -> SM), or its first
   // three letters when it is one word (Connection -> Con).

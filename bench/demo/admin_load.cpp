@@ -46,7 +46,8 @@ std::map<std::string, std::string> TreeItems(const std::string& Html, const std:
   if (start == std::string::npos) return items;
   const std::string html = Html.substr(start, Html.find("</div>", start) - start);
   // A selected item's caption is wrapped in a highlighting span; its text is what counts.
-  static const std::regex token(R"re(<li|</li>|<span class="kel-item" data-index="(\d+)"[^>]*>(.*?)</span>(?=<ul|</li>))re");
+  static const std::regex token(
+      R"re(<li|</li>|<span class="kel-item[^"]*"[^>]* data-index="(\d+)"[^>]*>(.*?)</span>(?=<ul|</li>))re");
   static const std::regex tag("<[^>]*>");
   std::vector<std::string> path;
   std::string last;

@@ -1,5 +1,6 @@
 // The security database at the three sizes every benchmark measures, so growth shows: rows of the
-// six tables, and an administrator ("admin", holding SecurityAdmin) that load runs sign in as.
+// six tables. Every user has the password kBenchPassword, so that load runs sign in as many users
+// at once, and the first kBenchAdmins of them hold SecurityAdmin.
 #pragma once
 
 #include "security_fixture.h"
@@ -15,9 +16,12 @@ inline constexpr TBenchSize kBenchSizes[] = {
     {"large", 2000, 500, 10000, 200, 2000, 10000},
 };
 
-inline constexpr const char* kBenchAdmin = "admin";
-inline constexpr const char* kBenchAdminPassword = "bench-admin-pw";
+inline constexpr const char* kBenchPassword = "bench-user-pw";
+inline constexpr int kBenchAdmins = 50;
+
+// The name of user I (0-based).
+std::string BenchUserName(int I);
 
 // Owner i is given the names (i + k) mod n for k below its share, so every pair is unique. The
-// administrator comes on top of the counted rows.
+// SecurityAdmin grants come on top of the counted rows.
 TSecurityRows MakeBenchRows(const TBenchSize& Size);

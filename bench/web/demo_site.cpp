@@ -25,7 +25,9 @@ void Follow(TBrowserSession& S, const TLoadResponse& R) {
   if (R.Status == 200) {
     S.Csrf = Between(R.Body, "name=\"_csrf\" value=\"", '"');
     S.Page = Between(R.Body, "name=\"_page\" value=\"", '"');
-    S.Body = R.Body;
+    S.SignedIn = R.Body.find("id=\"btLogout\"") != std::string::npos;
+    S.OnSettings = R.Body.find("id=\"tvUsers\"") != std::string::npos;
+    S.HasClose = R.Body.find("id=\"btClose\"") != std::string::npos;
   }
 }
 
@@ -50,7 +52,7 @@ const TPackageHandle& Package() {
 }
 }  // namespace
 
-TDemoSite::TDemoSite(const TBenchSize& Size) {
+TDemoSite::TDemoSite(const TBenchSize& Size) : FUsers(Size.Users) {
   { TSecurityFixture db(MakeBenchRows(Size), FFile.Path()); }
   Package();
   DemoSettings().DatabasePath = FFile.Path();
@@ -71,6 +73,7 @@ std::size_t TDemoSite::SignIn(std::vector<TBrowserSession>& Sessions, std::size_
   struct TWalk {
     TBrowserSession* Session = nullptr;
     int Step = 0;
+    int User = 0;
   };
   std::vector<TWalk> walks(Clients);
   const int last = Settings ? 5 : 3;
@@ -85,28 +88,44 @@ std::size_t TDemoSite::SignIn(std::vector<TBrowserSession>& Sessions, std::size_
       Follow(*w.Session, prev);
       // Sign-ins of one user at the same moment may meet at the stamp of its last access, and
       // the one that lost sees the sign-in page again: it signs in once more.
-      if (w.Step == 3 && w.Session->Body.find("id=\"btLogout\"") == std::string::npos) w.Step = 1;
+      if (w.Step == 3 && !w.Session->SignedIn) w.Step = 1;
     }
     if (w.Session == nullptr || w.Step == last) {
       const std::size_t i = next++;
       if (i >= Sessions.size()) return std::nullopt;
-      w = {&Sessions[i], 0};
+      // Each session its own user where there are enough, as people sign in; the settings page
+      // needs one of the administrators.
+      const int users = Settings ? std::min(kBenchAdmins, FUsers) : FUsers;
+      w = {&Sessions[i], 0, static_cast<int>(i % static_cast<std::size_t>(users))};
     }
     TBrowserSession& s = *w.Session;
     switch (w.Step++) {
       case 1:
-        return Event(s, "btLogin", "", std::string("&v.edUserName=") + kBenchAdmin + "&v.edPassword=" + kBenchAdminPassword);
+        return Event(s, "btLogin", "", "&v.edUserName=" + BenchUserName(w.User) + "&v.edPassword=" + kBenchPassword);
       case 3: return Event(s, "btSecurity", "");
       default: return Get(s);
     }
   });
-  const char* reached = Settings ? "id=\"tvUsers\"" : "id=\"btLogout\"";
   return report.Failures + static_cast<std::size_t>(std::count_if(Sessions.begin(), Sessions.end(), [&](auto& s) {
-           return s.Body.find(reached) == std::string::npos;
+           return !(Settings ? s.OnSettings : s.SignedIn);
          }));
 }
 
-TLoadReport TDemoSite::Clicks(std::vector<TBrowserSession>& Sessions, std::chrono::milliseconds Duration) {
+std::string TDemoSite::Fetch(const TBrowserSession& Session) {
+  TLoadOptions options;
+  options.Port = Port();
+  options.MaxRoundTrips = 2;
+  std::string body;
+  RunLoad(options, [&](std::size_t, const TLoadResponse& prev) -> std::optional<TLoadRequest> {
+    if (prev.Status == 0) return Get(Session);
+    body = prev.Body;
+    return std::nullopt;
+  });
+  return body;
+}
+
+TLoadReport TDemoSite::Clicks(std::vector<TBrowserSession>& Sessions, std::chrono::milliseconds Duration, bool Partial,
+                              std::string* Answer) {
   std::vector<int> item(Sessions.size(), 0);
   std::vector<bool> postNext(Sessions.size(), true);
   TLoadOptions options;
@@ -116,6 +135,13 @@ TLoadReport TDemoSite::Clicks(std::vector<TBrowserSession>& Sessions, std::chron
   options.MaxRoundTrips = 1000000;
   return RunLoad(options, [&](std::size_t c, const TLoadResponse& prev) -> std::optional<TLoadRequest> {
     TBrowserSession& s = Sessions[c];
+    if (Partial) {
+      if (c == 0 && Answer != nullptr && prev.Status == 200) *Answer = prev.Body;
+      item[c] = (item[c] + 1) % 6;
+      TLoadRequest req = Event(s, "tvUsers", std::to_string(item[c]));
+      req.Target = "/partial";
+      return req;
+    }
     if (prev.Status != 0) Follow(s, prev);
     const bool post = postNext[c];
     postNext[c] = !post;
@@ -172,7 +198,7 @@ void TDemoSite::SignOut(std::vector<TBrowserSession>& Sessions) {
     TBrowserSession& s = *current[c];
     switch (step[c]++) {
       case 0: return Get(s);
-      case 1: return s.Body.find("id=\"btClose\"") != std::string::npos ? Event(s, "btClose", "") : Get(s);
+      case 1: return s.HasClose ? Event(s, "btClose", "") : Get(s);
       case 2: return Get(s);
       default: return Event(s, "btLogout", "");
     }

@@ -92,17 +92,24 @@ void SignedInRuns(int SizeIndex) {
   std::vector<TBrowserSession> open(50);
   const std::size_t failures = site.SignIn(open, 8, true);
   const long after = ResidentKiB();
-  const std::string page = open.front().Body;
+  const std::string page = site.Fetch(open.front());  // the bytes of the static baseline
   std::printf("%-7s settings page %zu bytes; 50 sessions with it open add %.1f MiB (%.0f KiB each)%s\n", size.Name,
               page.size(), static_cast<double>(after - before) / 1024.0, static_cast<double>(after - before) / 50.0, failures ? "  (failures!)" : "");
   for (std::size_t n : {1u, 8u}) {
     std::vector<TBrowserSession> clicking(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(n));
     TLoadReport click = site.Clicks(clicking, std::chrono::milliseconds(2000));
-    TLoadReport file = site.Static(clicking.front().Body, n, std::chrono::milliseconds(2000));
+    TLoadReport file = site.Static(page, n, std::chrono::milliseconds(2000));
     const double clicksPerSecond = click.RoundTripsPerSecond / 2;
     std::printf("%-7s %2zu sessions: %8.1f clicks/s (p50 %.2f ms), static %8.1f/s (p50 %.2f ms), ratio %.3f%s\n",
                 size.Name, n, clicksPerSecond, click.P50Milliseconds, file.RoundTripsPerSecond, file.P50Milliseconds,
                 clicksPerSecond / file.RoundTripsPerSecond, click.Failures + file.Failures ? "  (failures!)" : "");
+    // The same clicks answered by partial updates, against their answer's bytes served statically.
+    std::string answer;
+    TLoadReport partial = site.Clicks(clicking, std::chrono::milliseconds(2000), true, &answer);
+    TLoadReport same = site.Static(answer, n, std::chrono::milliseconds(2000));
+    std::printf("%-7s %2zu sessions, partial updates (%zu bytes): %8.1f clicks/s (p50 %.2f ms), static %8.1f/s, ratio %.3f%s\n",
+                size.Name, n, answer.size(), partial.RoundTripsPerSecond, partial.P50Milliseconds, same.RoundTripsPerSecond,
+                partial.RoundTripsPerSecond / same.RoundTripsPerSecond, partial.Failures + same.Failures ? "  (failures!)" : "");
   }
   site.SignOut(open);
   site.SignOut(warm);

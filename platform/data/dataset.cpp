@@ -80,7 +80,7 @@ void TDataSet::Open() {
   SetRows(std::move(rows));
   for (auto& field : FFields) FFieldsByName.emplace(field->FieldName(), field.get());
   FState = dsBrowse;
-  SetPosition(Records().empty() ? -1 : 0, Records().empty(), true);
+  SetPosition(Records().Empty() ? -1 : 0, Records().Empty(), true);
 }
 
 void TDataSet::Close() {
@@ -106,13 +106,13 @@ void TDataSet::SetRows(TRows Rows) {
   ++FChangeCount;
 }
 
-std::vector<TDataSet::TRecord>& TDataSet::ChangeRecords() {
+TRecordSet& TDataSet::ChangeRecords() {
   if (!FOwnRows) {
     FOwnRows = std::make_shared<TRecordSet>(*FRows);
     FRows = FOwnRows;
   }
   ++FChangeCount;
-  return FOwnRows->Change();
+  return *FOwnRows;
 }
 
 void TDataSet::SetPosition(int RecNo, bool AtEof, bool AtBof) {
@@ -124,7 +124,7 @@ void TDataSet::SetPosition(int RecNo, bool AtEof, bool AtBof) {
 void TDataSet::First() {
   CheckBrowseMode();
   if (DoIsStale()) SetRows(DoReload());
-  SetPosition(Records().empty() ? -1 : 0, Records().empty(), true);
+  SetPosition(Records().Empty() ? -1 : 0, Records().Empty(), true);
 }
 
 void TDataSet::Next() {
@@ -141,7 +141,7 @@ void TDataSet::Prior() {
 
 void TDataSet::Last() {
   CheckBrowseMode();
-  SetPosition(RecordCount() - 1, true, Records().empty());
+  SetPosition(RecordCount() - 1, true, Records().Empty());
 }
 
 bool TDataSet::Eof() const { return FEof; }
@@ -192,7 +192,7 @@ void TDataSet::Edit() {
   CheckActive();
   if (FState != dsBrowse) return;
   if (FCurrent < 0) throw EDatabaseError("Cannot perform this operation on an empty dataset");
-  FBuffer = Records()[static_cast<std::size_t>(FCurrent)];
+  FBuffer = Records()[FCurrent];
   FModified = false;
   FState = dsEdit;
 }
@@ -217,13 +217,12 @@ void TDataSet::Post() {
   // The state and the buffer change only once the record is stored: a failing write leaves
   // both as they were, so the caller can correct the values and post again.
   bool inserting = FState == dsInsert;
-  TRecord stored = DoPost(FBuffer, inserting ? nullptr : &Records()[static_cast<std::size_t>(FCurrent)]);
+  TRecord stored = DoPost(FBuffer, inserting ? nullptr : &Records()[FCurrent]);
   if (inserting) {
     FCurrent = std::min(FInsertAt, RecordCount());
-    std::vector<TRecord>& records = ChangeRecords();
-    records.insert(records.begin() + FCurrent, std::move(stored));
+    ChangeRecords().Insert(FCurrent, std::move(stored));
   } else {
-    ChangeRecords()[static_cast<std::size_t>(FCurrent)] = std::move(stored);
+    ChangeRecords().Replace(FCurrent, std::move(stored));
   }
   FBuffer = {};
   FModified = false;
@@ -244,12 +243,11 @@ void TDataSet::Delete() {
   Cancel();
   if (inserting) return;  // the new record was never stored: dropping it is the delete
   if (FCurrent < 0) throw EDatabaseError("Cannot perform this operation on an empty dataset");
-  DoDelete(Records()[static_cast<std::size_t>(FCurrent)]);
-  std::vector<TRecord>& records = ChangeRecords();
-  records.erase(records.begin() + FCurrent);
+  DoDelete(Records()[FCurrent]);
+  ChangeRecords().Erase(FCurrent);
   // The next record takes the deleted one's place; past the last one the cursor is at Eof.
   if (FCurrent < RecordCount()) SetPosition(FCurrent, false, false);
-  else SetPosition(RecordCount() - 1, true, Records().empty());
+  else SetPosition(RecordCount() - 1, true, Records().Empty());
 }
 
 const Variant& TDataSet::CurrentValue(int FieldIndex) const {
@@ -260,7 +258,7 @@ const Variant& TDataSet::CurrentValue(int FieldIndex) const {
 
 const Variant& TDataSet::StoredValue(int FieldIndex) const {
   if (FState == dsInsert || FCurrent < 0) return NullValue();
-  return Records()[static_cast<std::size_t>(FCurrent)].Values[static_cast<std::size_t>(FieldIndex)];
+  return Records()[FCurrent].Values[static_cast<std::size_t>(FieldIndex)];
 }
 
 void TDataSet::SetCurrentValue(int FieldIndex, Variant Value) {

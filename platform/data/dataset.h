@@ -172,9 +172,9 @@ class TDataSet : public TComponent {
   const Variant& CurrentValue(int FieldIndex) const;
   const Variant& StoredValue(int FieldIndex) const;
   void SetCurrentValue(int FieldIndex, Variant Value);
-  const std::vector<TRecord>& Records() const { return FRows->Records(); }
+  const TRecordSet& Records() const { return *FRows; }
   // The records to change: the set's own copy, made on first use after each load.
-  std::vector<TRecord>& ChangeRecords();
+  TRecordSet& ChangeRecords();
   void SetRows(TRows Rows);
   TTextIndex::TTextOf TextOf(int FieldIndex, bool CaseInsensitive) const;
   const TTextIndex& Index(int FieldIndex, bool CaseInsensitive);

@@ -8,16 +8,61 @@ std::string FoldText(std::string Text) {
   return Text;
 }
 
-std::vector<TDataRecord>& TRecordSet::Change() {
+TRecordSet::TRecordSet(std::vector<TDataRecord> Records) {
+  FRecords.reserve(Records.size());
+  for (TDataRecord& record : Records) FRecords.push_back(std::make_shared<const TDataRecord>(std::move(record)));
+}
+
+TRecordSet::TRecordSet(std::vector<TDataRecord> Records, const TRecordSet& Previous) {
+  FRecords.reserve(Records.size());
+  std::size_t old = 0;
+  for (TDataRecord& record : Records) {
+    while (old < Previous.FRecords.size() && Previous.FRecords[old]->RowId < record.RowId) ++old;
+    if (old < Previous.FRecords.size() && *Previous.FRecords[old] == record) FRecords.push_back(Previous.FRecords[old]);
+    else FRecords.push_back(std::make_shared<const TDataRecord>(std::move(record)));
+  }
+  if (FRecords.size() != Previous.FRecords.size()) return;
+  // An index answers record numbers by a field's value: it holds as long as each record number
+  // holds the same value there.
+  std::lock_guard guard(Previous.FIndexLock);
+  for (const auto& [key, index] : Previous.FIndexes) {
+    bool same = true;
+    for (std::size_t r = 0; same && r < FRecords.size(); ++r)
+      same = FRecords[r] == Previous.FRecords[r] ||
+             FRecords[r]->Values[static_cast<std::size_t>(key.first)] ==
+                 Previous.FRecords[r]->Values[static_cast<std::size_t>(key.first)];
+    if (same) FIndexes.emplace(key, index);
+  }
+}
+
+TRecordSet::TRecordSet(const TRecordSet& Other) : FRecords(Other.FRecords) {
+  std::lock_guard guard(Other.FIndexLock);
+  FIndexes = Other.FIndexes;
+}
+
+void TRecordSet::DropIndexes() {
   std::lock_guard guard(FIndexLock);
   FIndexes.clear();
-  return FRecords;
+}
+
+void TRecordSet::Insert(int RecNo, TDataRecord Record) {
+  DropIndexes();
+  FRecords.insert(FRecords.begin() + RecNo, std::make_shared<const TDataRecord>(std::move(Record)));
+}
+
+void TRecordSet::Replace(int RecNo, TDataRecord Record) {
+  DropIndexes();
+  FRecords[static_cast<std::size_t>(RecNo)] = std::make_shared<const TDataRecord>(std::move(Record));
+}
+
+void TRecordSet::Erase(int RecNo) {
+  DropIndexes();
+  FRecords.erase(FRecords.begin() + RecNo);
 }
 
 TTextIndex::TTextOf TRecordSet::TextOf(int Field, TFieldType Type, bool CaseInsensitive) const {
   return [this, Field, Type, CaseInsensitive](int RecNo) {
-    std::string text =
-        FieldText(Type, FRecords[static_cast<std::size_t>(RecNo)].Values[static_cast<std::size_t>(Field)]);
+    std::string text = FieldText(Type, (*this)[RecNo].Values[static_cast<std::size_t>(Field)]);
     return CaseInsensitive ? FoldText(std::move(text)) : text;
   };
 }
@@ -25,6 +70,6 @@ TTextIndex::TTextOf TRecordSet::TextOf(int Field, TFieldType Type, bool CaseInse
 const TTextIndex& TRecordSet::Index(int Field, TFieldType Type, bool CaseInsensitive) const {
   std::lock_guard guard(FIndexLock);
   auto& slot = FIndexes[{Field, CaseInsensitive}];
-  if (!slot) slot = std::make_unique<const TTextIndex>(Count(), TextOf(Field, Type, CaseInsensitive));
+  if (!slot) slot = std::make_shared<const TTextIndex>(Count(), TextOf(Field, Type, CaseInsensitive));
   return *slot;
 }

@@ -137,8 +137,18 @@ TSQLiteDatabase::TSnapshot TSQLiteDatabase::Snapshot(const std::string& Key, TSQ
     table = slot.get();
   }
   std::lock_guard guard(table->Lock);
-  if (table->Current.Rows && table->Current.Marker == Marker()) return table->Current;
-  // Replaced only once the new rows are read: a failing read leaves the current snapshot.
-  table->Current = Read(Handle, Load);
+  const TChangeMarker marker = Marker();
+  if (table->Current.Rows && table->Current.Marker == marker) return table->Current;
+  // Replaced only once the new rows are read: a failing read leaves the current snapshot. The
+  // marker says only that the database changed: rows all as they were keep the current snapshot,
+  // and a new one takes over the records and indexes that the change left alone.
+  std::vector<TDataRecord> rows = Load(Handle);
+  if (!table->Current.Rows) {
+    table->Current = {std::make_shared<const TRecordSet>(std::move(rows)), marker};
+    return table->Current;
+  }
+  auto next = std::make_shared<const TRecordSet>(std::move(rows), *table->Current.Rows);
+  if (!next->SameRecords(*table->Current.Rows)) table->Current.Rows = std::move(next);
+  table->Current.Marker = marker;
   return table->Current;
 }

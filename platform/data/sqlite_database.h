@@ -7,8 +7,9 @@
 //   commit by any other handle (this process's or another's), and a count of the commits of
 //   this process's handles, taken by their commit hooks.
 // - One snapshot of each table's records, shared by every data set on it, with its lookup
-//   indexes. A snapshot is immutable; once the marker moves, the next reader loads a new one and
-//   the old one lives on in the data sets still reading it.
+//   indexes. A snapshot is immutable; once the marker moves, the next reader reads the table
+//   again, and rows that differ make a new snapshot, while the old one lives on in the data sets
+//   still reading it.
 // A file is shared under its canonical path; an in-memory database belongs to its connection
 // alone (one handle, which also watches).
 // Thread-safe: sessions on a worker pool use it in parallel.

@@ -23,11 +23,12 @@ class TComponentEditor : public TObject {
   virtual std::string GetVerb(int Index);
   virtual int GetVerbCount();
 
+  // The edited component; null once it is gone (a verb may delete it).
   TComponent* Component() const { return FComponent; }
   TDesigner* GetDesigner() const { return FDesigner; }
 
  private:
-  TComponent* FComponent;
+  TComponentRef<TComponent> FComponent;
   TDesigner* FDesigner;
 };
 

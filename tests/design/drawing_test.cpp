@@ -3,53 +3,23 @@
 // under artefacts/design in the build folder), then closed with their own buttons.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include "design/uIWAboutKELSecurity.h"
 #include "design/uIWFormPolicyDesignerProp.h"
-#include "desktop/qt/form_view.h"
 #include "form_policy_fixture.h"
+#include "shown_dialog.h"
 
 namespace {
-// Runs Act once the dialog is shown; a dialog that Act left open is ended so the test goes on.
-void WhileShown(const std::function<void(TQtFormView&)>& Act) {
-  QTimer::singleShot(0, [Act] {
-    TQtFormView* view = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* v = dynamic_cast<TQtFormView*>(w); v != nullptr && v->isVisible()) view = v;
-    if (view == nullptr) {
-      ADD_FAILURE() << "no dialog shown";
-      return;
-    }
-    Act(*view);
-    if (view->isVisible()) {
-      ADD_FAILURE() << "the dialog was left open";
-      view->done(mrAbort);
-    }
-  });
-}
-
-template <class T>
-T* Widget(const TQtFormView& View, const char* Name) {
-  T* w = View.findChild<T*>(Name);
-  EXPECT_NE(w, nullptr) << Name;
-  return w;
-}
-
 QImage Grab(TQtFormView& View, const std::string& Artefact) {
   QApplication::processEvents();
-  const QImage shown = View.grab().toImage();
-  std::filesystem::create_directories(KEL_ARTEFACT_DIR);
-  EXPECT_TRUE(shown.save(QString::fromStdString(std::string(KEL_ARTEFACT_DIR) + "/" + Artefact + ".png")));
-  return shown;
+  return GrabKept(View, KEL_ARTEFACT_DIR, Artefact);
 }
 
 TEST(DesignDrawing, TheAboutBoxShowsItsTitleWithTheVersionAndItsBannerAndClosesWithOk) {
@@ -123,10 +93,3 @@ TEST(DesignDrawing, TheFormPolicyDialogShowsTheTreesAsThePropertyEditorFilledThe
   EXPECT_EQ(f.StoredPolicies("frmOrders"), std::vector<std::string>{"CanEdit|Label1,Button1|1"});
 }
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

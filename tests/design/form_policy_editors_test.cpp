@@ -11,29 +11,13 @@
 #include "design/uIWFormPolicyDesignerProp.h"
 #include "design/uIWSecuReg.h"
 #include "designtime/registry.h"
+#include "error_of.h"
 #include "form_policy_fixture.h"
+#include "form_policy_trees.h"
 
 namespace {
 const TSecurityRows kStored{.Permissions = {{"CanEdit", "Label1,Gone,Button1", "frmOrders", 1},
                                             {"Elsewhere", "Label1", "frmOther", 0}}};
-
-std::string ErrorOf(const std::function<void()>& Action) {
-  try {
-    Action();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return "";
-}
-
-// Adds a policy node of that type with one child per component, as the dialog's own code does.
-void AddPolicyNode(TfrmFormPolicy& Dialog, const std::string& Name, int Type, const std::vector<std::string>& Components) {
-  TTreeNodes& nodes = Dialog.tvPolicies->Items();
-  TTreeNode* policy = nodes.Add(nullptr, Name);
-  policy->SetImageIndex(Type);
-  policy->SetSelectedIndex(Type);
-  for (const std::string& c : Components) nodes.AddChild(policy, c)->SetImageIndex(TfrmFormPolicy::GovernedComponentImage);
-}
 
 class FormPolicyPropertyTest : public testing::Test {
  protected:

@@ -10,6 +10,7 @@
 #include "design/uIWSecuReg.h"
 #include "designtime/designer.h"
 #include "desktop/modal_runner.h"
+#include "error_of.h"
 #include "recording_table.h"
 
 namespace {
@@ -21,14 +22,6 @@ class SecManEditorTest : public testing::Test {
     std::vector<bool> Open;
   };
 
-  std::string ErrorOf(const std::function<void()>& Action) {
-    try {
-      Action();
-    } catch (const Exception& e) {
-      return e.Message();
-    }
-    return "";
-  }
   std::vector<bool> OpenStates() const {
     std::vector<bool> open;
     for (TDataSet* d : Tables) open.push_back(d->Active());

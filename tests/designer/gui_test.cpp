@@ -5,12 +5,16 @@
 // are grabbed as PNGs under artefacts/designer in the build folder.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -20,12 +24,14 @@
 #include "design_host.h"
 #include "design_surface.h"
 #include "designer_fixture.h"
+#include "designtime/palette_bitmap.h"
 #include "desktop/modal_runner.h"
 #include "desktop/qt/form_view.h"
 #include "main_window.h"
 #include "object_inspector.h"
 #include "palette_bar.h"
 #include "rtl/typinfo.h"
+#include "shown_dialog.h"
 #include "web/controls/button.h"
 
 namespace {
@@ -33,8 +39,7 @@ bool Contains(const std::string& Text, const std::string& Part) { return Text.fi
 
 void Keep(QWidget& Widget, const char* Name) {
   QApplication::processEvents();
-  QDir().mkpath(KEL_ARTEFACT_DIR);
-  EXPECT_TRUE(Widget.grab().save(QString(KEL_ARTEFACT_DIR) + "/" + Name + ".png"));
+  GrabKept(Widget, KEL_ARTEFACT_DIR, Name);
 }
 
 class DesignerWindow : public testing::Test {
@@ -97,6 +102,22 @@ TEST_F(DesignerWindow, ClickSelectsTheInspectorEditsAVerbRunsFromTheContextMenuA
   EXPECT_EQ(Window.windowTitle(), "MainForm (TMainForm.dfm) - kelsec-designer");
   EXPECT_TRUE(Contains(Files.Read("TMainForm.dfm"), "Caption = 'Store'"));
   Keep(Window, "designer_saved");
+}
+
+TEST_F(DesignerWindow, ThePackagesPaletteButtonsShowTheBitmapsTheLoadedPackageCarries) {
+  for (const char* name : {"TkelIWSecurityDlg", "TkelIWFormPolicyDlg", "TkelIWChangePasswordDlg"}) {
+    const TClassInfo* cls = FindClassInfo(name);
+    ASSERT_NE(cls, nullptr) << name;
+    const std::optional<std::string> bitmap = PaletteBitmap(*cls);
+    ASSERT_TRUE(bitmap.has_value()) << name;
+    const QImage carried = QImage::fromData(reinterpret_cast<const uchar*>(bitmap->data()), static_cast<int>(bitmap->size()), "BMP");
+    ASSERT_EQ(carried.size(), QSize(24, 24)) << name;
+    QToolButton* button = Window.PaletteBar().ButtonOf(name);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_EQ(button->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_RGB32),
+              carried.convertToFormat(QImage::Format_RGB32))
+        << name << " shows a lettered tile, not its bitmap";
+  }
 }
 
 TEST_F(DesignerWindow, PaletteClickThenSurfaceClickPlacesAUniquelyNamedComponentAndDeleteRemovesIt) {
@@ -165,6 +186,37 @@ TEST_F(DesignerWindow, DragMovesTheSelectionAndAHandleResizesIt) {
   EXPECT_EQ(reports->Left, 236);
 }
 
+TEST_F(DesignerWindow, FileCloseAsksToSaveAModifiedFormCancelKeepsItOpenAndDiscardClosesItUnsaved) {
+  QAction* close = nullptr;
+  for (QAction* action : Window.menuBar()->findChildren<QAction*>())
+    if (action->text() == "&Close") close = action;
+  ASSERT_NE(close, nullptr);
+  const std::string stored = ReadLayoutFile(Files.Path("TMainForm.dfm"));
+  Page().Root().FindComponent("btSampleSave")->SetName("btStore");
+  Page().Designer().Modified();
+  auto answerWith = [](QMessageBox::StandardButton Button, QString& Asked) {
+    QTimer::singleShot(0, [Button, &Asked] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        Asked = box->text();
+        box->button(Button)->click();
+      }
+    });
+  };
+  QString asked;
+  answerWith(QMessageBox::Cancel, asked);
+  close->trigger();
+  EXPECT_EQ(asked, "Save changes to MainForm?");
+  ASSERT_EQ(Window.CurrentForm(), &Page()) << "Cancel keeps the form open";
+
+  asked.clear();
+  answerWith(QMessageBox::Discard, asked);
+  close->trigger();
+  EXPECT_EQ(asked, "Save changes to MainForm?");
+  EXPECT_EQ(Host.FindForm("MainForm"), nullptr);
+  EXPECT_EQ(Window.CurrentForm(), Host.FindForm("SecurityData"));
+  EXPECT_EQ(ReadLayoutFile(Files.Path("TMainForm.dfm")), stored) << "Discard writes nothing";
+}
+
 TEST_F(DesignerWindow, AnEditorsErrorIsShownInAMessageBoxAndTheFormGoesOn) {
   TDesignForm& module = *Host.FindForm("SecurityData");
   auto* manager = static_cast<TkelSecurityManager*>(module.Root().FindComponent("SecurityManager"));
@@ -184,9 +236,3 @@ TEST_F(DesignerWindow, AnEditorsErrorIsShownInAMessageBoxAndTheFormGoesOn) {
   EXPECT_FALSE(module.Designer().IsModified());
 }
 }  // namespace
-
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
-}

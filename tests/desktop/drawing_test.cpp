@@ -5,51 +5,22 @@
 // would, down to the button that closes the dialog.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
-
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include "core_interface/form_policy_dialog.h"
 #include "core_interface/permissions_dialog.h"
 #include "core_interface/security_manager.h"
-#include "desktop/modal_runner.h"
-#include "desktop/qt/form_view.h"
+#include "form_policy_trees.h"
 #include "security_fixture.h"
+#include "shown_dialog.h"
 #include "test_form.h"
 
 namespace {
-
-// Runs Act once the dialog is shown, and makes sure the dialog ends even when a check failed.
-void WhileShown(const std::function<void(TQtFormView&)>& Act) {
-  QTimer::singleShot(0, [Act] {
-    TQtFormView* view = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* v = dynamic_cast<TQtFormView*>(w); v != nullptr && v->isVisible()) view = v;
-    if (view == nullptr) {
-      ADD_FAILURE() << "no dialog shown";
-      return;
-    }
-    Act(*view);
-    if (view->isVisible()) {
-      ADD_FAILURE() << "the dialog was left open";
-      view->done(mrAbort);
-    }
-  });
-}
-
-template <class T>
-T* Widget(const TQtFormView& View, const std::string& Name) {
-  T* w = View.findChild<T*>(QString::fromStdString(Name));
-  EXPECT_NE(w, nullptr) << Name;
-  return w;
-}
 
 QRect Box(const TControl& C) { return QRect(C.Left, C.Top, C.Width, C.Height); }
 
@@ -71,9 +42,7 @@ std::string Text(const QRect& R) {
 QImage CheckDrawnAtLayout(TQtFormView& View, const std::string& Artefact) {
   QApplication::processEvents();
   if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
-  const QImage shown = View.grab().toImage();
-  std::filesystem::create_directories(KEL_ARTEFACT_DIR);
-  EXPECT_TRUE(shown.save(QString::fromStdString(std::string(KEL_ARTEFACT_DIR) + "/" + Artefact + ".png")));
+  const QImage shown = GrabKept(View, KEL_ARTEFACT_DIR, Artefact);
   EXPECT_EQ(shown.size(), QSize(View.Form().ClientWidth, View.Form().ClientHeight));
   for (TControl* c : View.Form().ControlList()) {
     QWidget* w = Widget<QWidget>(View, c->Name());
@@ -195,7 +164,7 @@ TEST(Drawing, ThePermissionsDialogShowsTheTableAndAddsWhatTheUserTypes) {
     QApplication::processEvents();
     EXPECT_EQ(tree->topLevelItemCount(), 4);
     EXPECT_EQ(tree->currentItem()->text(0), "Audit");
-    view.grab().save(QString::fromStdString(std::string(KEL_ARTEFACT_DIR) + "/TfrmPermissionsDlg_added.png"));
+    GrabKept(view, KEL_ARTEFACT_DIR, "TfrmPermissionsDlg_added");
     QTest::mouseClick(Widget<QPushButton>(view, "btClose"), Qt::LeftButton);
   });
   EXPECT_EQ(dialog->ShowModal(), mrOk);
@@ -204,22 +173,12 @@ TEST(Drawing, ThePermissionsDialogShowsTheTableAndAddsWhatTheUserTypes) {
 
 TEST(Drawing, TheFormPolicyDialogShowsBothTreesAndTakesTheUsersEdits) {
   auto dialog = MakeForm<TfrmFormPolicy>();
-  TTreeNodes& components = dialog->tvComponents->Items();
-  for (auto [cls, image, name] : {std::tuple{"TButton", 3, "btSave"}, std::tuple{"TLabel", 1, "lbName"}}) {
-    TTreeNode* node = components.Add(nullptr, cls);
-    node->SetImageIndex(image);
-    node->SetSelectedIndex(image);
-    components.AddChild(node, name);
-  }
-  TTreeNode* policy = dialog->tvPolicies->Items().Add(nullptr, "HideSalary");
-  policy->SetImageIndex(1);
-  policy->SetSelectedIndex(1);
-  TTreeNode* governed = dialog->tvPolicies->Items().AddChild(policy, "edSalary");
-  governed->SetImageIndex(TfrmFormPolicy::GovernedComponentImage);
-  governed->SetSelectedIndex(TfrmFormPolicy::GovernedComponentImage);
+  AddClassNode(*dialog, "TButton", 3, {"btSave"});
+  AddClassNode(*dialog, "TLabel", 1, {"lbName"});
+  TTreeNode* policy = AddPolicyNode(*dialog, "HideSalary", 1, {"edSalary"});
   dialog->tvComponents->FullExpand();
   dialog->tvPolicies->FullExpand();
-  dialog->tvComponents->SetSelected(components.GetFirstNode());
+  dialog->tvComponents->SetSelected(dialog->tvComponents->Items().GetFirstNode());
   WhileShown([&](TQtFormView& view) {
     const QImage shown = CheckDrawnAtLayout(view, "TfrmFormPolicy");
     auto* componentTree = Widget<QTreeWidget>(view, "tvComponents");
@@ -233,7 +192,7 @@ TEST(Drawing, TheFormPolicyDialogShowsBothTreesAndTakesTheUsersEdits) {
     Widget<QRadioButton>(view, "rgPolicyType_3")->click();
     QApplication::processEvents();
     EXPECT_EQ(Item(policyTree, "HideSalary")->childCount(), 2);
-    view.grab().save(QString::fromStdString(std::string(KEL_ARTEFACT_DIR) + "/TfrmFormPolicy_edited.png"));
+    GrabKept(view, KEL_ARTEFACT_DIR, "TfrmFormPolicy_edited");
     QTest::mouseClick(Widget<QPushButton>(view, "btOK"), Qt::LeftButton);
   });
   EXPECT_EQ(dialog->ShowModal(), mrOk);
@@ -247,10 +206,3 @@ TEST(Drawing, TheFormPolicyDialogShowsBothTreesAndTakesTheUsersEdits) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -3,6 +3,7 @@
 
 #include "core_interface/form_policy_dialog.h"
 #include "desktop/modal_runner.h"
+#include "form_policy_trees.h"
 
 namespace {
 
@@ -31,25 +32,11 @@ class FormPolicyDialog : public ::testing::Test {
  protected:
   // Filled as its opener fills it: classes with their components, policies with theirs.
   FormPolicyDialog() {
-    TTreeNodes& components = Dialog->tvComponents->Items();
-    for (auto [cls, image, names] : {std::tuple{"TButton", 3, std::vector<std::string>{"btSave"}},
-                                     std::tuple{"TEdit", 2, std::vector<std::string>{"edSalary"}},
-                                     std::tuple{"TLabel", 1, std::vector<std::string>{"lbName", "lbSalary"}}}) {
-      TTreeNode* node = components.Add(nullptr, cls);
-      node->SetImageIndex(image);
-      node->SetSelectedIndex(image);
-      for (const std::string& n : names) components.AddChild(node, n);
-    }
-    TTreeNodes& policies = Dialog->tvPolicies->Items();
-    TTreeNode* hide = policies.Add(nullptr, "HideSalary");
-    hide->SetImageIndex(1);
-    hide->SetSelectedIndex(1);
-    TTreeNode* salary = policies.AddChild(hide, "edSalary");
-    salary->SetImageIndex(4);
-    salary->SetSelectedIndex(4);
-    TTreeNode* readOnly = policies.Add(nullptr, "ReadOnlyName");
-    readOnly->SetImageIndex(3);
-    readOnly->SetSelectedIndex(3);
+    AddClassNode(*Dialog, "TButton", 3, {"btSave"});
+    AddClassNode(*Dialog, "TEdit", 2, {"edSalary"});
+    AddClassNode(*Dialog, "TLabel", 1, {"lbName", "lbSalary"});
+    AddPolicyNode(*Dialog, "HideSalary", 1, {"edSalary"});
+    AddPolicyNode(*Dialog, "ReadOnlyName", 3, {});
   }
 
   TModalResult Show(const std::function<void(TfrmFormPolicy&)>& Script, TButton* TfrmFormPolicy::*Close = &TfrmFormPolicy::btOK) {

@@ -8,6 +8,7 @@
 #include "core_interface/form_policy_dialog.h"
 #include "core_interface/permissions_dialog.h"
 #include "core_interface/security_manager.h"
+#include "form_policy_trees.h"
 #include "security_fixture.h"
 #include "test_form.h"
 
@@ -34,26 +35,13 @@ int ShowPermissions() {
 
 int ShowFormPolicy() {
   auto dialog = MakeForm<TfrmFormPolicy>();
-  TTreeNodes& components = dialog->tvComponents->Items();
-  for (auto [cls, image, names] : {std::tuple{"TButton", 3, std::vector<std::string>{"btSave", "btCancel"}},
-                                   std::tuple{"TEdit", 2, std::vector<std::string>{"edName", "edSalary"}},
-                                   std::tuple{"TLabel", 1, std::vector<std::string>{"lbName", "lbSalary"}}}) {
-    TTreeNode* node = components.Add(nullptr, cls);
-    node->SetImageIndex(image);
-    node->SetSelectedIndex(image);
-    for (const std::string& n : names) components.AddChild(node, n);
-  }
-  TTreeNode* policy = dialog->tvPolicies->Items().Add(nullptr, "HideSalary");
-  policy->SetImageIndex(1);
-  policy->SetSelectedIndex(1);
-  for (const char* name : {"edSalary", "lbSalary"}) {
-    TTreeNode* c = dialog->tvPolicies->Items().AddChild(policy, name);
-    c->SetImageIndex(TfrmFormPolicy::GovernedComponentImage);
-    c->SetSelectedIndex(TfrmFormPolicy::GovernedComponentImage);
-  }
+  AddClassNode(*dialog, "TButton", 3, {"btSave", "btCancel"});
+  AddClassNode(*dialog, "TEdit", 2, {"edName", "edSalary"});
+  AddClassNode(*dialog, "TLabel", 1, {"lbName", "lbSalary"});
+  AddPolicyNode(*dialog, "HideSalary", 1, {"edSalary", "lbSalary"});
   dialog->tvComponents->FullExpand();
   dialog->tvPolicies->FullExpand();
-  dialog->tvComponents->SetSelected(components.GetFirstNode());
+  dialog->tvComponents->SetSelected(dialog->tvComponents->Items().GetFirstNode());
   std::cout << "modal result " << dialog->ShowModal() << "\npolicy tree:\n";
   PrintTree(*dialog->tvPolicies);
   return 0;

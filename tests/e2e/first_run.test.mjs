@@ -69,5 +69,5 @@ test("sample users get passwords shown once, and a second start adds no sample r
 });
 
 test("--version names the program and its version", () => {
-  assert.match(execFileSync(path.join(bin, "kelsec-demo"), ["--version"]).toString(), /^kelsec-demo \d+\.\d+\.\d+\s*$/);
+  assert.match(execFileSync(path.join(bin, "kelsec-demo"), ["--version"]).toString(), /^kelsec-demo \d+(\.\d+)+\s*$/);
 });

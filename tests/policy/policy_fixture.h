@@ -11,6 +11,7 @@
 #include "policy/uIWFormPolicyDesigner.h"
 #include "policy/uIWFormPolicyDlg.h"
 #include "security_fixture.h"
+#include "tree_outline.h"
 #include "web/controls/button.h"
 #include "web/controls/edit.h"
 #include "web/controls/label.h"
@@ -45,8 +46,6 @@ struct TPolicySession {
   TPolicyHostPage* Host;
 };
 
-// Each entry in flat order as its plain text, a child as "parent/child".
-std::vector<std::string> Outline(const TIWTreeView& Tree);
 // Each entry as "name|plain text|tag|image|open image|closed image".
 std::vector<std::string> Describe(const TIWTreeView& Tree);
 // The index of the first entry whose plain text is Text (a child as "parent/child"); raises when

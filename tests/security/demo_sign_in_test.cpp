@@ -3,7 +3,13 @@
 // Login raises (a database error) leave nothing behind, and the typed password nowhere.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <sodium.h>
 #include <sqlite3.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "demo_settings.h"
 #include "first_run.h"
@@ -69,3 +75,46 @@ TEST(DemoSignIn, OnlyASuccessfulSignInKeepsItsObjectsInTheSession) {
   }
 }
 }  // namespace
+
+// Sessions hold only their cursors and pages: the table rows, their indexes and the database
+// handles are the process's, shared. Signing in, opening the settings page, closing it and
+// signing out again and again leaves the heap as it was.
+TEST(DemoSignIn, TenThousandSignInsAndOutsLeaveNothingBehind) {
+  // Each sign-in stamps the user's row; in memory-backed files the commits cost no disk syncs.
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string kept = tmp != nullptr ? tmp : "";
+  if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
+  TTempDatabase file;
+  if (tmp != nullptr) setenv("TMPDIR", kept.c_str(), 1);
+  else unsetenv("TMPDIR");
+  PrepareDemoDatabase(file.Path(), false);
+  {
+    // A hash at the lowest cost, so that the cycles measure the sessions and not the hashing.
+    char hash[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str_alg(hash, kTyped, std::strlen(kTyped), crypto_pwhash_OPSLIMIT_MIN,
+                                    crypto_pwhash_MEMLIMIT_MIN, crypto_pwhash_ALG_ARGON2ID13),
+              0);
+    TSQLiteConnection connection(nullptr);
+    connection.SetDatabaseName(file.Path());
+    connection.ExecuteScript(std::string("UPDATE users SET Password = '") + hash + "' WHERE UserName = 'admin'");
+  }
+  DemoSettings().DatabasePath = file.Path();
+  auto cycle = [] {
+    TIWTestSession session;
+    CreateForm<TLoginForm>()->Show();
+    session.Render();
+    ASSERT_EQ(session.Click("btLogin", {{"edUserName", "admin"}, {"edPassword", kTyped}}), TEventOutcome::Ran);
+    session.Render();
+    ASSERT_NE(dynamic_cast<TMainForm*>(session.ActiveForm()), nullptr);
+    ASSERT_EQ(session.Click("btSecurity"), TEventOutcome::Ran);
+    session.Render();
+    ASSERT_EQ(session.Click("btClose"), TEventOutcome::Ran);
+    session.Render();
+    ASSERT_EQ(session.Click("btLogout"), TEventOutcome::Ran);
+  };
+  for (int i = 0; i < 100; ++i) cycle();
+  const std::size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < 10000; ++i) cycle();
+  const std::size_t after = mallinfo2().uordblks;
+  EXPECT_LT(after > before ? after - before : 0, 256u * 1024u) << "bytes held after 10,000 cycles";
+}

@@ -9,6 +9,7 @@
 
 #include "security_fixture.h"
 #include "temp_database.h"
+#include "tree_outline.h"
 #include "web/engine/test_session.h"
 #include "web/controls/tree_view.h"
 #include "security/uIWSecDlg.h"
@@ -34,8 +35,6 @@ struct TLooseDatabase {
   TTempDatabase File;
 };
 
-// Each item of the tree in flat order as its plain text, a child as "parent/child".
-std::vector<std::string> Outline(const TIWTreeView& Tree);
 // Each item as "name|plain text|image|open image|closed image".
 std::vector<std::string> Describe(const TIWTreeView& Tree);
 

@@ -2,8 +2,7 @@
 // manager, and its published properties.
 #include <gtest/gtest.h>
 
-#include <functional>
-
+#include "error_of.h"
 #include "sec_dlg_fixture.h"
 #include "web/engine/internal_files.h"
 #include "rtl/resources.h"
@@ -21,15 +20,6 @@ const TSecurityRows kRows{.Users = {{"alice"}, {"bob"}},
 
 std::vector<TSQLiteTable*> Tables(const TSecurityFixture& Db) {
   return {Db.Users, Db.UserPermissions, Db.Groups, Db.GroupPermissions, Db.GroupMembers, Db.Permissions};
-}
-
-std::string ErrorOf(const std::function<void()>& Action) {
-  try {
-    Action();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return "";
 }
 
 TEST(SecurityDlgExecute, WithoutSecurityManagerRaisesAndCreatesNoPage) {

@@ -115,3 +115,19 @@ TEST_F(TSelectionTest, AfterARebuildTheStoredIndexDecides) {
   EXPECT_EQ(RenderedItem(html, "tvUsers2").Style, kWhite);
 }
 }  // namespace
+
+// Items cost what they hold: one copy of each image URL for every item showing it, and a plain
+// text that needs no escaping held once, as the caption, until the caption changes.
+TEST_F(TSelectionTest, ItemsShareTheirImageURLsAndHoldAPlainCaptionOnce) {
+  const TIWTreeViewItem& alice = *Page.tvUsers->Items()[0];
+  const TIWTreeViewItem& zoe = *Page.tvUsers->Items()[4];
+  EXPECT_EQ(&alice.ImageURL.Str(), &zoe.ImageURL.Str());
+  EXPECT_EQ(&Page.tvUsers->Items()[1]->ImageURL.Str(), &Page.tvPermissions->Items()[0]->ImageURL.Str());
+  EXPECT_EQ(alice.PlainText(), &alice.Caption());
+  EXPECT_NE(Page.tvUsers->Items()[3]->PlainText(), &Page.tvUsers->Items()[3]->Caption());
+  Click("tvUsers", 0);
+  EXPECT_EQ(ItemPlainText(alice), "alice");
+  Click("tvUsers", 4);
+  EXPECT_EQ(alice.Caption(), "alice");
+  EXPECT_EQ(ItemPlainText(alice), "alice");
+}

@@ -394,3 +394,19 @@ TEST_F(ServerTest, AccessLogNamesRequestsButNeverTheCookieOrToken) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(ServerTest, PagesNameTheirLanguageScaleToTheDeviceAndServeTheirIcon) {
+  TTestClient c = Client();
+  const std::string page = c.Get("/").Body;
+  EXPECT_NE(page.find("<html lang=\"en\">"), std::string::npos);
+  // The test page is 600 px wide; the body's margins come on top.
+  EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=616\">"), std::string::npos);
+  EXPECT_NE(page.find("<main><h1 class=\"kel-sr\">Test page</h1>"), std::string::npos);
+  EXPECT_NE(page.find("<link rel=\"icon\" href=\"/files/kel-icon.svg\""), std::string::npos);
+  TTestReply icon = c.Get("/files/kel-icon.svg");
+  EXPECT_EQ(icon.Status, 200);
+  EXPECT_EQ(icon.Headers["content-type"], "image/svg+xml");
+  EXPECT_NE(icon.Body.find("<svg"), std::string::npos);
+}
+}  // namespace

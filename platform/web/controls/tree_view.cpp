@@ -2,9 +2,55 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
+#include <mutex>
+#include <unordered_set>
 
 #include "rtl/typinfo.h"
 #include "web/controls/caption.h"
+
+const std::string& TImageURL::Empty() {
+  static const std::string empty;
+  return empty;
+}
+
+TImageURL::TImageURL(std::string_view URL) {
+  if (URL.empty()) return;
+  // Pages of every session add items at once; the set's nodes never move, so a text stays put.
+  static std::mutex lock;
+  static std::unordered_set<std::string> texts;
+  std::lock_guard guard(lock);
+  FText = &*texts.emplace(URL).first;
+}
+
+TFont& TIWTreeViewItem::Font() {
+  if (!FFont) FFont = std::make_unique<TFont>();
+  return *FFont;
+}
+
+const TFont& TIWTreeViewItem::Font() const {
+  static const TFont none;
+  return FFont ? *FFont : none;
+}
+
+void TIWTreeViewItem::SetCaption(const std::string& Html) {
+  if (&Html == &FCaption) return;
+  if (FPlainTextIsCaption) {
+    FPlainText = std::make_unique<std::string>(std::move(FCaption));
+    FPlainTextIsCaption = false;
+  }
+  FCaption = Html;
+}
+
+const std::string* TIWTreeViewItem::PlainText() const {
+  return FPlainTextIsCaption ? &FCaption : FPlainText.get();
+}
+
+void TIWTreeViewItem::SetPlainText(std::string Value) {
+  FPlainTextIsCaption = Value == FCaption;
+  if (FPlainTextIsCaption) FPlainText.reset();
+  else FPlainText = std::make_unique<std::string>(std::move(Value));
+}
 
 TIWTreeViewItem* TIWTreeViewItems::Add(TIWTreeViewItem* Parent) {
   FItems.push_back(std::make_unique<TIWTreeViewItem>(Parent, Count()));
@@ -75,23 +121,31 @@ void TIWTreeView::RenderAttributes(THtmlWriter& W) const {
 }
 
 namespace {
-// The classes of an item's icon: the leaf image, or the open and the closed one of an item with
-// children, each named once in the page's style sheet.
-std::string IconClasses(THtmlWriter& W, const TIWTreeViewItem& Item, bool HasChildren) {
-  auto image = [&W](const std::string& url, std::string_view prefix) {
-    std::string css = "display:inline-block;background-image:url(\"";
-    for (char c : url) {
-      if (c == '"' || c == '\\') css += '\\';
-      css += c;
+// The class of one icon image, each named once in the page's style sheet; asked once per image
+// and place in a rendering (the URLs are interned, so a URL's address names it).
+class TIconClasses {
+ public:
+  explicit TIconClasses(THtmlWriter& W) : FW(W) {}
+  // " name" of Url's class under Prefix (the leaf, open or closed place); empty for no image.
+  const std::string& Of(const TImageURL& Url, std::string_view Prefix) {
+    static const std::string none;
+    if (Url.empty()) return none;
+    auto [it, added] = FNames.try_emplace({&Url.Str(), Prefix});
+    if (added) {
+      std::string css = "display:inline-block;background-image:url(\"";
+      for (char c : Url.Str()) {
+        if (c == '"' || c == '\\') css += '\\';
+        css += c;
+      }
+      it->second = " " + FW.StyleClass(css + "\")", Prefix);
     }
-    return " " + W.StyleClass(css + "\")", prefix);
-  };
-  if (!HasChildren) return Item.ImageURL.empty() ? std::string() : image(Item.ImageURL, "");
-  std::string classes;
-  if (!Item.OpenImageURL.empty()) classes += image(Item.OpenImageURL, ".kel-open>");
-  if (!Item.ClosedImageURL.empty()) classes += image(Item.ClosedImageURL, ".kel-closed>");
-  return classes;
-}
+    return it->second;
+  }
+
+ private:
+  THtmlWriter& FW;
+  std::map<std::pair<const std::string*, std::string_view>, std::string> FNames;
+};
 }  // namespace
 
 void TIWTreeView::RenderContent(THtmlWriter& W) const {
@@ -111,6 +165,7 @@ void TIWTreeView::RenderItems(THtmlWriter& W, TPartedHtml* Parts) const {
     const TIWTreeViewItem* parent = FItems.Item(i)->Parent();
     children[parent == nullptr ? 0 : static_cast<std::size_t>(parent->Index()) + 1].push_back(i);
   }
+  TIconClasses icons(W);
   const TIWTreeViewItem* tabStop = FSelected != nullptr ? FSelected : (n > 0 ? FItems.Item(children[0].front()) : nullptr);
   std::function<void(const std::vector<int>&, int)> list = [&](const std::vector<int>& indices, int level) {
     const char* listClass = IndentChildren ? "kel-tree" : "kel-tree kel-flat";
@@ -121,8 +176,11 @@ void TIWTreeView::RenderItems(THtmlWriter& W, TPartedHtml* Parts) const {
       bool open = item.Expanded;
       W.Raw(kids.empty() ? "<li role=\"none\">" : (open ? "<li role=\"none\" class=\"kel-open\">" : "<li role=\"none\" class=\"kel-closed\">"));
       if (!kids.empty()) W.Raw("<span class=\"kel-toggle\" aria-hidden=\"true\"></span>");
-      if (std::string icons = IconClasses(W, item, !kids.empty()); !icons.empty())
-        W.Raw("<span class=\"kel-icon").Raw(icons).Raw("\"></span>");
+      // The leaf image, or the open and the closed one of an item with children.
+      const std::string& first = icons.Of(kids.empty() ? item.ImageURL : item.OpenImageURL, kids.empty() ? "" : ".kel-open>");
+      const std::string& second = kids.empty() ? first : icons.Of(item.ClosedImageURL, ".kel-closed>");
+      if (!first.empty() || !second.empty())
+        W.Raw("<span class=\"kel-icon").Raw(first).Raw(kids.empty() ? std::string_view() : second).Raw("\"></span>");
       const std::size_t begin = W.Str().size();
       std::string font = item.Font().Css();
       W.Raw("<span class=\"kel-item");

@@ -6,33 +6,62 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "web/engine/control.h"
 
 class TIWTreeView;
 
+// An image URL held once per process: the items of every tree share each distinct text, so many
+// items showing the same images pay for each URL once. Reads as the text it holds.
+class TImageURL {
+ public:
+  TImageURL() = default;
+  TImageURL(std::string_view URL);  // NOLINT: converts as the text does
+  TImageURL(const std::string& URL) : TImageURL(std::string_view(URL)) {}
+  TImageURL(const char* URL) : TImageURL(std::string_view(URL)) {}
+  const std::string& Str() const { return *FText; }
+  operator const std::string&() const { return *FText; }
+  bool empty() const { return FText->empty(); }
+  friend bool operator==(const TImageURL& A, const TImageURL& B) { return A.FText == B.FText; }
+  friend bool operator==(const TImageURL& A, std::string_view B) { return *A.FText == B; }
+  friend std::string operator+(std::string A, const TImageURL& B) { return A += *B.FText; }
+  friend std::string operator+(const TImageURL& A, std::string_view B) { return *A.FText + std::string(B); }
+  friend std::ostream& operator<<(std::ostream& Out, const TImageURL& URL) { return Out << *URL.FText; }
+
+ private:
+  static const std::string& Empty();
+  const std::string* FText = &Empty();  // in the process's table, which never drops a text
+};
+
 class TIWTreeViewItem {
  public:
   TIWTreeViewItem(TIWTreeViewItem* Parent, int Index) : FParent(Parent), FIndex(Index) {}
 
   const std::string& Caption() const { return FCaption; }
-  void SetCaption(const std::string& Html) { FCaption = Html; }
+  void SetCaption(const std::string& Html);
   const std::string& Name() const { return FName; }
   void SetName(const std::string& Value) { FName = Value; }
-  TFont& Font() { return FFont; }
-  const TFont& Font() const { return FFont; }
+  // Made on first change: most items keep the tree's font and pay nothing for one.
+  TFont& Font();
+  const TFont& Font() const;
   TIWTreeViewItem* Parent() const { return FParent; }
   int Index() const { return FIndex; }
   std::int64_t Tag = 0;
   bool Expanded = true;
   // Image URLs: an item with children shows the open or closed one, an item without children
   // the plain one. Empty: no image.
-  std::string ImageURL;
-  std::string OpenImageURL;
-  std::string ClosedImageURL;
-  // An object the item owns, e.g. the plain text its caption was made from.
+  TImageURL ImageURL;
+  TImageURL OpenImageURL;
+  TImageURL ClosedImageURL;
+  // The plain text the caption was made from, for code that made it so; null when none was set.
+  // A plain text equal to its caption (nothing to escape) is held once, as the caption.
+  const std::string* PlainText() const;
+  void SetPlainText(std::string Value);
+  // An object the item owns, for data that a text does not hold.
   TObject* Data() const { return FData.get(); }
   void SetData(std::unique_ptr<TObject> Value) { FData = std::move(Value); }
 
@@ -40,10 +69,12 @@ class TIWTreeViewItem {
   friend class TIWTreeViewItems;
   std::string FCaption;
   std::string FName;
-  TFont FFont;
+  std::unique_ptr<std::string> FPlainText;  // when it differs from the caption
+  std::unique_ptr<TFont> FFont;
   TIWTreeViewItem* FParent;
-  int FIndex;
   std::unique_ptr<TObject> FData;
+  int FIndex;
+  bool FPlainTextIsCaption = false;
 };
 
 class TIWTreeViewItems {

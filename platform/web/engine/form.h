@@ -55,6 +55,10 @@ class TIWAppForm : public TComponent, public TIWContainer {
   void GetChildren(const std::function<void(TComponent*)>& Proc, const TComponent* Root) const override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void RenderBody(THtmlWriter& W) const { RenderControls(W); }
+  // The size of the page's last rendering: the next one reserves as much, so a large page is
+  // written into its buffer without growing it step by step.
+  std::size_t LastRenderSize() const { return FLastRenderSize; }
+  void SetLastRenderSize(std::size_t Value) const { FLastRenderSize = Value; }
 
  private:
   friend class TIWApplication;
@@ -63,6 +67,7 @@ class TIWAppForm : public TComponent, public TIWContainer {
   TIWContainerLayout* FLayoutMgr = nullptr;
   bool FReleased = false;
   int FPageId = 0;
+  mutable std::size_t FLastRenderSize = 0;  // a hint only; rendering is otherwise const
 };
 
 // Creates a page of the class in the current session (see WebApplication()).

@@ -25,6 +25,7 @@ class THtmlWriter {
   // its rendering leaves nothing behind.
   std::size_t Size() const { return FOut.size(); }
   void Truncate(std::size_t Length) { FOut.resize(Length); }
+  void Reserve(std::size_t Size) { FOut.reserve(Size); }
   std::string Take() { return std::move(FOut); }
 
   // A class for a style shared by many elements (a tree's item fonts and icons), so that each

@@ -30,11 +30,14 @@ constexpr int kBodyMargins = 16;
 std::string RenderPageDocument(const TIWAppForm& Page, const std::string& CsrfToken,
                                const std::function<std::string()>& TakeError) {
   // The controls first: an error raised while one renders is shown in this same document, and
-  // the style classes they use go into its head.
+  // the style classes they use go into its head. Both buffers are reserved from the page's last
+  // rendering, so that a large page is written without growing them step by step.
   THtmlWriter controls;
+  controls.Reserve(Page.LastRenderSize());
   Page.RenderBody(controls);
   const std::string Error = TakeError();
   THtmlWriter w;
+  w.Reserve(controls.Size() + 4096);  // the head, the form and the frame around the controls
   Head(w, Page.Title, Page.Width > 0 ? Page.Width + kBodyMargins : 0, controls.StyleSheet());
   w.Raw("<body").Attr("data-lock-submit", Page.LockOnSubmit ? "1" : "0").Raw(">");
   w.Raw("<form id=\"kel-form\" method=\"post\" action=\"/\">");
@@ -52,6 +55,7 @@ std::string RenderPageDocument(const TIWAppForm& Page, const std::string& CsrfTo
   w.Raw("</div></main>");
   w.Raw(Page.LockUntilLoaded ? "<div id=\"kel-lock\"></div>" : "<div id=\"kel-lock\" hidden></div>");
   w.Raw("</body></html>");
+  Page.SetLastRenderSize(controls.Size());
   return w.Take();
 }
 

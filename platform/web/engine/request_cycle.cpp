@@ -213,26 +213,22 @@ std::string RunPartialEvent(TIWApplication& App, const TPageEvent& Event, TEvent
   TIWAppForm* page = App.ActiveForm();
   const bool shown = page != nullptr && page->PageId() == Event.PageId;
   // What the browser shows: what the last update sent of this page, else the page as it stands,
-  // and in either case the input controls with the values the browser sent (so a tab switched or
-  // a text typed in the browser is no change). An event refused before its values were applied
-  // ran no handler: there is nothing to patch.
+  // and once they are applied the input controls with the values the browser sent (so a tab
+  // switched or a text typed in the browser is no change). An event refused is answered with what
+  // the page's rules changed meanwhile (a right taken away).
   std::shared_ptr<TPageView> before = App.ShownViewPage == Event.PageId ? App.ShownView : nullptr;
-  bool applied = false;
+  // Taken before the event, so that what the rules change ahead of its checks is patched too.
+  if (before == nullptr && shown) before = std::make_shared<TPageView>(LookAt(*page));
   TEventOutcome outcome = RunPageEvent(App, Event, [&] {
-    if (before == nullptr) before = std::make_shared<TPageView>(LookAt(*page));
     for (const auto& [name, value] : Event.Values)
       if (auto* input = dynamic_cast<TIWControl*>(page->FindComponent(name)); input != nullptr && input->IsInput())
         LookAgain(*input, *before);
-    applied = true;
   });
   if (Outcome != nullptr) *Outcome = outcome;
   std::optional<nlohmann::json> reply;
   // A deferred event, a session ended or sent elsewhere: the browser loads what is current.
   const bool stays = App.ActiveForm() == page && !App.Terminated() && !App.HasDeferred();
-  if (!applied && shown && stays) {
-    reply = nlohmann::json{{"controls", nlohmann::json::array()}, {"styles", nlohmann::json::object()}};
-    App.ShownView = before;
-  } else if (applied && stays && !page->Released()) {
+  if (shown && stays && !page->Released()) {
     auto after = std::make_shared<TPageView>(LookAt(*page));
     reply = PagePatch(*before, *after);
     if (reply) App.ShownView = std::move(after);

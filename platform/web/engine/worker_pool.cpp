@@ -1,5 +1,7 @@
 #include "web/engine/worker_pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -11,7 +13,13 @@ constexpr auto WatchTime = std::chrono::microseconds(200);
 constexpr unsigned MaxWatching = 8;
 }  // namespace
 
-unsigned TWorkerPool::MachineWorkers() { return std::max(4u, std::thread::hardware_concurrency()); }
+unsigned TWorkerPool::MachineWorkers() {
+  // The processors this process may run on (a container or taskset may allow fewer than the
+  // machine has).
+  cpu_set_t allowed;
+  const int usable = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+  return std::max(4u, usable > 0 ? static_cast<unsigned>(usable) : std::thread::hardware_concurrency());
+}
 
 TWorkerPool::TWorkerPool(unsigned Workers, unsigned GuestWorkers) {
   if (Workers == 0) Workers = MachineWorkers();

@@ -32,7 +32,7 @@ class TWorkerPool {
 
   unsigned Workers() const { return static_cast<unsigned>(FThreads.size()); }
   unsigned GuestWorkers() const { return FGuestWorkers; }
-  // One thread per hardware thread, and at least four, so that a few handlers that wait (on a
+  // One thread per processor the process may use, and at least four, so that a few handlers that wait (on a
   // database, a slow disk) do not stop the others on a small machine.
   static unsigned MachineWorkers();
 
