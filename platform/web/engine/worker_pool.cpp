@@ -6,9 +6,11 @@
 #include <chrono>
 
 namespace {
-// How long, and how many threads at most, watch for new tasks before sleeping.
+// How long, and how many threads at most, watch for new tasks before sleeping. Each watching
+// thread takes one request without a wake-up, so there are enough for a few sessions whose
+// requests arrive together; on a busy machine a wake-up costs more than the whole request.
 constexpr auto WatchTime = std::chrono::microseconds(200);
-constexpr unsigned MaxWatching = 2;
+constexpr unsigned MaxWatching = 8;
 }  // namespace
 
 unsigned TWorkerPool::MachineWorkers() {

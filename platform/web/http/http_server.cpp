@@ -16,7 +16,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -221,17 +220,21 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   TConnection(tcp::socket&& Socket, TServerContext& Context) : FContext(Context), FStream(std::move(Socket)) {
     beast::error_code Ignored;
     FRemoteAddress = FStream.socket().remote_endpoint(Ignored).address().to_string();
+    // A synchronous write then stops where the socket's buffer is full instead of waiting.
+    FStream.socket().non_blocking(true, Ignored);
   }
   ~TConnection() { FContext.Unregister(this); }
 
+  // Posted, not run in the accept's handler: the first request may already be here, and it is
+  // read and handed on at once, which must not hold up the next accept.
   void Start() {
-    net::dispatch(FStream.get_executor(), beast::bind_front_handler(&TConnection::DoReadRequest, shared_from_this()));
+    net::post(FStream.get_executor(), beast::bind_front_handler(&TConnection::DoReadRequest, shared_from_this()));
   }
-  // On the thread that answers: writes the handler's answer, so it leaves without waiting for an
-  // I/O thread to wake. Off the strand this is still the only access to the connection: while a
-  // request is handed on the connection has no operation pending and reads nothing, and Stop()
-  // closes connections only once every answer was delivered. The write's completion runs on the
-  // strand again.
+  // On the thread that answers: writes the handler's answer and starts reading the next request,
+  // so neither waits for an I/O thread to wake. Off the strand this is still the only access to
+  // the connection: while a request is handed on the connection has no operation pending and reads
+  // nothing, and Stop() closes connections only once every answer was delivered. What completes
+  // later (the read, a write the socket did not take at once) runs on the strand again.
   void Deliver(THttpResponse&& Response) { OnAnswer(std::move(Response)); }
   // From any thread: closes the socket, which ends the pending operation.
   void Close() {
@@ -241,7 +244,10 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
  private:
   // Between keep-alive requests: waits for the next request's first bytes under the idle timeout.
   void DoAwaitRequest() {
-    if (FBuffer.size() > 0) return DoReadRequest();  // pipelined: the next request is already here
+    // Pipelined: the next request is already here. It is taken up from the strand, so that a run
+    // of requests answered at once does not nest one call chain in the other.
+    if (FBuffer.size() > 0)
+      return net::post(FStream.get_executor(), beast::bind_front_handler(&TConnection::DoReadRequest, shared_from_this()));
     if (FBuffer.capacity() > IdleBufferBytes) FBuffer.shrink_to_fit();
     FStream.expires_after(FContext.Options.IdleTimeout);
     FStream.async_read_some(FBuffer.prepare(ReadChunkBytes),
@@ -254,11 +260,17 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   }
 
   // One request, whole, under the read timeout: its deadline is fixed here, so a peer that trickles
-  // bytes cannot stretch it.
+  // bytes cannot stretch it. What has arrived already (a keep-alive request mostly comes whole) is
+  // parsed at once; only a request still on its way is read asynchronously, and only that arms
+  // the deadline's timer, which would otherwise be set and cancelled for every request.
   void DoReadRequest() {
     FParser.emplace();
     LimitParser(*FParser, FContext.Options);
-    FStream.expires_after(FContext.Options.ReadTimeout);
+    FTimed = false;
+    beast::error_code Ec;
+    http::read_header(FStream.socket(), FBuffer, *FParser, Ec);
+    if (Ec != net::error::would_block) return OnReadHeader(Ec, 0);
+    ArmReadTimeout();
     http::async_read_header(FStream, FBuffer, *FParser,
                             beast::bind_front_handler(&TConnection::OnReadHeader, shared_from_this()));
   }
@@ -266,8 +278,17 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   void OnReadHeader(beast::error_code Ec, std::size_t) {
     if (Ec) return OnBadRead(Ec, TClock::now());
     if (IsAmbiguouslyFramed(*FParser)) return OnBadRead(http::error::bad_transfer_encoding, TClock::now());
+    beast::error_code ReadEc;
+    http::read(FStream.socket(), FBuffer, *FParser, ReadEc);
+    if (ReadEc != net::error::would_block) return OnReadRequest(ReadEc, 0);
+    ArmReadTimeout();
     http::async_read(FStream, FBuffer, *FParser,
                      beast::bind_front_handler(&TConnection::OnReadRequest, shared_from_this()));
+  }
+  // Once per request, when its first asynchronous read starts: the parse before it took no time.
+  void ArmReadTimeout() {
+    if (std::exchange(FTimed, true)) return;
+    FStream.expires_after(FContext.Options.ReadTimeout);
   }
   void OnReadRequest(beast::error_code Ec, std::size_t) {
     FStart = TClock::now();
@@ -314,17 +335,26 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
     Answer(TextResponse(static_cast<http::status>(Status), 11, false));
   }
 
+  // The answer goes out at once, as far as the socket takes it without waiting (a page almost
+  // always whole), and the connection goes on to its next request on this same thread. Only what
+  // the socket does not take is written asynchronously. Done so, an answer from a worker wakes no
+  // I/O thread: that wake-up would otherwise stand between this answer and the next request.
   void Answer(TBeastResponse Response) {
     AddDefaultHeaders(Response);
     FContext.Log(FMethod, FPath, Response.result_int(), Response.body().size(), TClock::now() - FStart, FRemoteAddress,
                  std::exchange(FLogUser, std::string()));
     FResponse = std::move(Response);
+    FSerializer.emplace(FResponse);
+    beast::error_code Ec;
+    http::write(FStream.socket(), *FSerializer, Ec);
+    if (Ec != net::error::would_block) return OnWrite(Ec, 0);
     FStream.expires_after(FContext.Options.WriteTimeout);
-    http::async_write(FStream, FResponse, beast::bind_front_handler(&TConnection::OnWrite, shared_from_this()));
+    http::async_write(FStream, *FSerializer, beast::bind_front_handler(&TConnection::OnWrite, shared_from_this()));
   }
   void OnWrite(beast::error_code Ec, std::size_t) {
     if (Ec) return CloseSocket();
     const bool Last = FResponse.need_eof();
+    FSerializer.reset();
     FResponse = {};
     if (Last) return DoLinger();
     DoAwaitRequest();
@@ -355,7 +385,9 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   beast::tcp_stream FStream;
   beast::flat_buffer FBuffer;  // bytes read and not yet parsed; may hold a pipelined request
   std::optional<TRequestParser> FParser;  // fresh for every request
+  bool FTimed = false;  // the request's read timeout is armed
   TBeastResponse FResponse;  // the response being written; the write refers to it
+  std::optional<http::response_serializer<http::string_body>> FSerializer;  // how far FResponse is written
   std::string FRemoteAddress;
   // The request being answered, as far as its answer and log line need it.
   TClock::time_point FStart;
