@@ -116,5 +116,7 @@ TEST(DemoSignIn, TenThousandSignInsAndOutsLeaveNothingBehind) {
   const std::size_t before = mallinfo2().uordblks;
   for (int i = 0; i < 10000; ++i) cycle();
   const std::size_t after = mallinfo2().uordblks;
-  EXPECT_LT(after > before ? after - before : 0, 256u * 1024u) << "bytes held after 10,000 cycles";
+  // A session left behind holds kilobytes, so 10,000 of them would hold tens of MiB; what the
+  // allocator keeps for its own bookkeeping moves by a few hundred KiB from run to run.
+  EXPECT_LT(after > before ? after - before : 0, 1024u * 1024u) << "bytes held after 10,000 cycles";
 }

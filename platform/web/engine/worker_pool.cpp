@@ -6,11 +6,10 @@
 #include <chrono>
 
 namespace {
-// How long, and how many threads at most, watch for new tasks before sleeping. Each watching
-// thread takes one request without a wake-up, so there are enough for a few sessions whose
-// requests arrive together; on a busy machine a wake-up costs more than the whole request.
+// How long threads watch for new tasks before sleeping. Each watching thread takes one request
+// without a wake-up, which on a busy machine costs more than the whole request; how many may
+// watch at once depends on the pool's size (FMaxWatching).
 constexpr auto WatchTime = std::chrono::microseconds(200);
-constexpr unsigned MaxWatching = 8;
 }  // namespace
 
 unsigned TWorkerPool::MachineWorkers() {
@@ -25,6 +24,8 @@ TWorkerPool::TWorkerPool(unsigned Workers, unsigned GuestWorkers) {
   if (Workers == 0) Workers = MachineWorkers();
   if (GuestWorkers == 0) GuestWorkers = Workers - std::max(1u, Workers / 4);
   FGuestWorkers = std::clamp(GuestWorkers, 1u, Workers);
+  // Watching threads spin (yielding): on a small machine no more than half the threads do.
+  FMaxWatching = std::clamp(Workers / 2, 1u, 8u);
   FThreads.reserve(Workers);
   for (unsigned i = 0; i < Workers; ++i) FThreads.emplace_back([this] { Work(); });
 }
@@ -50,7 +51,7 @@ void TWorkerPool::Submit(TLane Lane, TTask Task) {
 }
 
 bool TWorkerPool::AwaitSubmit(std::uint64_t Seen) {
-  if (FWatching.fetch_add(1) >= MaxWatching) {
+  if (FWatching.fetch_add(1) >= FMaxWatching) {
     FWatching.fetch_sub(1);
     return false;
   }

@@ -55,6 +55,7 @@ class TWorkerPool {
   std::deque<TEntry> FSignedIn, FGuest;
   std::uint64_t FNextOrder = 0;
   std::atomic<std::uint64_t> FSubmitted{0};  // FNextOrder, readable without FMutex
+  unsigned FMaxWatching = 1;
   std::atomic<unsigned> FWatching{0};  // threads in AwaitSubmit; Submit wakes none while one watches
   unsigned FGuestsRunning = 0;  // never above FGuestWorkers: checked under FMutex before a guest task starts
   bool FStopping = false;
