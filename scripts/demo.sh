@@ -9,6 +9,6 @@ here="$(pwd)"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 scripts/setup.sh
-scripts/build.sh build-demo -DKELSEC_DEMO=ON -DKELSEC_TESTS=OFF -DKELSEC_BENCHMARKS=OFF
+scripts/build.sh build-demo -DKELSEC_DEMO=ON -DKELSEC_TESTS=OFF -DKELSEC_BENCHMARKS=OFF -DKELSEC_DESIGNER=OFF
 cd "$here"
 exec "$root/build-demo/bin/kelsec-demo" "$@"
