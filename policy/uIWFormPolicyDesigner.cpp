@@ -172,7 +172,7 @@ void TIWFormPolicyDesigner::btAddCompClick(TObject*) {
   if (policy == nullptr || component == nullptr || policy->Parent() != nullptr || component->Parent() == nullptr) return;
   TIWTreeViewItem* entry = AddTextItem(*tvPolicies, policy, ItemPlainText(*component));
   entry->Tag = kNoType;
-  entry->ImageURL = kComponentImageURL;
+  entry->SetImageURL(kComponentImageURL);
   // The selection and its highlight stay on the policy, so more components can follow.
 }
 
@@ -189,7 +189,9 @@ void TIWFormPolicyDesigner::rgPolicyTypeClick(TObject*) {
   entry->Tag = type;
   if (type < 0 || type > 3) return;
   const std::string image = PolicyTypeImage(type);
-  entry->ImageURL = entry->OpenImageURL = entry->ClosedImageURL = image;
+  entry->SetImageURL(image);
+  entry->SetOpenImageURL(image);
+  entry->SetClosedImageURL(image);
 }
 
 void TIWFormPolicyDesigner::btOKClick(TObject*) {

@@ -28,9 +28,9 @@ bool Qualifies(const TComponent& Component) {
 
 TIWTreeViewItem* AddEntry(TIWTreeView& Tree, TIWTreeViewItem* Parent, const std::string& Text, const TItemImages& Images) {
   TIWTreeViewItem* item = AddTextItem(Tree, Parent, Text);
-  item->ImageURL = Images.Leaf;
-  item->OpenImageURL = Images.Open;
-  item->ClosedImageURL = Images.Closed;
+  item->SetImageURL(Images.Leaf);
+  item->SetOpenImageURL(Images.Open);
+  item->SetClosedImageURL(Images.Closed);
   return item;
 }
 

@@ -20,9 +20,9 @@ TIWTreeViewItem* MakeTreeItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, const 
                               const TItemImages& Images) {
   TIWTreeViewItem* item = AddTextItem(Tree, Parent, Text);
   item->SetName(Tree.Name() + std::to_string(item->Index()));
-  item->ImageURL = Images.Leaf;
-  item->OpenImageURL = Images.Open;
-  item->ClosedImageURL = Images.Closed;
+  item->SetImageURL(Images.Leaf);
+  item->SetOpenImageURL(Images.Open);
+  item->SetClosedImageURL(Images.Closed);
   return item;
 }
 

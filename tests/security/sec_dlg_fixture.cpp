@@ -42,8 +42,8 @@ std::vector<std::string> Describe(const TIWTreeView& Tree) {
   std::vector<std::string> out;
   for (int i = 0; i < Tree.Items().Count(); ++i) {
     const TIWTreeViewItem& item = *Tree.Items()[i];
-    out.push_back(item.Name() + "|" + ItemPlainText(item) + "|" + item.ImageURL + "|" + item.OpenImageURL + "|" +
-                  item.ClosedImageURL);
+    out.push_back(item.Name() + "|" + ItemPlainText(item) + "|" + item.ImageURL() + "|" + item.OpenImageURL() + "|" +
+                  item.ClosedImageURL());
   }
   return out;
 }

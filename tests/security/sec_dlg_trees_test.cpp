@@ -39,8 +39,8 @@ TEST(SecDlgFill, FirstRenderingMakesEveryItemWithNameTextAndImages) {
                                                    "tvPermissions1|Export|" + perm + "||"}));
   EXPECT_EQ(Describe(*page.tvPermGroups), (TLines{"tvPermGroups0|Reports|" + perm + "||",
                                                   "tvPermGroups1|Export|" + perm + "||"}));
-  EXPECT_FALSE(page.tvPermGroups->IndentChildren);
-  EXPECT_TRUE(page.tvUsers->IndentChildren);
+  EXPECT_FALSE(page.tvPermGroups->IndentChildren());
+  EXPECT_TRUE(page.tvUsers->IndentChildren());
 }
 
 // Rows the default schema refuses, in a table without keys: names matched exactly, duplicates

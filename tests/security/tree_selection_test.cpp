@@ -121,8 +121,8 @@ TEST_F(TSelectionTest, AfterARebuildTheStoredIndexDecides) {
 TEST_F(TSelectionTest, ItemsShareTheirImageURLsAndHoldAPlainCaptionOnce) {
   const TIWTreeViewItem& alice = *Page.tvUsers->Items()[0];
   const TIWTreeViewItem& zoe = *Page.tvUsers->Items()[4];
-  EXPECT_EQ(&alice.ImageURL.Str(), &zoe.ImageURL.Str());
-  EXPECT_EQ(&Page.tvUsers->Items()[1]->ImageURL.Str(), &Page.tvPermissions->Items()[0]->ImageURL.Str());
+  EXPECT_EQ(&alice.ImageURL().Str(), &zoe.ImageURL().Str());
+  EXPECT_EQ(&Page.tvUsers->Items()[1]->ImageURL().Str(), &Page.tvPermissions->Items()[0]->ImageURL().Str());
   EXPECT_EQ(alice.PlainText(), &alice.Caption());
   EXPECT_NE(Page.tvUsers->Items()[3]->PlainText(), &Page.tvUsers->Items()[3]->Caption());
   Click("tvUsers", 0);

@@ -25,6 +25,7 @@ TImageURL::TImageURL(std::string_view URL) {
 
 TFont& TIWTreeViewItem::Font() {
   if (!FFont) FFont = std::make_unique<TFont>();
+  FTree->ChangedItem(this);
   return *FFont;
 }
 
@@ -34,12 +35,31 @@ const TFont& TIWTreeViewItem::Font() const {
 }
 
 void TIWTreeViewItem::SetCaption(const std::string& Html) {
-  if (&Html == &FCaption) return;
+  if (Html == FCaption) return;
   if (FPlainTextIsCaption) {
     FPlainText = std::make_unique<std::string>(std::move(FCaption));
     FPlainTextIsCaption = false;
   }
   FCaption = Html;
+  FTree->ChangedItem(this);
+}
+
+void TIWTreeViewItem::SetName(const std::string& Value) {
+  if (Value == FName) return;
+  FName = Value;
+  FTree->ChangedItem(this);
+}
+
+void TIWTreeViewItem::SetExpanded(bool Value) {
+  if (Value == FExpanded) return;
+  FExpanded = Value;
+  FTree->ChangedAll();  // the item's list entry opens or closes around its children
+}
+
+void TIWTreeViewItem::SetImage(TImageURL& Field, const TImageURL& Value) {
+  if (Field == Value) return;
+  Field = Value;
+  FTree->ChangedAll();  // images stand beside the item's element
 }
 
 const std::string* TIWTreeViewItem::PlainText() const {
@@ -53,24 +73,21 @@ void TIWTreeViewItem::SetPlainText(std::string Value) {
 }
 
 TIWTreeViewItem* TIWTreeViewItems::Add(TIWTreeViewItem* Parent) {
-  FItems.push_back(std::make_unique<TIWTreeViewItem>(Parent, Count()));
+  FItems.push_back(std::make_unique<TIWTreeViewItem>(FTree, Parent, Count()));
+  if (Parent != nullptr) ++Parent->FChildCount;
+  FTree.ChangedAll();
   return FItems.back().get();
 }
 
 void TIWTreeViewItems::Clear() {
   FItems.clear();
   FTree.FSelected = nullptr;  // a selection never outlives its item
+  FTree.ChangedAll();
 }
 
 TIWTreeViewItem* TIWTreeViewItems::Item(int Index) const {
   if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
   return FItems[static_cast<std::size_t>(Index)].get();
-}
-
-bool TIWTreeViewItems::HasChildren(const TIWTreeViewItem& Item) const {
-  for (std::size_t i = static_cast<std::size_t>(Item.FIndex) + 1; i < FItems.size(); ++i)
-    if (FItems[i]->FParent == &Item) return true;
-  return false;
 }
 
 void TIWTreeViewItems::Delete(int Index) {
@@ -81,15 +98,17 @@ void TIWTreeViewItems::Delete(int Index) {
   for (std::size_t i = static_cast<std::size_t>(Index) + 1; i < FItems.size(); ++i)
     if (isGone(FItems[i]->FParent)) gone.push_back(FItems[i].get());
   if (FTree.FSelected != nullptr && isGone(FTree.FSelected)) FTree.FSelected = nullptr;
+  if (doomed->FParent != nullptr) --doomed->FParent->FChildCount;
   std::erase_if(FItems, [&](const auto& item) { return isGone(item.get()); });
   for (std::size_t i = 0; i < FItems.size(); ++i) FItems[i]->FIndex = static_cast<int>(i);
+  FTree.ChangedAll();
 }
 
 const TClassInfo& TIWTreeView::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TIWTreeView>("TIWTreeView", &TIWControl::StaticClassInfo())
                                      .Prop("BorderWidth", &TIWTreeView::BorderWidth)
                                      .Default(0)
-                                     .Prop("IndentChildren", &TIWTreeView::IndentChildren)
+                                     .Prop("IndentChildren", &TIWTreeView::IndentChildren, &TIWTreeView::SetIndentChildren)
                                      .Default(true)
                                      .Event("OnTreeItemClick", &TIWTreeView::OnTreeItemClick)
                                      .Build();
@@ -99,6 +118,56 @@ KEL_REGISTER_CLASS(TIWTreeView)
 
 TIWTreeView::TIWTreeView(TComponent* AOwner) : TIWControl(AOwner), FItems(*this) {}
 TIWTreeView::~TIWTreeView() = default;
+
+void TIWTreeView::SetSelected(TIWTreeViewItem* Item) {
+  if (Item == FSelected) return;
+  // The old and the new selection, and the tab stop where it moves with them.
+  ChangedItem(FSelected);
+  ChangedItem(TabStop());
+  FSelected = Item;
+  ChangedItem(FSelected);
+  ChangedItem(TabStop());
+}
+
+void TIWTreeView::SetIndentChildren(bool Value) {
+  if (Value == FIndentChildren) return;
+  FIndentChildren = Value;
+  ChangedAll();
+}
+
+const TIWTreeViewItem* TIWTreeView::TabStop() const {
+  // The first item added is always a top-level one, and the first of them.
+  return FSelected != nullptr ? FSelected : (FItems.Count() > 0 ? FItems.Item(0) : nullptr);
+}
+
+void TIWTreeView::ChangedAll() {
+  FAllStamp = ++FStamp;
+  FItemChanges.clear();
+}
+
+void TIWTreeView::ChangedItem(const TIWTreeViewItem* Item) {
+  if (Item == nullptr) return;
+  ++FStamp;
+  // Whoever took the changes last is answered everything anyway.
+  if (FAllStamp > FTaken) return;
+  // Past a point a list costs more than rendering the tree again.
+  if (FItemChanges.size() >= std::max<std::size_t>(256, static_cast<std::size_t>(FItems.Count()) / 8)) return ChangedAll();
+  FItemChanges.push_back(Item->Index());
+}
+
+std::optional<TContentChanges> TIWTreeView::TakeContentChanges(std::uint64_t& Seen) const {
+  TContentChanges changes;
+  if (Seen != FTaken || Seen < FAllStamp) {
+    changes.All = true;
+  } else {
+    changes.Parts = FItemChanges;
+    std::sort(changes.Parts.begin(), changes.Parts.end());
+    changes.Parts.erase(std::unique(changes.Parts.begin(), changes.Parts.end()), changes.Parts.end());
+  }
+  FItemChanges.clear();
+  Seen = FTaken = FStamp;
+  return changes;
+}
 
 bool TIWTreeView::DispatchEvent(const std::string& Event, const std::string& Arg) {
   if (Event != "click") return false;
@@ -166,32 +235,23 @@ void TIWTreeView::RenderItems(THtmlWriter& W, TPartedHtml* Parts) const {
     children[parent == nullptr ? 0 : static_cast<std::size_t>(parent->Index()) + 1].push_back(i);
   }
   TIconClasses icons(W);
-  const TIWTreeViewItem* tabStop = FSelected != nullptr ? FSelected : (n > 0 ? FItems.Item(children[0].front()) : nullptr);
+  const TIWTreeViewItem* tabStop = TabStop();
   std::function<void(const std::vector<int>&, int)> list = [&](const std::vector<int>& indices, int level) {
-    const char* listClass = IndentChildren ? "kel-tree" : "kel-tree kel-flat";
+    const char* listClass = FIndentChildren ? "kel-tree" : "kel-tree kel-flat";
     W.Raw("<ul class=\"").Raw(listClass).Raw(level == 1 ? "\" role=\"none\">" : "\" role=\"group\">");
     for (int i : indices) {
       const TIWTreeViewItem& item = *FItems.Item(i);
       const auto& kids = children[static_cast<std::size_t>(i) + 1];
-      bool open = item.Expanded;
+      bool open = item.Expanded();
       W.Raw(kids.empty() ? "<li role=\"none\">" : (open ? "<li role=\"none\" class=\"kel-open\">" : "<li role=\"none\" class=\"kel-closed\">"));
       if (!kids.empty()) W.Raw("<span class=\"kel-toggle\" aria-hidden=\"true\"></span>");
       // The leaf image, or the open and the closed one of an item with children.
-      const std::string& first = icons.Of(kids.empty() ? item.ImageURL : item.OpenImageURL, kids.empty() ? "" : ".kel-open>");
-      const std::string& second = kids.empty() ? first : icons.Of(item.ClosedImageURL, ".kel-closed>");
+      const std::string& first = icons.Of(kids.empty() ? item.ImageURL() : item.OpenImageURL(), kids.empty() ? "" : ".kel-open>");
+      const std::string& second = kids.empty() ? first : icons.Of(item.ClosedImageURL(), ".kel-closed>");
       if (!first.empty() || !second.empty())
         W.Raw("<span class=\"kel-icon").Raw(first).Raw(kids.empty() ? std::string_view() : second).Raw("\"></span>");
       const std::size_t begin = W.Str().size();
-      std::string font = item.Font().Css();
-      W.Raw("<span class=\"kel-item");
-      if (!font.empty()) W.Raw(" ").Raw(W.StyleClass(font));
-      W.Raw("\" role=\"treeitem\"").Attr("data-index", i);
-      if (!item.Name().empty()) W.Attr("id", item.Name());
-      W.Attr("aria-level", level);
-      if (!kids.empty()) W.Attr("aria-expanded", open ? "true" : "false");
-      if (&item == FSelected) W.Attr("aria-selected", "true");
-      W.Attr("tabindex", &item == tabStop ? 0 : -1);
-      W.Raw(">").Raw(item.Caption()).Raw("</span>");
+      RenderItemElement(W, item, level, tabStop);
       if (Parts != nullptr) {
         Parts->Parts.emplace_back(begin, W.Str().size());
         Parts->Keys.push_back(i);
@@ -202,4 +262,25 @@ void TIWTreeView::RenderItems(THtmlWriter& W, TPartedHtml* Parts) const {
     W.Raw("</ul>");
   };
   list(children[0], 1);
+}
+
+void TIWTreeView::RenderItemElement(THtmlWriter& W, const TIWTreeViewItem& Item, int Level,
+                                    const TIWTreeViewItem* TabStop) const {
+  std::string font = Item.Font().Css();
+  W.Raw("<span class=\"kel-item");
+  if (!font.empty()) W.Raw(" ").Raw(W.StyleClass(font));
+  W.Raw("\" role=\"treeitem\"").Attr("data-index", Item.Index());
+  if (!Item.Name().empty()) W.Attr("id", Item.Name());
+  W.Attr("aria-level", Level);
+  if (FItems.HasChildren(Item)) W.Attr("aria-expanded", Item.Expanded() ? "true" : "false");
+  if (&Item == FSelected) W.Attr("aria-selected", "true");
+  W.Attr("tabindex", &Item == TabStop ? 0 : -1);
+  W.Raw(">").Raw(Item.Caption()).Raw("</span>");
+}
+
+void TIWTreeView::RenderPart(THtmlWriter& W, int Key) const {
+  const TIWTreeViewItem& item = *FItems.Item(Key);
+  int level = 1;
+  for (const TIWTreeViewItem* p = item.Parent(); p != nullptr; p = p->Parent()) ++level;
+  RenderItemElement(W, item, level, TabStop());
 }

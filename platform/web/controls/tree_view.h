@@ -4,6 +4,7 @@
 // server runs the click handler only for an index the tree has.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -37,26 +38,33 @@ class TImageURL {
   const std::string* FText = &Empty();  // in the process's table, which never drops a text
 };
 
+// An item tells its tree about every change to what it renders, so that an update of the page
+// renders only the items that changed (see TIWTreeView::TakeContentChanges).
 class TIWTreeViewItem {
  public:
-  TIWTreeViewItem(TIWTreeViewItem* Parent, int Index) : FParent(Parent), FIndex(Index) {}
+  TIWTreeViewItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, int Index) : FTree(&Tree), FParent(Parent), FIndex(Index) {}
 
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Html);
   const std::string& Name() const { return FName; }
-  void SetName(const std::string& Value) { FName = Value; }
-  // Made on first change: most items keep the tree's font and pay nothing for one.
+  void SetName(const std::string& Value);
+  // Made on first change: most items keep the tree's font and pay nothing for one. Taking the
+  // font to change it counts as a change of the item.
   TFont& Font();
   const TFont& Font() const;
   TIWTreeViewItem* Parent() const { return FParent; }
   int Index() const { return FIndex; }
   std::int64_t Tag = 0;
-  bool Expanded = true;
+  bool Expanded() const { return FExpanded; }
+  void SetExpanded(bool Value);
   // Image URLs: an item with children shows the open or closed one, an item without children
   // the plain one. Empty: no image.
-  TImageURL ImageURL;
-  TImageURL OpenImageURL;
-  TImageURL ClosedImageURL;
+  const TImageURL& ImageURL() const { return FImageURL; }
+  const TImageURL& OpenImageURL() const { return FOpenImageURL; }
+  const TImageURL& ClosedImageURL() const { return FClosedImageURL; }
+  void SetImageURL(const TImageURL& Value) { SetImage(FImageURL, Value); }
+  void SetOpenImageURL(const TImageURL& Value) { SetImage(FOpenImageURL, Value); }
+  void SetClosedImageURL(const TImageURL& Value) { SetImage(FClosedImageURL, Value); }
   // The plain text the caption was made from, for code that made it so; null when none was set.
   // A plain text equal to its caption (nothing to escape) is held once, as the caption.
   const std::string* PlainText() const;
@@ -67,14 +75,22 @@ class TIWTreeViewItem {
 
  private:
   friend class TIWTreeViewItems;
+  friend class TIWTreeView;
+  void SetImage(TImageURL& Field, const TImageURL& Value);
   std::string FCaption;
   std::string FName;
   std::unique_ptr<std::string> FPlainText;  // when it differs from the caption
   std::unique_ptr<TFont> FFont;
+  TIWTreeView* FTree;
   TIWTreeViewItem* FParent;
   std::unique_ptr<TObject> FData;
+  TImageURL FImageURL;
+  TImageURL FOpenImageURL;
+  TImageURL FClosedImageURL;
   int FIndex;
+  int FChildCount = 0;
   bool FPlainTextIsCaption = false;
+  bool FExpanded = true;
 };
 
 class TIWTreeViewItems {
@@ -88,7 +104,7 @@ class TIWTreeViewItems {
   TIWTreeViewItem* operator[](int Index) const { return Item(Index); }
   // Removes the item and its descendants; the items after it move up.
   void Delete(int Index);
-  bool HasChildren(const TIWTreeViewItem& Item) const;
+  bool HasChildren(const TIWTreeViewItem& Item) const { return Item.FChildCount > 0; }
 
  private:
   TIWTreeView& FTree;
@@ -106,13 +122,22 @@ class TIWTreeView : public TIWControl {
   TIWTreeViewItems& Items() { return FItems; }
   const TIWTreeViewItems& Items() const { return FItems; }
   TIWTreeViewItem* Selected() const { return FSelected; }
-  void SetSelected(TIWTreeViewItem* Item) { FSelected = Item; }
+  void SetSelected(TIWTreeViewItem* Item);
   const std::string& SelectedItemName() const { return FSelectedItemName; }
   void SetSelectedItemName(const std::string& Value) { FSelectedItemName = Value; }
 
   int BorderWidth = 0;
-  bool IndentChildren = true;
+  bool IndentChildren() const { return FIndentChildren; }
+  void SetIndentChildren(bool Value);
   TIWTreeItemClickEvent OnTreeItemClick;
+
+  // The items whose element changed, by flat index: the selection and the tab stop moved, a
+  // caption, font or name changed. Everything when items were added, deleted or cleared, an item
+  // opened, closed or changed its images, or more changed than is worth listing. The tree keeps
+  // the changes for the last caller only: one that holds an older stamp is answered everything.
+  std::optional<TContentChanges> TakeContentChanges(std::uint64_t& Seen) const override;
+  // The element of item Key (its flat index).
+  void RenderPart(THtmlWriter& W, int Key) const override;
 
   bool DispatchEvent(const std::string& Event, const std::string& Arg) override;
 
@@ -125,8 +150,21 @@ class TIWTreeView : public TIWControl {
 
  private:
   friend class TIWTreeViewItems;
+  friend class TIWTreeViewItem;
   void RenderItems(THtmlWriter& W, TPartedHtml* Parts) const;
+  void RenderItemElement(THtmlWriter& W, const TIWTreeViewItem& Item, int Level, const TIWTreeViewItem* TabStop) const;
+  // The item that is the tree's tab stop: the selected one, else the first.
+  const TIWTreeViewItem* TabStop() const;
+  // Change bookkeeping: every change takes the next stamp; ChangedAll marks everything changed,
+  // ChangedItem one item's element (null: nothing).
+  void ChangedAll();
+  void ChangedItem(const TIWTreeViewItem* Item);
   TIWTreeViewItems FItems;
   TIWTreeViewItem* FSelected = nullptr;
   std::string FSelectedItemName;
+  bool FIndentChildren = true;
+  std::uint64_t FStamp = 1;
+  std::uint64_t FAllStamp = 1;            // the last change of everything
+  mutable std::uint64_t FTaken = 0;       // the stamp the last TakeChanges left its caller
+  mutable std::vector<int> FItemChanges;  // indices of the items changed since FTaken
 };

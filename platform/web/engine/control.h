@@ -3,7 +3,9 @@
 // only lists them in placement order. A control is positioned absolutely inside its container.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,13 @@
 #include "web/engine/html.h"
 
 class TIWControl;
+
+// What changed in a control's content since a stamp: everything, or the parts by key (see
+// TPartedHtml) in ascending order.
+struct TContentChanges {
+  bool All = false;
+  std::vector<int> Parts;
+};
 
 class TIWContainer {
  public:
@@ -83,6 +92,14 @@ class TIWControl : public TComponent {
   // False for an input whose typed value must not stay in the browser after an event (a masked
   // edit): a page patched in place renders it again, as a reload would.
   virtual bool KeepsTypedValue() const { return true; }
+
+  // A control that knows what changed in its content (a tree, by item) answers the changes since
+  // Seen, a stamp an earlier call left there (0: none, which answers everything), and leaves the
+  // stamp of now in Seen; what its start tag shows is not included. Nothing for a control that
+  // cannot tell, whose content is compared by rendering it.
+  virtual std::optional<TContentChanges> TakeContentChanges(std::uint64_t& /*Seen*/) const { return std::nullopt; }
+  // The element of the content's part Key alone, as RenderParted marks it.
+  virtual void RenderPart(THtmlWriter& /*W*/, int /*Key*/) const {}
 
   // Runs the control's handler for a browser event. Answers false, running nothing, when the
   // control has no such event or the argument names nothing the control has.

@@ -1,52 +1,172 @@
 #include "web/engine/page_view.h"
 
+#include <algorithm>
+#include <functional>
+#include <string_view>
+
 namespace {
-void LookAtControl(const TIWControl& c, TPageView& view, bool inner) {
+using nlohmann::json;
+
+// Where an update's changes go; null while a view is only taken.
+struct TPatch {
+  json Controls = json::array();
+  json Styles = json::object();
+};
+
+std::uint64_t HashOf(std::string_view Text) { return std::hash<std::string_view>{}(Text); }
+std::uint64_t Mix(std::uint64_t Hash, std::uint64_t Value) {
+  return Hash ^ (Value + 0x9e3779b97f4a7c15ull + (Hash << 6) + (Hash >> 2));
+}
+
+// The style classes W handed out that the browser does not have yet go with the patch.
+void TakeStyles(const THtmlWriter& W, TPageView& View, TPatch* Patch) {
+  for (const auto& [name, rule] : W.StyleRules())
+    if (View.Styles.insert(name).second && Patch != nullptr) Patch->Styles[name] = rule;
+}
+
+void SendWhole(const TIWControl& C, std::string Html, TPatch* Patch) {
+  if (Patch != nullptr) Patch->Controls.push_back({{"id", C.Name()}, {"html", std::move(Html)}});
+}
+
+void SendParts(const TIWControl& C, json Parts, TPatch* Patch) {
+  if (Patch != nullptr && !Parts.empty()) Patch->Controls.push_back({{"id", C.Name()}, {"parts", std::move(Parts)}});
+}
+
+// A control that cannot tell what changed: rendered whole and compared with what the browser has.
+bool LookUntracked(const TIWControl& C, TLeafView& Leaf, TPageView& View, TPatch* Patch) {
   THtmlWriter w;
-  if (auto* container = dynamic_cast<const TIWContainer*>(&c)) {
-    if (c.IsShowing()) {
-      c.RenderStartTag(w);
+  TPartedHtml now;
+  C.RenderParted(w, now);
+  TakeStyles(w, View, Patch);
+  if (now.Html.empty()) {  // its rendering failed: the page shows the error instead
+    Leaf = {};
+    return Patch == nullptr;
+  }
+  // An input whose typed value must not stay is sent again whether or not it changed.
+  if (!C.KeepsTypedValue() || !Leaf.Html.SameFrame(now)) {
+    SendWhole(C, now.Html, Patch);
+  } else {
+    json parts = json::array();
+    for (std::size_t i = 0; i < now.Parts.size(); ++i)
+      if (Leaf.Html.Part(i) != now.Part(i)) parts.push_back({{"index", now.Keys[i]}, {"html", now.Part(i)}});
+    SendParts(C, std::move(parts), Patch);
+  }
+  Leaf.Html = std::move(now);
+  return true;
+}
+
+// The whole of a control that tells its changes, rendered again: the parts whose hash changed
+// are sent when the frame around them stayed, else the control.
+bool LookTrackedWhole(const TIWControl& C, bool SameStartTag, TLeafView& Leaf, TPageView& View, TPatch* Patch) {
+  THtmlWriter w;
+  TPartedHtml now;
+  C.RenderParted(w, now);
+  TakeStyles(w, View, Patch);
+  if (now.Html.empty()) {
+    Leaf = {};
+    return Patch == nullptr;
+  }
+  std::uint64_t frame = 0;
+  std::vector<std::uint64_t> parts;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i <= now.Parts.size(); ++i) {
+    const std::size_t to = i < now.Parts.size() ? now.Parts[i].first : now.Html.size();
+    frame = Mix(frame, HashOf(std::string_view(now.Html).substr(from, to - from)));
+    if (i == now.Parts.size()) break;
+    const auto key = static_cast<std::size_t>(now.Keys[i]);
+    frame = Mix(frame, key);
+    if (parts.size() <= key) parts.resize(key + 1);
+    parts[key] = HashOf(now.Part(i));
+    from = now.Parts[i].second;
+  }
+  if (!SameStartTag || frame != Leaf.FrameHash) {
+    SendWhole(C, std::move(now.Html), Patch);
+  } else {
+    json changed = json::array();
+    for (std::size_t i = 0; i < now.Parts.size(); ++i) {
+      const auto key = static_cast<std::size_t>(now.Keys[i]);
+      if (parts[key] != Leaf.PartHashes[key]) changed.push_back({{"index", now.Keys[i]}, {"html", now.Part(i)}});
+    }
+    SendParts(C, std::move(changed), Patch);
+  }
+  Leaf.FrameHash = frame;
+  Leaf.PartHashes = std::move(parts);
+  return true;
+}
+
+// A control that tells its changes: its start tag rendered again, and only the parts it names.
+bool LookTracked(const TIWControl& C, const TContentChanges& Changes, TLeafView& Leaf, TPageView& View, TPatch* Patch) {
+  THtmlWriter tag;
+  C.RenderStartTag(tag);
+  const bool sameTag = Leaf.Tracked == &C && tag.Str() == Leaf.StartTag;
+  const bool known = std::all_of(Changes.Parts.begin(), Changes.Parts.end(),
+                                 [&](int key) { return key >= 0 && static_cast<std::size_t>(key) < Leaf.PartHashes.size(); });
+  Leaf.Tracked = &C;
+  Leaf.StartTag = tag.Take();
+  if (Changes.All || !sameTag || !known) return LookTrackedWhole(C, sameTag, Leaf, View, Patch);
+  THtmlWriter w;
+  json parts = json::array();
+  for (int key : Changes.Parts) {
+    const std::size_t begin = w.Size();
+    C.RenderPart(w, key);
+    const std::string_view html = std::string_view(w.Str()).substr(begin);
+    const std::uint64_t hash = HashOf(html);
+    if (hash == Leaf.PartHashes[static_cast<std::size_t>(key)]) continue;
+    Leaf.PartHashes[static_cast<std::size_t>(key)] = hash;
+    if (Patch != nullptr) parts.push_back({{"index", key}, {"html", html}});
+  }
+  TakeStyles(w, View, Patch);
+  SendParts(C, std::move(parts), Patch);
+  return true;
+}
+
+// Brings the entries of C (and, with Inner, of the controls inside it) up to date; false when the
+// change cannot be patched in place (only asked with a patch).
+bool Look(const TIWControl& C, TPageView& View, TPatch* Patch, bool Inner) {
+  if (auto* container = dynamic_cast<const TIWContainer*>(&C)) {
+    THtmlWriter w;
+    if (C.IsShowing()) {
+      C.RenderStartTag(w);
       container->RenderFrame(w);
     }
-    view.Frames[c.Name()] = w.Take();
-    if (inner)
-      for (const TIWControl* child : container->ControlList()) LookAtControl(*child, view, true);
-    return;
+    std::string& frame = View.Frames[C.Name()];
+    if (Patch != nullptr && frame != w.Str()) return false;
+    frame = w.Take();
+    if (Inner)
+      for (const TIWControl* child : container->ControlList())
+        if (!Look(*child, View, Patch, true)) return false;
+    return true;
   }
-  TPartedHtml& html = view.Leaves[c.Name()];
-  html = {};
-  if (c.IsShowing()) c.RenderParted(w, html);
-  for (const auto& [name, rule] : w.StyleRules()) view.Styles.emplace(name, rule);
-  if (!c.KeepsTypedValue()) view.Retyped.insert(c.Name());
+  TLeafView& leaf = View.Leaves[C.Name()];
+  const bool showing = C.IsShowing();
+  if (Patch != nullptr && showing != leaf.Showing) return false;
+  if (!showing) {
+    leaf = {};
+    return true;
+  }
+  leaf.Showing = true;
+  if (leaf.Tracked != &C) leaf.Seen = 0;
+  if (std::optional<TContentChanges> changes = C.TakeContentChanges(leaf.Seen))
+    return LookTracked(C, *changes, leaf, View, Patch);
+  leaf.Tracked = nullptr;
+  return LookUntracked(C, leaf, View, Patch);
 }
 }  // namespace
 
 TPageView LookAt(const TIWAppForm& Page) {
   TPageView view;
-  for (const TIWControl* c : Page.ControlList()) LookAtControl(*c, view, true);
+  for (const TIWControl* c : Page.ControlList()) Look(*c, view, nullptr, true);
   return view;
 }
 
-void LookAgain(const TIWControl& Control, TPageView& View) { LookAtControl(Control, View, false); }
+void LookAgain(const TIWControl& Control, TPageView& View) { Look(Control, View, nullptr, false); }
 
-std::optional<nlohmann::json> PagePatch(const TPageView& Before, const TPageView& After) {
-  if (Before.Frames != After.Frames) return std::nullopt;
-  nlohmann::json controls = nlohmann::json::array();
-  for (const auto& [name, now] : After.Leaves) {
-    auto was = Before.Leaves.find(name);
-    if (was == Before.Leaves.end() || was->second.Html.empty() != now.Html.empty()) return std::nullopt;
-    if (now.Html.empty()) continue;
-    if (After.Retyped.contains(name) || !was->second.SameFrame(now)) {
-      controls.push_back({{"id", name}, {"html", now.Html}});
-      continue;
-    }
-    nlohmann::json parts = nlohmann::json::array();
-    for (std::size_t i = 0; i < now.Parts.size(); ++i)
-      if (was->second.Part(i) != now.Part(i)) parts.push_back({{"index", now.Keys[i]}, {"html", now.Part(i)}});
-    if (!parts.empty()) controls.push_back({{"id", name}, {"parts", std::move(parts)}});
-  }
-  nlohmann::json styles = nlohmann::json::object();
-  for (const auto& [name, rule] : After.Styles)
-    if (!Before.Styles.contains(name)) styles[name] = rule;
-  return nlohmann::json{{"controls", std::move(controls)}, {"styles", std::move(styles)}};
+std::optional<nlohmann::json> UpdateView(TPageView& View, const TIWAppForm& Page) {
+  TPatch patch;
+  for (const TIWControl* c : Page.ControlList())
+    if (!Look(*c, View, &patch, true)) return std::nullopt;
+  // In the order of their names, whatever the order of the controls on the page.
+  std::sort(patch.Controls.begin(), patch.Controls.end(),
+            [](const json& a, const json& b) { return a["id"].get_ref<const std::string&>() < b["id"].get_ref<const std::string&>(); });
+  return json{{"controls", std::move(patch.Controls)}, {"styles", std::move(patch.Styles)}};
 }

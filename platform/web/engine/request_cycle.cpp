@@ -229,9 +229,8 @@ std::string RunPartialEvent(TIWApplication& App, const TPageEvent& Event, TEvent
   // A deferred event, a session ended or sent elsewhere: the browser loads what is current.
   const bool stays = App.ActiveForm() == page && !App.Terminated() && !App.HasDeferred();
   if (shown && stays && !page->Released()) {
-    auto after = std::make_shared<TPageView>(LookAt(*page));
-    reply = PagePatch(*before, *after);
-    if (reply) App.ShownView = std::move(after);
+    reply = UpdateView(*before, *page);
+    if (reply) App.ShownView = std::move(before);
   }
   // A page that cannot be patched is loaded again, and shows the message itself.
   if (!reply) return nlohmann::json{{"reload", true}}.dump();
