@@ -1,6 +1,8 @@
 #include "session_guard.h"
 
 #include "core_interface/security_manager.h"
+#include "data/sqlite_database.h"
+#include "data/sqlite_table.h"
 #include "main_form.h"
 #include "password/uIWChangePasswordForm.h"
 
@@ -43,19 +45,39 @@ bool TDemoSessionGuard::HoldsSecurityAdmin() {
   return false;
 }
 
+std::optional<TChangeMarker> TDemoSessionGuard::DatabaseMarker() const {
+  const TSQLiteConnection* connection = static_cast<const TSecurityData&>(*FSecurity.Holder).Connection;
+  if (connection == nullptr) return std::nullopt;
+  return connection->Database().Marker();
+}
+
+// A check that passed holds until a commit lands anywhere in the database (the marker moves), so
+// on SQLite a request costs one look at the marker while nothing changed. The marker is taken
+// before the reads: a commit during them moves it for the next request.
 bool TDemoSessionGuard::BeforeRequest(TIWApplication& App) {
+  const std::optional<TChangeMarker> marker = DatabaseMarker();
+  const bool needsAdmin = NeedsSecurityAdmin(App.ActiveForm());
+  if (marker && FPassed && *marker == FPassedAt && (FPassedWithAdmin || !needsAdmin)) return true;
+  FPassed = false;
   const auto user = ReadUser();
   if (!user || !user->Enabled || user->PasswordHash != FPasswordHash) {
     App.Terminate();
     return false;
   }
-  if (NeedsSecurityAdmin(App.ActiveForm()) && !HoldsSecurityAdmin()) {
+  if (needsAdmin && !HoldsSecurityAdmin()) {
     BackToMainPage(App);
     return false;
+  }
+  if (marker) {
+    FPassed = true;
+    FPassedAt = *marker;
+    FPassedWithAdmin = needsAdmin;
   }
   return true;
 }
 
 void TDemoSessionGuard::AfterEvent(TIWApplication&) {
+  // Nothing committed since the check that passed: the password is the one it saw.
+  if (const std::optional<TChangeMarker> marker = DatabaseMarker(); marker && FPassed && *marker == FPassedAt) return;
   if (auto user = ReadUser()) FPasswordHash = user->PasswordHash;
 }

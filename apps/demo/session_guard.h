@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "data/sqlite_database.h"
 #include "session_security.h"
 #include "web/engine/application.h"
 
@@ -27,8 +28,14 @@ class TDemoSessionGuard : public TIWSessionGuard {
   };
   std::optional<TUserState> ReadUser();
   bool HoldsSecurityAdmin();
+  // The SQLite database's change marker now; nothing on PostgreSQL, whose tables change apart.
+  std::optional<TChangeMarker> DatabaseMarker() const;
 
   TSessionSecurity FSecurity;
   std::string FUserName;
   std::string FPasswordHash;
+  // The last check that passed: at which marker, and whether it covered SecurityAdmin.
+  bool FPassed = false;
+  bool FPassedWithAdmin = false;
+  TChangeMarker FPassedAt;
 };

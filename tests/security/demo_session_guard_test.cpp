@@ -1,0 +1,57 @@
+// The demo's session guard answers from its last check while nothing was committed, and sees every
+// commit at the next request: one made in this process and one made by another program on the
+// same file alike.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <functional>
+
+#include "sec_dlg_fixture.h"
+#include "session_guard.h"
+
+namespace {
+const TSecurityRows kRows{.Users = {{"admin", "pw"}, {"bob", "pw"}},
+                          .UserPermissions = {{"admin", "SecurityAdmin"}},
+                          .Permissions = {{"SecurityAdmin"}}};
+
+// SQL run by another program on the database file: its commit reaches this process only
+// through the file.
+void ExecuteElsewhere(const std::string& Path, const std::string& Sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Path.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, Sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+TEST(DemoSessionGuard, EveryCommitIsSeenAtTheNextRequest) {
+  const struct {
+    const char* Case;
+    const char* Sql;
+    bool Terminated;  // else sent back to the main page
+  } cases[] = {
+      {"SecurityAdmin revoked", "DELETE FROM user_permissions WHERE UserName = 'admin'", false},
+      {"password changed", "UPDATE users SET Password = 'other' WHERE UserName = 'admin'", true},
+      {"user disabled", "UPDATE users SET Enabled = 0 WHERE UserName = 'admin'", true},
+  };
+  for (const auto& c : cases)
+    for (bool elsewhere : {false, true}) {
+      SCOPED_TRACE(std::string(c.Case) + (elsewhere ? ", by another program" : ", in this process"));
+      TTempDatabase file;
+      TSecurityFixture db(kRows, file.Path());
+      TIWTestSession session;
+      TIWAppForm* settings = session.App().AdoptForm(std::make_unique<TIWAppForm>(nullptr));
+      settings->Show();
+      TDemoSessionGuard guard(file.Path(), "admin");
+      // Passed, then passed again from the first check's answer.
+      ASSERT_TRUE(guard.BeforeRequest(session.App()));
+      guard.AfterEvent(session.App());
+      ASSERT_TRUE(guard.BeforeRequest(session.App()));
+      if (elsewhere) ExecuteElsewhere(file.Path(), c.Sql);
+      else db.Execute(c.Sql);
+      EXPECT_FALSE(guard.BeforeRequest(session.App()));
+      EXPECT_EQ(session.App().Terminated(), c.Terminated);
+      EXPECT_EQ(settings->Released(), !c.Terminated);
+    }
+}
+}  // namespace
