@@ -32,14 +32,14 @@ TkelIWChangePasswordDlg::TkelIWChangePasswordDlg(TComponent* AOwner)
 bool TkelIWChangePasswordDlg::Execute() {
   TkelSecurityManager& manager = RequireSecurityManager(FSecurityManager);
   auto* page = CreateForm<TIWChangePasswordForm>();
-  page->lbCurrentPassword->Caption = CurrentPasswordCaption;
-  page->lbNewPassword->Caption = NewPasswordCaption;
-  page->lbConfirmPassword->Caption = ConfirmPasswordCaption;
+  page->lbCurrentPassword->SetCaption(CurrentPasswordCaption);
+  page->lbNewPassword->SetCaption(NewPasswordCaption);
+  page->lbConfirmPassword->SetCaption(ConfirmPasswordCaption);
   page->edCurrentPassword->Text.clear();
   page->edNewPassword->Text.clear();
   page->edConfirmPassword->Text.clear();
-  page->btOK->Caption = OKButtonCaption;
-  page->btCancel->Caption = CancelButtonCaption;
+  page->btOK->SetCaption(OKButtonCaption);
+  page->btCancel->SetCaption(CancelButtonCaption);
   page->Title = TitleCaption;  // the header label lbFormPolicy keeps its own text
   page->SetSecurityManager(&manager);
   page->SetLayoutMgr(FLayoutMgr);

@@ -40,15 +40,15 @@ void TIWChangePasswordForm::btOKClick(TObject*) {
   std::string newPassword = std::exchange(edNewPassword->Text, std::string());
   std::string confirmation = std::exchange(edConfirmPassword->Text, std::string());
   const TWipeOnExit wipeCurrent(current), wipeNew(newPassword), wipeConfirmation(confirmation);
-  lbMessage->Caption.clear();
+  lbMessage->SetCaption("");
   TkelSecurityManager& manager = RequireSecurityManager(FSecurityManager);
   // The core keeps only a hash, so the typed password is checked against it.
   if (!manager.CheckCurrentPassword(current)) {
-    lbMessage->Caption = "The current password is not correct.";
+    lbMessage->SetCaption("The current password is not correct.");
     return;
   }
   if (newPassword != confirmation) {
-    lbMessage->Caption = "The new passwords do not match.";
+    lbMessage->SetCaption("The new passwords do not match.");
     return;
   }
   // An empty new password goes to the core as it is; the core refuses it with its own message.

@@ -83,7 +83,7 @@ void TIWFormPolicyDesigner::IWAppFormCreate(TObject*) {
   FPolicyIndex = -1;
   FComponentIndex = -1;
   rgPolicyType->SetItemIndex(-1);
-  lbWarning->Caption.clear();
+  lbWarning->SetCaption("");
   btAddPolicy->SetEnabled(false);
 }
 
@@ -142,7 +142,7 @@ void TIWFormPolicyDesigner::btAddPolicyClick(TObject*) {
     tvPolicies->SetSelectedItemName(entry.Name());
   }
   if (exists) {
-    lbWarning->Caption = "Policyname already exists.";
+    lbWarning->SetCaption("Policyname already exists.");
     return;
   }
   TIWTreeViewItem* entry = AddTextItem(*tvPolicies, nullptr, name);
@@ -150,7 +150,7 @@ void TIWFormPolicyDesigner::btAddPolicyClick(TObject*) {
   SelectTVItem(*entry, *tvPolicies, FPolicyIndex);
   FPolicyIndex = entry->Index();
   SelectInTree(*tvPolicies, entry);
-  lbWarning->Caption.clear();
+  lbWarning->SetCaption("");
 }
 
 void TIWFormPolicyDesigner::btDelPolicyClick(TObject*) {

@@ -52,11 +52,11 @@ void TIWEditUserForm::Bind(const TkelUserBindary& Users) {
 void TIWEditUserForm::cbOKClick(TObject*) {
   // The typed texts are wiped when the click ends, whatever it does.
   const TWipeOnExit wipePassword(edPassword->Text), wipeVerify(edVerify->Text);
-  lbMessage->Caption.clear();
+  lbMessage->SetCaption("");
   // Any difference refuses, one box empty included; both empty keep the stored hash.
   if (edVerify->Text != edPassword->Text) {
     ForgetTypedPassword();
-    lbMessage->Caption = "The passwords do not match.";
+    lbMessage->SetCaption("The passwords do not match.");
     return;
   }
   try {

@@ -68,7 +68,7 @@ void Finish(TLoginForm& Form, TAttempt& attempt) {
   if (!attempt.Error.empty()) throw Exception(attempt.Error);
   if (!attempt.SignedIn) {
     LogSignIn("sign-in failed", attempt.UserName, attempt.Address);
-    Form.lbMessage->Caption = "The user name or password is not correct.";
+    Form.lbMessage->SetCaption("The user name or password is not correct.");
     return;
   }
   TIWApplication& app = *::WebApplication();

@@ -44,7 +44,7 @@ void TMainForm::SetSecurityManager(TkelSecurityManager* Manager) {
 }
 
 void TMainForm::IWAppFormRender(TObject*) {
-  lbWelcome->Caption = FSecurityManager ? "Signed in as " + FSecurityManager->CurrentUserName() : "Not signed in";
+  lbWelcome->SetCaption(FSecurityManager ? "Signed in as " + FSecurityManager->CurrentUserName() : "Not signed in");
   // Every rendering: the permission may have been taken away meanwhile.
   const bool admin = FSecurityManager && FSecurityManager->HasPermission(kSecurityAdmin);
   btSecurity->SetEnabled(admin);

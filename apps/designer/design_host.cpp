@@ -185,10 +185,10 @@ TComponent& TDesignHost::Place(TDesignForm& Form, const TClassInfo& Class, TComp
   TComponent* component = made.release();
   if (auto* webControl = dynamic_cast<TIWControl*>(component)) {
     webControl->SetParentComponent(dynamic_cast<TIWContainer*>(Parent) != nullptr ? Parent : &root);
-    webControl->Left = X;
-    webControl->Top = Y;
-    if (webControl->Width == 0) webControl->Width = 121;
-    if (webControl->Height == 0) webControl->Height = 25;
+    webControl->SetLeft(X);
+    webControl->SetTop(Y);
+    if (webControl->Width() == 0) webControl->SetWidth(121);
+    if (webControl->Height() == 0) webControl->SetHeight(25);
   } else {
     component->SetDesignPosition(X, Y);
   }

@@ -64,15 +64,15 @@ QSize TDesignSurface::sizeHint() const {
 QRect TDesignSurface::Bounds(const TComponent& Component) const {
   if (&Component == &FForm.Root()) return rect();
   if (auto* control = dynamic_cast<const TIWControl*>(&Component)) {
-    int left = control->Left, top = control->Top;
+    int left = control->Left(), top = control->Top();
     for (TIWContainer* parent = control->Parent(); parent != nullptr;) {
       auto* outer = dynamic_cast<TIWControl*>(parent);
       if (outer == nullptr) break;
-      left += outer->Left;
-      top += outer->Top;
+      left += outer->Left();
+      top += outer->Top();
       parent = outer->Parent();
     }
-    return {left, top, control->Width, control->Height};
+    return {left, top, control->Width(), control->Height()};
   }
   return {Component.DesignLeft(), Component.DesignTop(), kIconSize, kIconSize};
 }
@@ -225,8 +225,8 @@ void TDesignSurface::mouseMoveEvent(QMouseEvent* Event) {
     auto* control = dynamic_cast<TIWControl*>(c);
     if (FDrag == TDrag::Move) {
       if (control != nullptr) {
-        control->Left += delta.x();
-        control->Top += delta.y();
+        control->SetLeft(control->Left() + delta.x());
+        control->SetTop(control->Top() + delta.y());
       } else if (c != &FForm.Root()) {
         c->SetDesignPosition(std::max(0, c->DesignLeft() + delta.x()), std::max(0, c->DesignTop() + delta.y()));
       }
@@ -237,15 +237,15 @@ void TDesignSurface::mouseMoveEvent(QMouseEvent* Event) {
       const bool top = FHandle <= 2;
       const bool bottom = FHandle >= 4 && FHandle <= 6;
       if (left) {
-        control->Left += delta.x();
-        control->Width = std::max(4, control->Width - delta.x());
+        control->SetLeft(control->Left() + delta.x());
+        control->SetWidth(std::max(4, control->Width() - delta.x()));
       }
-      if (right) control->Width = std::max(4, control->Width + delta.x());
+      if (right) control->SetWidth(std::max(4, control->Width() + delta.x()));
       if (top) {
-        control->Top += delta.y();
-        control->Height = std::max(4, control->Height - delta.y());
+        control->SetTop(control->Top() + delta.y());
+        control->SetHeight(std::max(4, control->Height() - delta.y()));
       }
-      if (bottom) control->Height = std::max(4, control->Height + delta.y());
+      if (bottom) control->SetHeight(std::max(4, control->Height() + delta.y()));
     }
   }
   update();

@@ -75,7 +75,7 @@ TEST_F(DesignerWindow, ClickSelectsTheInspectorEditsAVerbRunsFromTheContextMenuA
   QTest::keyClicks(caption, "Store");
   QTest::keyClick(caption, Qt::Key_Return);
   QApplication::processEvents();
-  EXPECT_EQ(static_cast<TIWButton*>(Page().Root().FindComponent("btSampleSave"))->Caption, "Store");
+  EXPECT_EQ(static_cast<TIWButton*>(Page().Root().FindComponent("btSampleSave"))->Caption(), "Store");
   EXPECT_EQ(Window.windowTitle(), "MainForm (TMainForm.dfm) * - kelsec-designer");
 
   // The verb on the form policy's icon, its dialog drawn and then answered as a user would.
@@ -172,8 +172,8 @@ TEST_F(DesignerWindow, DragMovesTheSelectionAndAHandleResizesIt) {
   QTest::mouseMove(&Surface(), start + QPoint(10, 5));
   QTest::mouseMove(&Surface(), start + QPoint(20, 10));
   QTest::mouseRelease(&Surface(), Qt::LeftButton, {}, start + QPoint(20, 10));
-  EXPECT_EQ(reports->Left, 236);
-  EXPECT_EQ(reports->Top, 119);
+  EXPECT_EQ(reports->Left(), 236);
+  EXPECT_EQ(reports->Top(), 119);
   EXPECT_TRUE(Page().Designer().IsModified());
 
   // The bottom-right handle of the one selected control.
@@ -181,9 +181,9 @@ TEST_F(DesignerWindow, DragMovesTheSelectionAndAHandleResizesIt) {
   QTest::mousePress(&Surface(), Qt::LeftButton, {}, corner);
   QTest::mouseMove(&Surface(), corner + QPoint(30, 15));
   QTest::mouseRelease(&Surface(), Qt::LeftButton, {}, corner + QPoint(30, 15));
-  EXPECT_EQ(reports->Width, 130);
-  EXPECT_EQ(reports->Height, 40);
-  EXPECT_EQ(reports->Left, 236);
+  EXPECT_EQ(reports->Width(), 130);
+  EXPECT_EQ(reports->Height(), 40);
+  EXPECT_EQ(reports->Left(), 236);
 }
 
 TEST_F(DesignerWindow, FileCloseAsksToSaveAModifiedFormCancelKeepsItOpenAndDiscardClosesItUnsaved) {

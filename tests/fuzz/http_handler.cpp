@@ -61,7 +61,7 @@ class TFuzzPage : public TIWAppForm {
     }
   }
   void IWAppFormRender(TObject*) {
-    lbText->Caption = edText->Text + " / " + FTable->FieldByName("Name")->AsString();
+    lbText->SetCaption(edText->Text + " / " + FTable->FieldByName("Name")->AsString());
   }
   void btEditClick(TObject*) { FTable->Edit(); }
   void btPostClick(TObject*) { FTable->Post(); }
@@ -72,7 +72,7 @@ class TFuzzPage : public TIWAppForm {
     next->Opened = true;
     next->Show();
   }
-  void rgChoiceClick(TObject*) { lbText->Caption = "Choice " + std::to_string(rgChoice->ItemIndex()); }
+  void rgChoiceClick(TObject*) { lbText->SetCaption("Choice " + std::to_string(rgChoice->ItemIndex())); }
   void edTextAsyncKeyUp(TObject*, TStringList*) { btPost->SetEnabled(!edText->Text.empty()); }
   void tvTreeTreeItemClick(TObject*, TIWTreeViewItem* Item) {
     Item->SetCaption(HtmlEscape(edText->Text + FTable->FieldByName("Name")->AsString()));

@@ -60,12 +60,12 @@ TEST(ChangePasswordDlg, ExecuteHandsOverCaptionsTitleAndReferencesButTheHeaderKe
   auto* page = dynamic_cast<TIWChangePasswordForm*>(session.ActiveForm());
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->Title, "Passwort ändern");
-  EXPECT_EQ(page->lbFormPolicy->Caption, "Change Password");
-  EXPECT_EQ(page->lbCurrentPassword->Caption, "Altes Passwort:");
-  EXPECT_EQ(page->lbNewPassword->Caption, "Neues Passwort:");
-  EXPECT_EQ(page->lbConfirmPassword->Caption, "Wiederholen:");
-  EXPECT_EQ(page->btOK->Caption, "Speichern");
-  EXPECT_EQ(page->btCancel->Caption, "Abbrechen");
+  EXPECT_EQ(page->lbFormPolicy->Caption(), "Change Password");
+  EXPECT_EQ(page->lbCurrentPassword->Caption(), "Altes Passwort:");
+  EXPECT_EQ(page->lbNewPassword->Caption(), "Neues Passwort:");
+  EXPECT_EQ(page->lbConfirmPassword->Caption(), "Wiederholen:");
+  EXPECT_EQ(page->btOK->Caption(), "Speichern");
+  EXPECT_EQ(page->btCancel->Caption(), "Abbrechen");
   EXPECT_EQ(page->SecurityManager(), manager);
   EXPECT_EQ(page->LayoutMgr(), layout);
   EXPECT_TRUE(FindInternalFile("/files/permission.gif").has_value()) << "the page registers its image";

@@ -80,7 +80,7 @@ TEST_F(ChangePasswordForm, RefusedChangesKeepThePageAndTheStoredHash) {
     SCOPED_TRACE(std::string(c.Current) + " / " + c.New + " / " + c.Confirm);
     Session.Click("btOK", Typed(c.Current, c.New, c.Confirm));
     EXPECT_EQ(Session.ActiveForm(), Page);
-    EXPECT_EQ(Page->lbMessage->Caption, c.Notice);
+    EXPECT_EQ(Page->lbMessage->Caption(), c.Notice);
     const std::string html = Session.Render();
     for (const char* shown : {c.Notice, c.Error}) {
       if (*shown != '\0') {

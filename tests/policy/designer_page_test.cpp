@@ -36,19 +36,19 @@ TEST(DesignerPage, LayoutPlacesEveryControlAsDesigned) {
     ASSERT_NE(control, nullptr);
     auto* parent = dynamic_cast<TComponent*>(control->Parent());
     EXPECT_EQ(parent == &page ? std::string() : parent->Name(), p.Parent);
-    EXPECT_EQ((std::vector<int>{control->Left, control->Top, control->Width, control->Height}),
+    EXPECT_EQ((std::vector<int>{control->Left(), control->Top(), control->Width(), control->Height()}),
               (std::vector<int>{p.Left, p.Top, p.Width, p.Height}));
   }
   EXPECT_EQ((std::vector<int>{page.Width, page.Height}), (std::vector<int>{849, 495}));
-  EXPECT_EQ(page.btDelPolicy->ClickScript, "return confirm(\"Are you sure you want to delete the selected Policy?\");");
-  EXPECT_EQ(page.btDelComp->ClickScript, "return confirm(\"Are you sure you want to delete the selected Component?\");");
+  EXPECT_EQ(page.btDelPolicy->ClickScript(), "return confirm(\"Are you sure you want to delete the selected Policy?\");");
+  EXPECT_EQ(page.btDelComp->ClickScript(), "return confirm(\"Are you sure you want to delete the selected Component?\");");
   EXPECT_EQ(page.rgPolicyType->Items()->Items(),
             (std::vector<std::string>{"<img src=\"/files/disable.gif\"> Set policy type as enable/disable",
                                       "<img src=\"/files/hide.gif\"> Set policy type as show/hide",
                                       "<img src=\"/files/custom.gif\"> Set policy type as custom action",
                                       "<img src=\"/files/readonly.gif\"> Set policy type as readonly"}));
   EXPECT_EQ(page.lbWarning->Font()->Color, clWebRed);
-  EXPECT_TRUE(page.lbWarning->WordWrap);
+  EXPECT_TRUE(page.lbWarning->WordWrap());
   EXPECT_EQ(page.IWImageFile1->URL, "/files/policy.gif");
 }
 
@@ -58,7 +58,7 @@ TEST(DesignerPage, CreationClearsSelectionsTypeAndWarningAndDisablesAddPolicy) {
   EXPECT_EQ(page.PolicySelection(), -1);
   EXPECT_EQ(page.ComponentSelection(), -1);
   EXPECT_EQ(page.rgPolicyType->ItemIndex(), -1);
-  EXPECT_EQ(page.lbWarning->Caption, "");
+  EXPECT_EQ(page.lbWarning->Caption(), "");
   EXPECT_FALSE(page.btAddPolicy->Enabled());
 }
 
@@ -147,11 +147,11 @@ TEST(AddPolicy, AnExistingNameIgnoringTheCaseOfAToZIsRefused) {
     SCOPED_TRACE(c.Typed);
     TPolicySession s(kStored);
     TIWFormPolicyDesigner& page = s.Execute();
-    page.lbWarning->Caption = "old warning";
+    page.lbWarning->SetCaption("old warning");
     s.Session.Event("edAddPolicy", "keyup", "", {{"edAddPolicy", c.Typed}});
     s.Render();
     ASSERT_EQ(s.Session.Click("btAddPolicy", {{"edAddPolicy", c.Typed}}), TEventOutcome::Ran);
-    EXPECT_EQ(page.lbWarning->Caption, c.Refused ? "Policyname already exists." : "");
+    EXPECT_EQ(page.lbWarning->Caption(), c.Refused ? "Policyname already exists." : "");
     EXPECT_EQ(page.tvPolicies->Items().Count(), c.Refused ? 4 : 5);
     EXPECT_EQ(page.PolicySelection(), c.Refused ? -1 : 4);
     EXPECT_EQ(page.edAddPolicy->Text, c.Typed) << "the edit keeps its text";
@@ -172,7 +172,7 @@ TEST(AddPolicy, ANewPolicyIsUntypedSelectedAndEscaped) {
   EXPECT_EQ(page.rgPolicyType->ItemIndex(), -1);
   s.Render();
   s.Session.Click("btAddPolicy", {{"edAddPolicy", "<b>New</b>"}});
-  EXPECT_EQ(page.lbWarning->Caption, "Policyname already exists.") << "a second click finds the name";
+  EXPECT_EQ(page.lbWarning->Caption(), "Policyname already exists.") << "a second click finds the name";
 }
 
 TEST(PolicyType, ChoosingATypeSetsTagAndImageAndOutOfRangeTagsShowNoChoice) {

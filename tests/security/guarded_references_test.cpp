@@ -68,7 +68,7 @@ TEST(GuardedReferences, ManagerOwnedElsewhereDeletedUnderTheDialogsAndPages) {
   // The main page shows nobody signed in and opens nothing.
   ASSERT_EQ(session.ActiveForm(), main);
   const std::string html = session.Render();
-  EXPECT_EQ(main->lbWelcome->Caption, "Not signed in");
+  EXPECT_EQ(main->lbWelcome->Caption(), "Not signed in");
   EXPECT_FALSE(EnabledButtons(html).contains("btSecurity"));
   EXPECT_FALSE(EnabledButtons(html).contains("btChangePassword"));
   EXPECT_EQ(session.Click("btSecurity"), TEventOutcome::Ignored);

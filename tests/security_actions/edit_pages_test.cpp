@@ -34,7 +34,7 @@ void ExpectLayout(const TIWAppForm& Page, const std::vector<TPlaced>& Controls) 
     const auto* parent = dynamic_cast<const TComponent*>(control->Parent());
     ASSERT_NE(parent, nullptr);
     EXPECT_EQ(parent->Name(), want.Parent);
-    EXPECT_EQ((std::vector<int>{control->Left, control->Top, control->Width, control->Height, control->TabOrder}),
+    EXPECT_EQ((std::vector<int>{control->Left(), control->Top(), control->Width(), control->Height(), control->TabOrder()}),
               (std::vector<int>{want.Left, want.Top, want.Width, want.Height, want.TabOrder}));
     const std::string caption = control->ClassName() == "TIWImageFile" ? TextProp(*control, "URL")
                                                                       : TextProp(*control, "Caption");
@@ -50,10 +50,10 @@ void ExpectFrame(const TIWAppForm& Page, int Width) {
   for (const char* name : {"IWRegion2", "IWRegion1"}) {
     const auto* region = As<TIWRegion>(Page.FindComponent(name));
     EXPECT_EQ(region->BorderWidth, 1) << name;
-    EXPECT_EQ(region->Width, Width) << name;
+    EXPECT_EQ(region->Width(), Width) << name;
   }
-  EXPECT_EQ(As<TIWRegion>(Page.FindComponent("IWRegion2"))->Color, ColorFromRGB(0xD5, 0xE4, 0xF8));
-  EXPECT_EQ(As<TIWRegion>(Page.FindComponent("IWRegion1"))->Color, clNone);
+  EXPECT_EQ(As<TIWRegion>(Page.FindComponent("IWRegion2"))->Color(), ColorFromRGB(0xD5, 0xE4, 0xF8));
+  EXPECT_EQ(As<TIWRegion>(Page.FindComponent("IWRegion1"))->Color(), clNone);
   EXPECT_TRUE(Page.LockUntilLoaded && Page.LockOnSubmit && Page.ShowHint);
 }
 
@@ -191,7 +191,7 @@ TEST(EditPages, OkStoresATypedPasswordOnlyAsAHashAndOnlyWhenVerified) {
       EXPECT_EQ(s.Events, (std::vector<std::string>{"UserEdited alice"}));
     } else {
       ASSERT_EQ(s.Session.ActiveForm(), &page);
-      EXPECT_EQ(page.lbMessage->Caption, "The passwords do not match.");
+      EXPECT_EQ(page.lbMessage->Caption(), "The passwords do not match.");
       EXPECT_NE(s.Html.find("The passwords do not match."), std::string::npos);
       EXPECT_EQ(after, before);
       EXPECT_EQ(s.Db.Users->State(), dsEdit) << "the page stays on the record";

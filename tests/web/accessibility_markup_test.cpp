@@ -40,7 +40,7 @@ TEST(TabOrder, DocumentOrderFollowsTabOrderWithoutPositiveTabindexAndOthersKeepT
   auto add = [&](TIWControl* c, const char* name, int tabOrder) {
     controls.emplace_back(c);
     c->SetName(name);
-    c->TabOrder = tabOrder;
+    c->SetTabOrder(tabOrder);
     c->SetParent(&region);
   };
   add(new TIWButton(nullptr), "btC", 2);
@@ -63,16 +63,16 @@ TEST(CaptionLabel, TheLabelBesideOrAboveAnInputNamesItAndAButtonAfterItDoesWhenT
   auto add = [&](TIWControl* c, const char* name, int left, int top, int width, int height) {
     controls.emplace_back(c);
     c->SetName(name);
-    c->Left = left, c->Top = top, c->Width = width, c->Height = height;
+    c->SetLeft(left), c->SetTop(top), c->SetWidth(width), c->SetHeight(height);
     c->SetParent(&region);
     return c;
   };
   auto* lbName = static_cast<TIWLabel*>(add(new TIWLabel(nullptr), "lbName", 16, 16, 69, 16));
-  lbName->Caption = "User Name";
+  lbName->SetCaption("User Name");
   auto* lbAbove = static_cast<TIWLabel*>(add(new TIWLabel(nullptr), "lbAbove", 16, 60, 100, 16));
-  lbAbove->Caption = "Notes";
+  lbAbove->SetCaption("Notes");
   auto* btAdd = static_cast<TIWButton*>(add(new TIWButton(nullptr), "btAdd", 260, 198, 90, 25));
-  btAdd->Caption = "Add Policy";
+  btAdd->SetCaption("Add Policy");
   TIWControl* beside = add(new TIWEdit(nullptr), "edName", 120, 16, 191, 21);
   TIWControl* below = add(new TIWEdit(nullptr), "edNotes", 16, 80, 191, 21);
   TIWControl* withButton = add(new TIWEdit(nullptr), "edPolicy", 16, 200, 200, 21);

@@ -36,7 +36,7 @@ TEST_F(RequestCycleTest, InvisibleControlsAreNotRenderedAndScriptsAreAttributes)
 }
 
 TEST_F(RequestCycleTest, TextIsEscapedAndAMaskedEditNeverShowsItsText) {
-  Page->lbCount->Caption = "<script>alert(1)</script>";
+  Page->lbCount->SetCaption("<script>alert(1)</script>");
   Page->OnRender = nullptr;
   Page->edName->Text = "s3cret\"<";
   Page->edName->PasswordPrompt = true;
@@ -157,7 +157,7 @@ TEST_F(StoredDataTest, AControlThatFailsToRenderIsReportedOnAPageThatStillRender
 
 TEST_F(StoredDataTest, AsyncRepliesCarryStoredTextThatIsNotUtf8AsReplacementCharacters) {
   Bound<TIWDBLabel>("lbStored", "Name");
-  Page->OnRender = [this](TObject*) { Page->lbCount->Caption = Table->FieldByName("Name")->AsString() + std::to_string(Page->Clicks); };
+  Page->OnRender = [this](TObject*) { Page->lbCount->SetCaption(Table->FieldByName("Name")->AsString() + std::to_string(Page->Clicks)); };
   Session.Render();
   std::string reply;
   ASSERT_NO_THROW(reply = RunAsyncEvent(Session.App(), {Page->PageId(), "btCount", "click", "", {}}));

@@ -41,7 +41,7 @@ void TTestPage::IWAppFormCreate(TObject*) {
 
 void TTestPage::IWAppFormRender(TObject*) {
   ++Renders;
-  lbCount->Caption = "Clicks: " + std::to_string(Clicks);
+  lbCount->SetCaption("Clicks: " + std::to_string(Clicks));
   btItem0->SetEnabled(Selected == 0);
 }
 

@@ -4,11 +4,11 @@
 
 const TClassInfo& TIWButton::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TIWButton>("TIWButton", &TIWControl::StaticClassInfo())
-                                     .Prop("Caption", &TIWButton::Caption)
+                                     .Prop("Caption", &TIWButton::Caption, &TIWButton::SetCaption)
                                      .Default(std::string())
-                                     .Prop("ClickScript", &TIWButton::ClickScript)
+                                     .Prop("ClickScript", &TIWButton::ClickScript, &TIWButton::SetClickScript)
                                      .Default(std::string())
-                                     .Prop("Default", &TIWButton::Default)
+                                     .Prop("Default", &TIWButton::Default, &TIWButton::SetDefault)
                                      .Default(false)
                                      .Event("OnClick", &TIWButton::OnClick)
                                      .Build();
@@ -24,7 +24,7 @@ bool TIWButton::DispatchEvent(const std::string& Event, const std::string& Arg) 
 
 void TIWButton::RenderAttributes(THtmlWriter& W) const {
   W.Attr("type", "button").Attr("data-kel-click", "");
-  if (!ClickScript.empty()) W.Attr("data-kel-script", ClickScript);
-  if (Default) W.Attr("data-kel-default", "");
+  if (!FClickScript.empty()) W.Attr("data-kel-script", FClickScript);
+  if (FDefault) W.Attr("data-kel-default", "");
   if (!Enabled()) W.Raw(" disabled");
 }

@@ -8,15 +8,26 @@ class TIWButton : public TIWControl {
   KEL_CLASS
  public:
   explicit TIWButton(TComponent* AOwner) : TIWControl(AOwner) {}
-  std::string Caption;
-  std::string ClickScript;  // JavaScript function body, e.g. return confirm("Sure?");
-  bool Default = false;     // Enter in one of the page's text inputs clicks it
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& Value) { SetLayout(FCaption, Value); }  // it may name the control before it
+  // JavaScript function body, e.g. return confirm("Sure?");
+  const std::string& ClickScript() const { return FClickScript; }
+  void SetClickScript(const std::string& Value) { SetOwn(FClickScript, Value); }
+  // Enter in one of the page's text inputs clicks it.
+  bool Default() const { return FDefault; }
+  void SetDefault(bool Value) { SetOwn(FDefault, Value); }
   TNotifyEvent OnClick;
+  bool TracksChanges() const override { return true; }
 
   bool DispatchEvent(const std::string& Event, const std::string& Arg) override;
 
  protected:
   const char* Tag() const override { return "button"; }
   void RenderAttributes(THtmlWriter& W) const override;
-  void RenderContent(THtmlWriter& W) const override { W.Text(Caption); }
+  void RenderContent(THtmlWriter& W) const override { W.Text(FCaption); }
+
+ private:
+  std::string FCaption;
+  std::string FClickScript;
+  bool FDefault = false;
 };

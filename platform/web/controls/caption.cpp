@@ -6,10 +6,10 @@
 namespace {
 constexpr int kCaptionGap = 64;
 
-int Right(const TIWControl& c) { return c.Left + c.Width; }
-int Bottom(const TIWControl& c) { return c.Top + c.Height; }
-bool OverlapsAcross(const TIWControl& a, const TIWControl& b) { return a.Left < Right(b) && b.Left < Right(a); }
-bool OverlapsDown(const TIWControl& a, const TIWControl& b) { return a.Top < Bottom(b) && b.Top < Bottom(a); }
+int Right(const TIWControl& c) { return c.Left() + c.Width(); }
+int Bottom(const TIWControl& c) { return c.Top() + c.Height(); }
+bool OverlapsAcross(const TIWControl& a, const TIWControl& b) { return a.Left() < Right(b) && b.Left() < Right(a); }
+bool OverlapsDown(const TIWControl& a, const TIWControl& b) { return a.Top() < Bottom(b) && b.Top() < Bottom(a); }
 
 const TIWControl* CaptionLabel(const TIWControl& control) {
   const TIWControl* best = nullptr;
@@ -17,10 +17,10 @@ const TIWControl* CaptionLabel(const TIWControl& control) {
   bool bestBeside = false;
   for (const TIWControl* c : control.Parent()->ControlList()) {
     const auto* label = dynamic_cast<const TIWLabel*>(c);
-    if (label == nullptr || !label->Visible() || label->Caption.empty()) continue;
-    const bool beside = OverlapsDown(*label, control) && Right(*label) <= control.Left + 2;
-    const bool above = OverlapsAcross(*label, control) && Bottom(*label) <= control.Top + 2;
-    const int distance = beside ? control.Left - Right(*label) : control.Top - Bottom(*label);
+    if (label == nullptr || !label->Visible() || label->Caption().empty()) continue;
+    const bool beside = OverlapsDown(*label, control) && Right(*label) <= control.Left() + 2;
+    const bool above = OverlapsAcross(*label, control) && Bottom(*label) <= control.Top() + 2;
+    const int distance = beside ? control.Left() - Right(*label) : control.Top() - Bottom(*label);
     if ((!beside && !above) || distance > kCaptionGap) continue;
     if (best == nullptr || (beside && !bestBeside) || (beside == bestBeside && distance < bestDistance)) {
       best = label;
@@ -35,9 +35,9 @@ const TIWControl* FollowingButton(const TIWControl& control) {
   const TIWControl* best = nullptr;
   for (const TIWControl* c : control.Parent()->ControlList()) {
     const auto* button = dynamic_cast<const TIWButton*>(c);
-    if (button == nullptr || !button->Visible() || button->Caption.empty() || !OverlapsDown(*button, control)) continue;
-    const int distance = button->Left - Right(control);
-    if (distance >= 0 && distance <= kCaptionGap && (best == nullptr || button->Left < best->Left)) best = button;
+    if (button == nullptr || !button->Visible() || button->Caption().empty() || !OverlapsDown(*button, control)) continue;
+    const int distance = button->Left() - Right(control);
+    if (distance >= 0 && distance <= kCaptionGap && (best == nullptr || button->Left() < best->Left())) best = button;
   }
   return best;
 }
@@ -46,7 +46,7 @@ const TIWControl* FollowingButton(const TIWControl& control) {
 const TIWControl* CaptionControl(const TIWControl& Control) {
   if (Control.Parent() == nullptr) return nullptr;
   if (const TIWControl* label = CaptionLabel(Control)) return label;
-  return Control.Hint.empty() ? FollowingButton(Control) : nullptr;
+  return Control.Hint().empty() ? FollowingButton(Control) : nullptr;
 }
 
 void RenderCaptionReference(THtmlWriter& W, const TIWControl& Control) {

@@ -4,9 +4,9 @@
 
 const TClassInfo& TIWLabel::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TIWLabel>("TIWLabel", &TIWControl::StaticClassInfo())
-                                     .Prop("Caption", &TIWLabel::Caption)
+                                     .Prop("Caption", &TIWLabel::Caption, &TIWLabel::SetCaption)
                                      .Default(std::string())
-                                     .Prop("WordWrap", &TIWLabel::WordWrap)
+                                     .Prop("WordWrap", &TIWLabel::WordWrap, &TIWLabel::SetWordWrap)
                                      .Default(false)
                                      .Build();
   return info;

@@ -106,7 +106,7 @@ void TIWTreeViewItems::Delete(int Index) {
 
 const TClassInfo& TIWTreeView::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TIWTreeView>("TIWTreeView", &TIWControl::StaticClassInfo())
-                                     .Prop("BorderWidth", &TIWTreeView::BorderWidth)
+                                     .Prop("BorderWidth", &TIWTreeView::BorderWidth, &TIWTreeView::SetBorderWidth)
                                      .Default(0)
                                      .Prop("IndentChildren", &TIWTreeView::IndentChildren, &TIWTreeView::SetIndentChildren)
                                      .Default(true)
@@ -180,7 +180,7 @@ bool TIWTreeView::DispatchEvent(const std::string& Event, const std::string& Arg
 
 std::string TIWTreeView::ExtraStyle() const {
   std::string css = "overflow:auto;";
-  if (BorderWidth > 0) css += "box-sizing:border-box;border:" + std::to_string(BorderWidth) + "px solid #7F9DB9;";
+  if (FBorderWidth > 0) css += "box-sizing:border-box;border:" + std::to_string(FBorderWidth) + "px solid #7F9DB9;";
   return css;
 }
 

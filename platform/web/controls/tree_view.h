@@ -126,7 +126,9 @@ class TIWTreeView : public TIWControl {
   const std::string& SelectedItemName() const { return FSelectedItemName; }
   void SetSelectedItemName(const std::string& Value) { FSelectedItemName = Value; }
 
-  int BorderWidth = 0;
+  int BorderWidth() const { return FBorderWidth; }
+  void SetBorderWidth(int Value) { SetOwn(FBorderWidth, Value); }
+  bool TracksChanges() const override { return true; }
   bool IndentChildren() const { return FIndentChildren; }
   void SetIndentChildren(bool Value);
   TIWTreeItemClickEvent OnTreeItemClick;
@@ -162,6 +164,7 @@ class TIWTreeView : public TIWControl {
   TIWTreeViewItems FItems;
   TIWTreeViewItem* FSelected = nullptr;
   std::string FSelectedItemName;
+  int FBorderWidth = 0;
   bool FIndentChildren = true;
   std::uint64_t FStamp = 1;
   std::uint64_t FAllStamp = 1;            // the last change of everything

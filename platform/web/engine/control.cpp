@@ -1,11 +1,17 @@
 #include "web/engine/control.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "rtl/typinfo.h"
 #include "web/engine/application.h"
 #include "web/engine/contrast.h"
 #include "web/engine/form.h"
+
+std::uint64_t NextChangeStamp() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 TIWContainer::~TIWContainer() {
   // The controls outlive the list when the owner destroys them later; they must not reach back.
@@ -16,49 +22,64 @@ void TIWContainer::RenderControls(THtmlWriter& W) const {
   std::vector<const TIWControl*> ordered(FControls.begin(), FControls.end());
   std::vector<const TIWControl*> tabbed;
   for (const TIWControl* c : ordered)
-    if (c->TabOrder >= 0) tabbed.push_back(c);
-  std::stable_sort(tabbed.begin(), tabbed.end(), [](auto* a, auto* b) { return a->TabOrder < b->TabOrder; });
+    if (c->TabOrder() >= 0) tabbed.push_back(c);
+  std::stable_sort(tabbed.begin(), tabbed.end(), [](auto* a, auto* b) { return a->TabOrder() < b->TabOrder(); });
   auto next = tabbed.begin();
   for (const TIWControl*& c : ordered)
-    if (c->TabOrder >= 0) c = *next++;
+    if (c->TabOrder() >= 0) c = *next++;
   for (const TIWControl* c : ordered)
     if (c->Visible()) c->Render(W);
 }
 
 const TClassInfo& TIWControl::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TIWControl>("TIWControl", &TComponent::StaticClassInfo())
-                                     .Prop("Left", &TIWControl::Left)
+                                     .Prop("Left", &TIWControl::Left, &TIWControl::SetLeft)
                                      .Default(0)
-                                     .Prop("Top", &TIWControl::Top)
+                                     .Prop("Top", &TIWControl::Top, &TIWControl::SetTop)
                                      .Default(0)
-                                     .Prop("Width", &TIWControl::Width)
+                                     .Prop("Width", &TIWControl::Width, &TIWControl::SetWidth)
                                      .Default(0)
-                                     .Prop("Height", &TIWControl::Height)
+                                     .Prop("Height", &TIWControl::Height, &TIWControl::SetHeight)
                                      .Default(0)
                                      .Prop("Visible", &TIWControl::Visible, &TIWControl::SetVisible)
                                      .Default(true)
                                      .Prop("Enabled", &TIWControl::Enabled, &TIWControl::SetEnabled)
                                      .Default(true)
-                                     .Prop("Color", &TIWControl::Color)
+                                     .Prop("Color", &TIWControl::Color, &TIWControl::SetColor)
                                      .Default(clNone)
-                                     .Prop("Hint", &TIWControl::Hint)
+                                     .Prop("Hint", &TIWControl::Hint, &TIWControl::SetHint)
                                      .Default(std::string())
-                                     .Prop("TabOrder", &TIWControl::TabOrder)
+                                     .Prop("TabOrder", &TIWControl::TabOrder, &TIWControl::SetTabOrder)
                                      .Default(-1)
                                      .Object("Font", [](TIWControl& c) { return c.Font(); })
                                      .Build();
   return info;
 }
 
-TIWControl::TIWControl(TComponent* AOwner) : TComponent(AOwner) {}
+TIWControl::TIWControl(TComponent* AOwner) : TComponent(AOwner), FChangeStamp(NextChangeStamp()) {}
 
 TIWControl::~TIWControl() { SetParent(nullptr); }
 
+void TIWControl::Changed() { FChangeStamp = NextChangeStamp(); }
+
+void TIWControl::LayoutChanged() {
+  Changed();
+  for (TIWContainer* c = FParent; c != nullptr;) {
+    c->FLayoutStamp = FChangeStamp;
+    auto* control = dynamic_cast<TIWControl*>(c);
+    c = control != nullptr ? control->FParent : nullptr;
+  }
+}
+
 void TIWControl::SetParent(TIWContainer* Value) {
   if (FParent == Value) return;
-  if (FParent != nullptr) std::erase(FParent->FControls, this);
+  if (FParent != nullptr) {
+    LayoutChanged();  // the controls it leaves
+    std::erase(FParent->FControls, this);
+  }
   FParent = Value;
   if (FParent != nullptr) FParent->FControls.push_back(this);
+  LayoutChanged();
 }
 
 void TIWControl::SetParentComponent(TComponent* Parent) {
@@ -78,17 +99,17 @@ bool TIWControl::IsShowing() const {
 bool TIWControl::DispatchEvent(const std::string&, const std::string&) { return false; }
 
 TColor TIWControl::BackgroundColor() const {
-  if (Color != clNone) return Color;
+  if (FColor != clNone) return FColor;
   if (auto* parent = dynamic_cast<const TIWControl*>(FParent)) return parent->BackgroundColor();
   if (auto* page = dynamic_cast<const TIWAppForm*>(Owner()); page != nullptr && page->Color != clNone) return page->Color;
   return clWhite;
 }
 
 void TIWControl::RenderStartTag(THtmlWriter& W) const {
-  std::string style = "position:absolute;left:" + std::to_string(Left) + "px;top:" + std::to_string(Top) + "px;";
-  if (Width > 0) style += "width:" + std::to_string(Width) + "px;";
-  if (Height > 0) style += "height:" + std::to_string(Height) + "px;";
-  if (Color != clNone) style += "background-color:" + ColorToCss(Color) + ";";
+  std::string style = "position:absolute;left:" + std::to_string(FLeft) + "px;top:" + std::to_string(FTop) + "px;";
+  if (FWidth > 0) style += "width:" + std::to_string(FWidth) + "px;";
+  if (FHeight > 0) style += "height:" + std::to_string(FHeight) + "px;";
+  if (FColor != clNone) style += "background-color:" + ColorToCss(FColor) + ";";
   if (FFont.Color != clNone) {
     // The layout's text colour, darkened where it would be hard to read on this background.
     TFont readable;
@@ -101,7 +122,7 @@ void TIWControl::RenderStartTag(THtmlWriter& W) const {
   }
   style += ExtraStyle();
   W.Raw("<").Raw(Tag()).Attr("id", Name()).Attr("style", style);
-  if (!Hint.empty()) W.Attr("title", Hint);
+  if (!FHint.empty()) W.Attr("title", FHint);
   RenderAttributes(W);
   W.Raw(">");
 }

@@ -31,6 +31,9 @@ class TIWContainer {
   // What the container shows besides its controls (a tab control's tabs); an update that changes
   // it renders the page again.
   virtual void RenderFrame(THtmlWriter& /*W*/) const {}
+  // Moves whenever a control inside (at any depth) changes in a way that may change how the
+  // controls around it render: placed, moved, shown, hidden, recoloured, captioned.
+  std::uint64_t LayoutStamp() const { return FLayoutStamp; }
 
  protected:
   // The visible controls, those with a TabOrder in its order among the places they take in the
@@ -41,7 +44,11 @@ class TIWContainer {
  private:
   friend class TIWControl;
   std::vector<TIWControl*> FControls;
+  std::uint64_t FLayoutStamp = 0;
 };
+
+// The next stamp of the process: every change takes a new one.
+std::uint64_t NextChangeStamp();
 
 class TIWControl : public TComponent {
   KEL_CLASS
@@ -49,20 +56,42 @@ class TIWControl : public TComponent {
   explicit TIWControl(TComponent* AOwner);
   ~TIWControl() override;
 
-  int Left = 0;
-  int Top = 0;
-  int Width = 0;
-  int Height = 0;
-  TColor Color = clNone;
-  std::string Hint;
-  int TabOrder = -1;
+  // What the control renders is set through setters, each of which moves ChangeStamp when the
+  // value changes; one that may change how the controls around it render (their position, their
+  // visibility, the label that names them) moves the stamp of its page's layout too.
+  int Left() const { return FLeft; }
+  void SetLeft(int Value) { SetLayout(FLeft, Value); }
+  int Top() const { return FTop; }
+  void SetTop(int Value) { SetLayout(FTop, Value); }
+  int Width() const { return FWidth; }
+  void SetWidth(int Value) { SetLayout(FWidth, Value); }
+  int Height() const { return FHeight; }
+  void SetHeight(int Value) { SetLayout(FHeight, Value); }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value) { SetLayout(FColor, Value); }  // the background of the controls inside too
+  const std::string& Hint() const { return FHint; }
+  void SetHint(const std::string& Value) { SetOwn(FHint, Value); }
+  int TabOrder() const { return FTabOrder; }
+  void SetTabOrder(int Value) { SetLayout(FTabOrder, Value); }
 
   bool Visible() const { return FVisible; }
-  void SetVisible(bool Value) { FVisible = Value; }
+  void SetVisible(bool Value) { SetLayout(FVisible, Value); }
   bool Enabled() const { return FEnabled; }
-  void SetEnabled(bool Value) { FEnabled = Value; }
-  TFont* Font() { return &FFont; }
+  void SetEnabled(bool Value) { SetOwn(FEnabled, Value); }
+  // Taking the font to change it counts as a change.
+  TFont* Font() {
+    Changed();
+    return &FFont;
+  }
   const TFont& Font() const { return FFont; }
+
+  // Moves on every change of what the control renders, as far as it can tell (see
+  // TracksChanges); stamps are unique in the process, so a control never repeats another's.
+  std::uint64_t ChangeStamp() const { return FChangeStamp; }
+  // Whether everything the control renders of its own goes through setters that move
+  // ChangeStamp; what it takes from around it moves the layout stamp of its page (see
+  // TIWContainer::LayoutStamp). A control that cannot tell is rendered again at every look.
+  virtual bool TracksChanges() const { return false; }
 
   TIWContainer* Parent() const { return FParent; }
   void SetParent(TIWContainer* Value);
@@ -115,12 +144,37 @@ class TIWControl : public TComponent {
   // CSS beyond position, size, colour and font.
   virtual std::string ExtraStyle() const { return ""; }
 
+  // A change of what only this control renders, and one that may change how the controls around
+  // it render too.
+  void Changed();
+  void LayoutChanged();
+  template <class T, class V>
+  void SetOwn(T& Field, const V& Value) {
+    if (Field == Value) return;
+    Field = Value;
+    Changed();
+  }
+  template <class T, class V>
+  void SetLayout(T& Field, const V& Value) {
+    if (Field == Value) return;
+    Field = Value;
+    LayoutChanged();
+  }
+
  private:
   // The element with its parts marked in Parts when given.
   void RenderElement(THtmlWriter& W, TPartedHtml* Parts) const;
   friend class TIWContainer;
+  int FLeft = 0;
+  int FTop = 0;
+  int FWidth = 0;
+  int FHeight = 0;
+  TColor FColor = clNone;
+  std::string FHint;
+  int FTabOrder = -1;
   bool FVisible = true;
   bool FEnabled = true;
   TFont FFont;
   TIWContainer* FParent = nullptr;
+  std::uint64_t FChangeStamp;
 };

@@ -39,7 +39,7 @@ bool LookUntracked(const TIWControl& C, TLeafView& Leaf, TPageView& View, TPatch
   C.RenderParted(w, now);
   TakeStyles(w, View, Patch);
   if (now.Html.empty()) {  // its rendering failed: the page shows the error instead
-    Leaf = {};
+    Leaf.Showing = false;
     return Patch == nullptr;
   }
   // An input whose typed value must not stay is sent again whether or not it changed.
@@ -63,7 +63,7 @@ bool LookTrackedWhole(const TIWControl& C, bool SameStartTag, TLeafView& Leaf, T
   C.RenderParted(w, now);
   TakeStyles(w, View, Patch);
   if (now.Html.empty()) {
-    Leaf = {};
+    Leaf.Showing = false;
     return Patch == nullptr;
   }
   std::uint64_t frame = 0;
@@ -94,15 +94,19 @@ bool LookTrackedWhole(const TIWControl& C, bool SameStartTag, TLeafView& Leaf, T
   return true;
 }
 
-// A control that tells its changes: its start tag rendered again, and only the parts it names.
-bool LookTracked(const TIWControl& C, const TContentChanges& Changes, TLeafView& Leaf, TPageView& View, TPatch* Patch) {
-  THtmlWriter tag;
-  C.RenderStartTag(tag);
-  const bool sameTag = Leaf.Tracked == &C && tag.Str() == Leaf.StartTag;
+// A control that tells its changes in parts: its start tag (rendered again unless Unchanged says
+// it stayed), and only the parts it names.
+bool LookParts(const TIWControl& C, const TContentChanges& Changes, bool Unchanged, TLeafView& Leaf, TPageView& View,
+               TPatch* Patch) {
+  bool sameTag = Unchanged;
+  if (!Unchanged) {
+    THtmlWriter tag;
+    C.RenderStartTag(tag);
+    sameTag = !Leaf.StartTag.empty() && tag.Str() == Leaf.StartTag;
+    Leaf.StartTag = tag.Take();
+  }
   const bool known = std::all_of(Changes.Parts.begin(), Changes.Parts.end(),
                                  [&](int key) { return key >= 0 && static_cast<std::size_t>(key) < Leaf.PartHashes.size(); });
-  Leaf.Tracked = &C;
-  Leaf.StartTag = tag.Take();
   if (Changes.All || !sameTag || !known) return LookTrackedWhole(C, sameTag, Leaf, View, Patch);
   THtmlWriter w;
   json parts = json::array();
@@ -121,8 +125,9 @@ bool LookTracked(const TIWControl& C, const TContentChanges& Changes, TLeafView&
 }
 
 // Brings the entries of C (and, with Inner, of the controls inside it) up to date; false when the
-// change cannot be patched in place (only asked with a patch).
-bool Look(const TIWControl& C, TPageView& View, TPatch* Patch, bool Inner) {
+// change cannot be patched in place (only asked with a patch). SameLayout: nothing around the
+// controls changed since the last look (see TIWControl::TracksChanges).
+bool Look(const TIWControl& C, TPageView& View, TPatch* Patch, bool Inner, bool SameLayout) {
   if (auto* container = dynamic_cast<const TIWContainer*>(&C)) {
     THtmlWriter w;
     if (C.IsShowing()) {
@@ -134,7 +139,7 @@ bool Look(const TIWControl& C, TPageView& View, TPatch* Patch, bool Inner) {
     frame = w.Take();
     if (Inner)
       for (const TIWControl* child : container->ControlList())
-        if (!Look(*child, View, Patch, true)) return false;
+        if (!Look(*child, View, Patch, true, SameLayout)) return false;
     return true;
   }
   TLeafView& leaf = View.Leaves[C.Name()];
@@ -144,27 +149,41 @@ bool Look(const TIWControl& C, TPageView& View, TPatch* Patch, bool Inner) {
     leaf = {};
     return true;
   }
+  const bool unchanged = SameLayout && C.TracksChanges() && leaf.Control == &C && leaf.Stamp == C.ChangeStamp();
+  if (leaf.Control != &C) {
+    leaf = {};
+    leaf.Control = &C;
+  }
   leaf.Showing = true;
-  if (leaf.Tracked != &C) leaf.Seen = 0;
+  leaf.Stamp = C.ChangeStamp();
   if (std::optional<TContentChanges> changes = C.TakeContentChanges(leaf.Seen))
-    return LookTracked(C, *changes, leaf, View, Patch);
-  leaf.Tracked = nullptr;
-  return LookUntracked(C, leaf, View, Patch);
+    return LookParts(C, *changes, unchanged, leaf, View, Patch);
+  return unchanged || LookUntracked(C, leaf, View, Patch);
+}
+
+// Whether the page's layout and colour are those of the last look; the view takes them now.
+bool TakeLayout(TPageView& View, const TIWAppForm& Page) {
+  const bool same = View.LayoutStamp == Page.LayoutStamp() && View.PageColor == Page.Color;
+  View.LayoutStamp = Page.LayoutStamp();
+  View.PageColor = Page.Color;
+  return same;
 }
 }  // namespace
 
 TPageView LookAt(const TIWAppForm& Page) {
   TPageView view;
-  for (const TIWControl* c : Page.ControlList()) Look(*c, view, nullptr, true);
+  TakeLayout(view, Page);
+  for (const TIWControl* c : Page.ControlList()) Look(*c, view, nullptr, true, false);
   return view;
 }
 
-void LookAgain(const TIWControl& Control, TPageView& View) { Look(Control, View, nullptr, false); }
+void LookAgain(const TIWControl& Control, TPageView& View) { Look(Control, View, nullptr, false, false); }
 
 std::optional<nlohmann::json> UpdateView(TPageView& View, const TIWAppForm& Page) {
   TPatch patch;
+  const bool sameLayout = TakeLayout(View, Page);
   for (const TIWControl* c : Page.ControlList())
-    if (!Look(*c, View, &patch, true)) return std::nullopt;
+    if (!Look(*c, View, &patch, true, sameLayout)) return std::nullopt;
   // In the order of their names, whatever the order of the controls on the page.
   std::sort(patch.Controls.begin(), patch.Controls.end(),
             [](const json& a, const json& b) { return a["id"].get_ref<const std::string&>() < b["id"].get_ref<const std::string&>(); });

@@ -1,7 +1,7 @@
 // What the browser shows of a page, control by control, brought up to date after an event with
-// the changes the browser runtime patches in place. A control that tells what changed in its
-// content (a tree) is looked at again only where it changed: its start tag, and the parts it
-// names; the others are rendered again and compared.
+// the changes the browser runtime patches in place. A control that tracks its changes is not
+// rendered again while neither its change stamp nor the layout of its page moved, and a tree
+// only in the items that changed; the others are rendered again and compared.
 #pragma once
 
 #include <cstdint>
@@ -16,13 +16,15 @@
 #include "web/engine/control.h"
 #include "web/engine/form.h"
 
-// One leaf control as the browser shows it. A control that cannot tell its changes keeps its
-// HTML (parts marked); one that can keeps its start tag, the stamp its changes were taken at, and
-// hashes of its parts by key and of the rest of its content (the frame around the parts).
+// One leaf control as the browser shows it: the control and its change stamp at the look. A
+// control that cannot tell its changes in parts keeps its HTML
+// (parts marked); one that can (a tree) keeps its start tag, the stamp its changes were taken at,
+// and hashes of its parts by key and of the rest of its content (the frame around the parts).
 struct TLeafView {
   bool Showing = false;
+  const TIWControl* Control = nullptr;
+  std::uint64_t Stamp = 0;
   TPartedHtml Html;
-  const TIWControl* Tracked = nullptr;  // the control whose changes were taken
   std::string StartTag;
   std::uint64_t Seen = 0;
   std::uint64_t FrameHash = 0;
@@ -34,6 +36,9 @@ struct TPageView {
   std::map<std::string, TLeafView> Leaves;
   std::map<std::string, std::string> Frames;
   std::set<std::string> Styles;  // the style classes the browser has
+  // The page's layout stamp and colour (behind the controls that have none of their own).
+  std::uint64_t LayoutStamp = 0;
+  TColor PageColor = clNone;
 };
 
 TPageView LookAt(const TIWAppForm& Page);

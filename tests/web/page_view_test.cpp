@@ -1,0 +1,258 @@
+// Partial updates never leave the browser with a stale page: after every event of a sequence the
+// page as the browser has patched it (each control's HTML, each tree item replaced by its
+// data-index) equals a fresh rendering of every control, and the browser has every style class the
+// fresh rendering uses. The page has a tree with nested items, labels, an edit and buttons that
+// its render rule enables and disables; the events move the selection, rename, open and close,
+// recolour, add and delete items, and change what stands around the controls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "web/controls/button.h"
+#include "web/controls/containers.h"
+#include "web/controls/edit.h"
+#include "web/controls/label.h"
+#include "web/controls/tree_view.h"
+#include "web/engine/form.h"
+#include "web/engine/request_cycle.h"
+#include "web/engine/test_session.h"
+
+namespace {
+using nlohmann::json;
+
+template <class T>
+T* Place(TIWAppForm& Page, TIWContainer& Parent, const std::string& Name, int Left, int Top) {
+  auto* c = new T(&Page);
+  c->SetName(Name);
+  c->SetParent(&Parent);
+  c->SetLeft(Left);
+  c->SetTop(Top);
+  c->SetWidth(100);
+  c->SetHeight(20);
+  return c;
+}
+
+// The page: tvTree (two parents with children) with handlers that work on its selection.
+struct TFixturePage {
+  explicit TFixturePage(TIWApplication& App) : Page(*App.AdoptForm(std::make_unique<TIWAppForm>(nullptr))) {
+    Page.Color = clWhite;
+    Region = Place<TIWRegion>(Page, Page, "rgMain", 0, 0);
+    Tree = Place<TIWTreeView>(Page, *Region, "tvTree", 120, 40);
+    lbName = Place<TIWLabel>(Page, *Region, "lbName", 0, 10);
+    lbName->SetCaption("Name");
+    lbTree = Place<TIWLabel>(Page, *Region, "lbTree", 0, 40);  // names the tree beside it
+    lbTree->SetCaption("Items");
+    edName = Place<TIWEdit>(Page, *Region, "edName", 110, 10);
+    lbStatus = Place<TIWLabel>(Page, *Region, "lbStatus", 0, 300);
+    for (int p = 0; p < 2; ++p) {
+      TIWTreeViewItem* parent = AddItem(nullptr, "Parent " + std::to_string(p));
+      for (int c = 0; c < 3; ++c) AddItem(parent, "Child " + std::to_string(p) + "." + std::to_string(c));
+    }
+    Tree->OnTreeItemClick = [this](TObject*, TIWTreeViewItem* Item) {
+      if (TIWTreeViewItem* old = Tree->Selected()) {
+        old->Font().SetColor(clBlue);
+        old->SetCaption(Plain(*old));
+      }
+      Tree->SetSelected(Item);
+      Item->Font().SetColor(clWhite);
+      Item->SetCaption("<span style=\"background-color:blue\">" + Plain(*Item) + "</span>");
+    };
+    const std::pair<const char*, std::function<void()>> buttons[] = {
+        {"btRename", [this] { Selected().SetCaption(edName->Text); }},
+        {"btToggle", [this] { Selected().SetExpanded(!Selected().Expanded()); }},
+        {"btIcon", [this] { Selected().SetImageURL("/files/other.gif"); }},
+        {"btAdd", [this] { AddItem(&Selected(), "New " + std::to_string(Tree->Items().Count())); }},
+        {"btDelete", [this] { Tree->Items().Delete(Selected().Index()); }},
+        {"btRenameAll",
+         [this] {
+           for (int i = 0; i < Tree->Items().Count(); ++i) Tree->Items()[i]->SetCaption("Renamed " + std::to_string(i));
+         }},
+        {"btFonts",
+         [this] {
+           for (int i = 0; i < Tree->Items().Count(); i += 2) Tree->Items()[i]->Font().SetColor(clRed);
+         }},
+        {"btUnselect", [this] { Tree->SetSelected(nullptr); }},
+        {"btAddMany",
+         [this] {
+           for (int i = 0; i < 300; ++i) AddItem(nullptr, "Extra " + std::to_string(i));
+         }},
+        {"btNoName", [this] { lbTree->SetCaption(lbTree->Caption().empty() ? "Items" : ""); }},
+        {"btMove", [this] { lbTree->SetTop(lbTree->Top() + 40); }},
+        {"btColor", [this] { Region->SetColor(Region->Color() == clNone ? ColorFromRGB(0, 0, 0x80) : clNone); }},
+        {"btRegionFont", [this] { Region->Font()->SetColor(clRed); }},
+        {"btHint", [this] { Tree->SetHint(Tree->Hint().empty() ? "The tree" : ""); }},
+        {"btLabelFont", [this] { lbStatus->Font()->SetColor(ColorFromRGB(0xF0, 0xF0, 0xF0)); }},
+    };
+    int top = 340;
+    for (const auto& [name, action] : buttons) {
+      auto* b = Place<TIWButton>(Page, *Region, name, 0, top += 30);
+      b->SetCaption(name);
+      b->OnClick = [action](TObject*) { action(); };
+    }
+    Page.OnRender = [this](TObject*) {
+      lbStatus->SetCaption(std::to_string(Tree->Items().Count()) + " items");
+      const bool selected = Tree->Selected() != nullptr;
+      for (const char* name : {"btRename", "btToggle", "btIcon", "btAdd", "btDelete"})
+        static_cast<TIWButton*>(Page.FindComponent(name))->SetEnabled(selected);
+    };
+    Page.Show();
+  }
+
+  TIWTreeViewItem* AddItem(TIWTreeViewItem* Parent, const std::string& Text) {
+    TIWTreeViewItem* item = Tree->Items().Add(Parent);
+    item->SetCaption(Text);
+    item->SetPlainText(Text);
+    item->SetName("tvTree" + std::to_string(item->Index()));
+    item->SetImageURL("/files/leaf.gif");
+    item->SetOpenImageURL("/files/open.gif");
+    item->SetClosedImageURL("/files/closed.gif");
+    return item;
+  }
+  static std::string Plain(const TIWTreeViewItem& Item) { return *Item.PlainText(); }
+  TIWTreeViewItem& Selected() { return *Tree->Selected(); }
+
+  TIWAppForm& Page;
+  TIWRegion* Region;
+  TIWTreeView* Tree;
+  TIWLabel* lbName;
+  TIWLabel* lbTree;
+  TIWEdit* edName;
+  TIWLabel* lbStatus;
+};
+
+// The leaf controls of the page, by name, as a fresh rendering shows them; the style classes used.
+std::map<std::string, std::string> Fresh(const TIWContainer& Container, std::set<std::string>* Styles) {
+  std::map<std::string, std::string> html;
+  for (const TIWControl* c : Container.ControlList()) {
+    if (auto* inner = dynamic_cast<const TIWContainer*>(c)) {
+      html.merge(Fresh(*inner, Styles));
+      continue;
+    }
+    THtmlWriter w;
+    if (c->IsShowing()) c->Render(w);
+    for (const auto& [name, rule] : w.StyleRules()) Styles->insert(name);
+    html[c->Name()] = w.Take();
+  }
+  return html;
+}
+
+// Replaces the element whose data-index is Index inside Html, as the browser runtime does.
+void ReplacePart(std::string& Html, int Index, const std::string& Part) {
+  const std::size_t attr = Html.find(" data-index=\"" + std::to_string(Index) + "\"");
+  ASSERT_NE(attr, std::string::npos) << "no item " << Index;
+  const std::size_t begin = Html.rfind("<span", attr);
+  std::size_t at = begin + 1;
+  for (int depth = 1; depth > 0;) {
+    const std::size_t open = Html.find("<span", at), close = Html.find("</span>", at);
+    ASSERT_NE(close, std::string::npos);
+    if (open < close) {
+      ++depth;
+      at = open + 1;
+    } else {
+      --depth;
+      at = close + 7;
+    }
+  }
+  Html.replace(begin, at - begin, Part);
+}
+
+class PageViewTest : public ::testing::Test {
+ protected:
+  PageViewTest() : Fixture(Session.App()) { Reload(); }
+
+  // A full rendering, as the browser loads it.
+  void Reload() {
+    Session.Render();
+    Browser = Fresh(Fixture.Page, &BrowserStyles);
+  }
+
+  // A click sent in the background with the edit's typed text; answers whether it was patched.
+  bool Click(const std::string& Control, const std::string& Arg = "") {
+    // What the user typed shows in the browser as the server would render it.
+    Fixture.edName->Text = Typed;
+    std::set<std::string> ignored;
+    Browser["edName"] = Fresh(Fixture.Page, &ignored)["edName"];
+    TPageEvent event{.PageId = Fixture.Page.PageId(), .Control = Control, .Event = "click", .Arg = Arg,
+                     .Values = {{"edName", Typed}}};
+    const json reply = json::parse(RunPartialEvent(Session.App(), event));
+    if (reply.contains("reload")) {
+      Reload();
+      return false;
+    }
+    for (const auto& c : reply["controls"]) {
+      const std::string id = c["id"];
+      EXPECT_TRUE(Browser.contains(id)) << id;
+      if (c.contains("html")) Browser[id] = c["html"];
+      else
+        for (const auto& p : c["parts"]) ReplacePart(Browser[id], p["index"], p["html"]);
+    }
+    for (const auto& [name, rule] : reply["styles"].items()) BrowserStyles.insert(name);
+    return true;
+  }
+
+  // The browser's page is the page as it stands.
+  void ExpectCurrent(const std::string& After) {
+    std::set<std::string> styles;
+    const auto fresh = Fresh(Fixture.Page, &styles);
+    for (const auto& [name, html] : fresh) {
+      const std::string& shown = Browser[name];
+      const std::size_t at = std::mismatch(shown.begin(), shown.end(), html.begin(), html.end()).first - shown.begin();
+      EXPECT_TRUE(shown == html) << name << " after " << After << " differs at " << at << ": shown \""
+                                 << shown.substr(at > 40 ? at - 40 : 0, 120) << "\", fresh \""
+                                 << html.substr(at > 40 ? at - 40 : 0, 120) << "\"";
+    }
+    for (const std::string& style : styles) EXPECT_TRUE(BrowserStyles.contains(style)) << style << " after " << After;
+  }
+
+  TIWTestSession Session;
+  TFixturePage Fixture;
+  std::map<std::string, std::string> Browser;
+  std::set<std::string> BrowserStyles;
+  std::string Typed;
+};
+
+TEST_F(PageViewTest, APatchedPageEqualsAFreshRenderingAfterEveryEvent) {
+  const struct {
+    const char* Control;
+    const char* Arg;
+    const char* Typed;
+    bool Patched;
+  } steps[] = {
+      {"tvTree", "1", "", true},          {"tvTree", "5", "", true},         {"tvTree", "5", "", true},
+      {"btRename", "", "Fünf &amp; <b>5</b>", true}, {"tvTree", "0", "", true},       {"btToggle", "", "", true},
+      {"btToggle", "", "", true},         {"btIcon", "", "", true},          {"btAdd", "", "", true},
+      {"tvTree", "8", "", true},          {"tvTree", "2", "", true},         {"btDelete", "", "", true},
+      {"btFonts", "", "", true},          {"tvTree", "3", "", true},         {"btRenameAll", "", "", true},
+      {"btUnselect", "", "", true},       {"tvTree", "4", "", true},         {"btNoName", "", "", true},
+      {"btNoName", "", "", true},         {"btMove", "", "", true},          {"btColor", "", "", false},
+      {"btColor", "", "", false},         {"btRegionFont", "", "", false},   {"tvTree", "1", "", true},
+      {"btHint", "", "", true},           {"btLabelFont", "", "", true},     {"tvTree", "0", "", true},
+  };
+  for (const auto& step : steps) {
+    const std::string after = std::string(step.Control) + " " + step.Arg;
+    Typed = step.Typed;
+    EXPECT_EQ(Click(step.Control, step.Arg), step.Patched) << after;
+    ExpectCurrent(after);
+  }
+}
+
+// More item changes than the tree lists come back as the whole tree, and a fresh look after a
+// full rendering starts over: neither leaves a change behind.
+TEST_F(PageViewTest, ManyChangesAndLooksAfterAReloadMissNothing) {
+  ASSERT_TRUE(Click("btAddMany"));
+  ExpectCurrent("items added");
+  ASSERT_TRUE(Click("tvTree", "1"));
+  ExpectCurrent("a click");
+  ASSERT_TRUE(Click("btRenameAll"));
+  ExpectCurrent("every item renamed");
+  Reload();
+  ASSERT_TRUE(Click("tvTree", "200"));
+  ExpectCurrent("a click after a reload");
+  ASSERT_TRUE(Click("tvTree", "201"));
+  ExpectCurrent("the next click");
+}
+}  // namespace
