@@ -42,6 +42,10 @@ constexpr std::size_t ReadChunkBytes = 4096;
 constexpr auto AcceptBackOff = std::chrono::milliseconds(50);
 // A connection waiting for its next request gives back a read buffer larger than this.
 constexpr std::size_t IdleBufferBytes = 64 * 1024;
+// How long the thread that answered watches the connection for the next request.
+constexpr auto NextRequestWatch = std::chrono::microseconds(100);
+// False on the event loops' threads, and on a thread while it watches a connection.
+thread_local bool tl_MayWatch = true;
 
 std::string Str(beast::string_view S) { return std::string(S.data(), S.size()); }
 
@@ -249,9 +253,35 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
     if (FBuffer.size() > 0)
       return net::post(FStream.get_executor(), beast::bind_front_handler(&TConnection::DoReadRequest, shared_from_this()));
     if (FBuffer.capacity() > IdleBufferBytes) FBuffer.shrink_to_fit();
+    if (WatchForNextRequest()) return DoReadRequest();
     FStream.expires_after(FContext.Options.IdleTimeout);
     FStream.async_read_some(FBuffer.prepare(ReadChunkBytes),
                             beast::bind_front_handler(&TConnection::OnAwaitRequest, shared_from_this()));
+  }
+  // On the thread that answered (a worker, for pages): a client that follows up at once, as a
+  // browser does with the GET after a click's POST, sends its next request within microseconds.
+  // Watching the socket that long takes the request here, with no I/O thread to wake, and its
+  // session's turn then comes on this same thread. Never on a loop's thread (it would hold up the
+  // loop's other connections), and not for an answer given while this thread watches already.
+  bool WatchForNextRequest() {
+    if (!tl_MayWatch) return false;
+    tl_MayWatch = false;
+    const auto Until = TClock::now() + NextRequestWatch;
+    bool Arrived = false;
+    for (;;) {
+      beast::error_code Ec;
+      const std::size_t Bytes = FStream.socket().read_some(FBuffer.prepare(ReadChunkBytes), Ec);
+      if (!Ec) {
+        FBuffer.commit(Bytes);
+        Arrived = true;
+        break;
+      }
+      // A closed or failed connection is left to the asynchronous read, which finds it at once.
+      if (Ec != net::error::would_block || TClock::now() >= Until) break;
+      std::this_thread::yield();
+    }
+    tl_MayWatch = true;
+    return Arrived;
   }
   void OnAwaitRequest(beast::error_code Ec, std::size_t Bytes) {
     if (Ec) return CloseSocket();
@@ -573,7 +603,10 @@ void THttpServer::Start() {
   FImpl->Threads.emplace_back([Impl = FImpl.get()] { Impl->AcceptLoop.run(); });
   for (const auto& Loop : FImpl->Loops) {
     FImpl->Work.push_back(net::make_work_guard(*Loop));
-    FImpl->Threads.emplace_back([Loop = Loop.get()] { Loop->run(); });
+    FImpl->Threads.emplace_back([Loop = Loop.get()] {
+      tl_MayWatch = false;
+      Loop->run();
+    });
   }
 }
 
