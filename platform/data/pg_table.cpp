@@ -260,7 +260,7 @@ TDataSet::TRows TPgTable::DoReload() {
   TPgDatabase::TSnapshot snapshot = lease.Handle().InTransaction()
                                         ? database.Read(FStorage->Table, lease.Handle(), load)
                                         : database.Snapshot(FStorage->SnapshotKey, FStorage->Table, lease.Handle(), load);
-  FStorage->Loaded = snapshot.Version;
+  FStorage->Loaded = snapshot.Marker;
   return snapshot.Rows;
 }
 
