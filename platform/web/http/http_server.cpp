@@ -491,18 +491,33 @@ std::string THttpRequest::Cookie(std::string_view Name) const {
 
 struct THttpServer::TImpl {
   TImpl(THttpServerOptions Options, THttpHandler Handler)
-      : Context(std::move(Options), std::move(Handler)),
-        Ioc(std::max(1, Context.Options.Threads)),
-        Acceptor(net::make_strand(Ioc)) {}
+      : Context(std::move(Options), std::move(Handler)), Loops(MakeLoops(Context.Options.Threads)),
+        Acceptor(AcceptLoop) {}
+
+  // One event loop per I/O thread, each run by its thread alone: a connection's events are taken
+  // and handled on one thread, with no hand-over between the loop's threads. The listener has a
+  // loop and thread of its own, so that no connection's work holds up the next accept.
+  static std::vector<std::unique_ptr<net::io_context>> MakeLoops(int Threads) {
+    std::vector<std::unique_ptr<net::io_context>> Loops;
+    for (int i = 0; i < std::max(1, Threads); ++i) Loops.push_back(std::make_unique<net::io_context>(1));
+    return Loops;
+  }
+  // The loop of the next accepted connection: they take turns.
+  net::io_context& NextLoop() { return *Loops[NextLoopIndex++ % Loops.size()]; }
 
   void DoAccept() {
-    Acceptor.async_accept(net::make_strand(Ioc), [this](beast::error_code Ec, tcp::socket Socket) {
-      if (!Acceptor.is_open()) return;
-      if (Ec) return BackOff();
-      auto Connection = std::make_shared<TConnection>(std::move(Socket), Context);
-      if (Context.Register(Connection)) Connection->Start();
-      DoAccept();
-    });
+    try {
+      Acceptor.async_accept(net::make_strand(NextLoop()), [this](beast::error_code Ec, tcp::socket Socket) {
+        if (!Acceptor.is_open()) return;
+        if (Ec) return BackOff();
+        auto Connection = std::make_shared<TConnection>(std::move(Socket), Context);
+        if (Context.Register(Connection)) Connection->Start();
+        DoAccept();
+      });
+    } catch (const boost::system::system_error&) {
+      // A loop's first connection sets up its event notification, which needs descriptors too.
+      BackOff();
+    }
   }
   // An accept that failed (out of descriptors: EMFILE, ENFILE, ENOBUFS) fails again at once while
   // the cause lasts; retrying straight away would spin a core. The waiting connection stays in the
@@ -518,10 +533,12 @@ struct THttpServer::TImpl {
   // Declared first, destroyed last: handlers still queued in the io_context hold connections,
   // which unregister from it when they go.
   TServerContext Context;
-  net::io_context Ioc;
+  std::vector<std::unique_ptr<net::io_context>> Loops;
+  net::io_context AcceptLoop{1};
+  std::size_t NextLoopIndex = 0;  // on the accept loop's thread
   // Keeps the threads running while Stop() waits for answers that are still on their way.
-  std::optional<net::executor_work_guard<net::io_context::executor_type>> Work;
-  tcp::acceptor Acceptor;  // on its own strand: accepts run there, and so does Stop()'s close
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> Work;
+  tcp::acceptor Acceptor;  // accepts run on the accept loop's thread, and so does Stop()'s close
   net::steady_timer AcceptRetry{Acceptor.get_executor()};  // on the acceptor's strand too
   std::vector<std::thread> Threads;
   std::uint16_t BoundPort = 0;
@@ -552,8 +569,12 @@ void THttpServer::Start() {
   ThrowIf(Ec, Options);
   FImpl->BoundPort = Acceptor.local_endpoint().port();
   FImpl->DoAccept();
-  FImpl->Work.emplace(FImpl->Ioc.get_executor());
-  for (int i = 0; i < std::max(1, Options.Threads); ++i) FImpl->Threads.emplace_back([this] { FImpl->Ioc.run(); });
+  FImpl->Work.push_back(net::make_work_guard(FImpl->AcceptLoop));
+  FImpl->Threads.emplace_back([Impl = FImpl.get()] { Impl->AcceptLoop.run(); });
+  for (const auto& Loop : FImpl->Loops) {
+    FImpl->Work.push_back(net::make_work_guard(*Loop));
+    FImpl->Threads.emplace_back([Loop = Loop.get()] { Loop->run(); });
+  }
 }
 
 void THttpServer::Stop() {
@@ -568,7 +589,7 @@ void THttpServer::Stop() {
   FImpl->Context.AwaitAnswers();
   for (const auto& Connection : Open)
     if (const auto Alive = Connection.lock()) Alive->Close();
-  FImpl->Work.reset();
+  FImpl->Work.clear();
   // With the listener and the sockets closed, every thread runs out of work and returns.
   for (auto& Thread : FImpl->Threads) Thread.join();
   FImpl->Threads.clear();
