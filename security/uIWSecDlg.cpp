@@ -80,9 +80,9 @@ bool TkelIWSecurityDlg::Execute() {
     page->IWTabControl1Page0->SetVisible(true);
     page->IWTabControl1Page1->SetVisible(ShowGroups);
     page->IWTabControl1Page2->SetVisible(ShowGroups);
-    page->IWTabControl1Page0->Title = UsersCaption;
-    page->IWTabControl1Page1->Title = GroupsCaption;
-    page->IWTabControl1Page2->Title = MembershipCaption;
+    page->IWTabControl1Page0->SetTitle(UsersCaption);
+    page->IWTabControl1Page1->SetTitle(GroupsCaption);
+    page->IWTabControl1Page2->SetTitle(MembershipCaption);
     page->Title = FormCaption;
     page->SetSwitches({.CanAddUser = CanAddUser,
                        .CanDeleteUser = CanDeleteUser,

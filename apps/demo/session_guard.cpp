@@ -45,8 +45,12 @@ bool TDemoSessionGuard::HoldsSecurityAdmin() {
   return false;
 }
 
+const TSQLiteConnection* TDemoSessionGuard::SQLiteConnection() const {
+  return static_cast<const TSecurityData&>(*FSecurity.Holder).Connection;
+}
+
 std::optional<TChangeMarker> TDemoSessionGuard::DatabaseMarker() const {
-  const TSQLiteConnection* connection = static_cast<const TSecurityData&>(*FSecurity.Holder).Connection;
+  const TSQLiteConnection* connection = SQLiteConnection();
   if (connection == nullptr) return std::nullopt;
   return connection->Database().Marker();
 }
@@ -77,7 +81,10 @@ bool TDemoSessionGuard::BeforeRequest(TIWApplication& App) {
 }
 
 void TDemoSessionGuard::AfterEvent(TIWApplication&) {
-  // Nothing committed since the check that passed: the password is the one it saw.
-  if (const std::optional<TChangeMarker> marker = DatabaseMarker(); marker && FPassed && *marker == FPassedAt) return;
+  // The session committed nothing since the check that passed (no commit in this process): its
+  // password is the one that check saw. A commit from elsewhere is the next check's to see.
+  if (const TSQLiteConnection* connection = SQLiteConnection();
+      connection != nullptr && FPassed && connection->Database().CommitCount() == FPassedAt.Commits)
+    return;
   if (auto user = ReadUser()) FPasswordHash = user->PasswordHash;
 }

@@ -28,7 +28,9 @@ class TDemoSessionGuard : public TIWSessionGuard {
   };
   std::optional<TUserState> ReadUser();
   bool HoldsSecurityAdmin();
-  // The SQLite database's change marker now; nothing on PostgreSQL, whose tables change apart.
+  // The guard's SQLite connection; null on PostgreSQL, whose tables change apart.
+  const TSQLiteConnection* SQLiteConnection() const;
+  // The SQLite database's change marker now; nothing on PostgreSQL.
   std::optional<TChangeMarker> DatabaseMarker() const;
 
   TSessionSecurity FSecurity;

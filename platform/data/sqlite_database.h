@@ -59,6 +59,8 @@ class TSQLiteDatabase {
   void Release(TSQLiteHandle* Handle);
   TChangeMarker Marker();
   void CountCommit() { ++FCommits; }
+  // The commits of this process so far (Marker's Commits), without a look at the file.
+  std::uint64_t CommitCount() const { return FCommits.load(); }
 
   using TSnapshots = TTableSnapshots<TSQLiteHandle, TChangeMarker>;
   using TSnapshot = TSnapshots::TSnapshot;

@@ -1,6 +1,6 @@
 // The demo's session guard answers from its last check while nothing was committed, and sees every
 // commit at the next request: one made in this process and one made by another program on the
-// same file alike.
+// same file alike. After an event it takes in only the session's own password change.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -53,5 +53,24 @@ TEST(DemoSessionGuard, EveryCommitIsSeenAtTheNextRequest) {
       EXPECT_EQ(session.App().Terminated(), c.Terminated);
       EXPECT_EQ(settings->Released(), !c.Terminated);
     }
+}
+
+// A password the session changes during its own event (in this process) is taken in after the
+// event, and the session goes on; one changed by another program during the event is not.
+TEST(DemoSessionGuard, OnlyTheSessionsOwnPasswordChangeIsTakenInAfterItsEvent) {
+  for (bool elsewhere : {false, true}) {
+    SCOPED_TRACE(elsewhere ? "by another program" : "in this process");
+    TTempDatabase file;
+    TSecurityFixture db(kRows, file.Path());
+    TIWTestSession session;
+    TDemoSessionGuard guard(file.Path(), "admin");
+    ASSERT_TRUE(guard.BeforeRequest(session.App()));
+    const std::string sql = "UPDATE users SET Password = 'new' WHERE UserName = 'admin'";
+    if (elsewhere) ExecuteElsewhere(file.Path(), sql);
+    else db.Execute(sql);
+    guard.AfterEvent(session.App());
+    EXPECT_EQ(guard.BeforeRequest(session.App()), !elsewhere);
+    EXPECT_EQ(session.App().Terminated(), elsewhere);
+  }
 }
 }  // namespace

@@ -81,9 +81,9 @@ TEST(SecurityDlgExecute, OpensTheDataSetsAndHandsOverCaptionsSwitchesAndManager)
   for (TSQLiteTable* table : Tables(s.Db)) EXPECT_TRUE(table->Active()) << table->Name();
   EXPECT_EQ(&page.SecurityManager(), s.Db.Manager);
   EXPECT_EQ(page.Title, "Rights <admin>");
-  EXPECT_EQ(page.IWTabControl1Page0->Title, "People");
-  EXPECT_EQ(page.IWTabControl1Page1->Title, "Teams");
-  EXPECT_EQ(page.IWTabControl1Page2->Title, "Who is where");
+  EXPECT_EQ(page.IWTabControl1Page0->Title(), "People");
+  EXPECT_EQ(page.IWTabControl1Page1->Title(), "Teams");
+  EXPECT_EQ(page.IWTabControl1Page2->Title(), "Who is where");
   EXPECT_TRUE(page.IWTabControl1Page1->Visible() && page.IWTabControl1Page2->Visible());
   EXPECT_EQ(page.tabPermissions->ActivePage(), 0);
   EXPECT_FALSE(page.TreesFilled());
@@ -114,7 +114,7 @@ TEST(SecurityDlgExecute, OpensTheDataSetsAndHandsOverCaptionsSwitchesAndManager)
   // Changing the dialog afterwards leaves the page shown as it is.
   d.UsersCaption = "Later";
   d.CanDeleteUser = true;
-  EXPECT_EQ(page.IWTabControl1Page0->Title, "People");
+  EXPECT_EQ(page.IWTabControl1Page0->Title(), "People");
   EXPECT_FALSE(page.Switches().CanDeleteUser);
 }
 

@@ -49,7 +49,7 @@ void ExpectLayout(const TIWAppForm& Page, const std::vector<TPlaced>& Controls) 
 void ExpectFrame(const TIWAppForm& Page, int Width) {
   for (const char* name : {"IWRegion2", "IWRegion1"}) {
     const auto* region = As<TIWRegion>(Page.FindComponent(name));
-    EXPECT_EQ(region->BorderWidth, 1) << name;
+    EXPECT_EQ(region->BorderWidth(), 1) << name;
     EXPECT_EQ(region->Width(), Width) << name;
   }
   EXPECT_EQ(As<TIWRegion>(Page.FindComponent("IWRegion2"))->Color(), ColorFromRGB(0xD5, 0xE4, 0xF8));

@@ -48,6 +48,12 @@ struct TFixturePage {
     lbTree->SetCaption("Items");
     edName = Place<TIWEdit>(Page, *Region, "edName", 110, 10);
     lbStatus = Place<TIWLabel>(Page, *Region, "lbStatus", 0, 300);
+    Tabs = Place<TIWTabControl>(Page, *Region, "tcMain", 300, 0);
+    for (const char* name : {"tpOne", "tpTwo"}) {
+      auto* tab = Place<TIWTabPage>(Page, *Tabs, name, 0, 20);
+      tab->SetTitle(name);
+      Place<TIWLabel>(Page, *tab, std::string("lb") + name, 0, 0)->SetCaption(name);
+    }
     for (int p = 0; p < 2; ++p) {
       TIWTreeViewItem* parent = AddItem(nullptr, "Parent " + std::to_string(p));
       for (int c = 0; c < 3; ++c) AddItem(parent, "Child " + std::to_string(p) + "." + std::to_string(c));
@@ -86,6 +92,10 @@ struct TFixturePage {
         {"btRegionFont", [this] { Region->Font()->SetColor(clRed); }},
         {"btHint", [this] { Tree->SetHint(Tree->Hint().empty() ? "The tree" : ""); }},
         {"btLabelFont", [this] { lbStatus->Font()->SetColor(ColorFromRGB(0xF0, 0xF0, 0xF0)); }},
+        {"btTabTitle", [this] { Tabs->Pages(1)->SetTitle("Second"); }},
+        {"btTabColor", [this] { Tabs->SetActiveTabColor(ColorFromRGB(0xE0, 0xE0, 0xFF)); }},
+        {"btTabFont", [this] { Tabs->ActiveTabFont()->SetColor(clRed); }},
+        {"btFirstTab", [this] { Tabs->SetActivePage(0); }},
     };
     int top = 340;
     for (const auto& [name, action] : buttons) {
@@ -122,13 +132,21 @@ struct TFixturePage {
   TIWLabel* lbTree;
   TIWEdit* edName;
   TIWLabel* lbStatus;
+  TIWTabControl* Tabs;
 };
 
-// The leaf controls of the page, by name, as a fresh rendering shows them; the style classes used.
+// The controls of the page as a fresh rendering shows them: a leaf by its name, a container's own
+// markup (start tag and frame) as "frame:" and its name; the style classes used.
 std::map<std::string, std::string> Fresh(const TIWContainer& Container, std::set<std::string>* Styles) {
   std::map<std::string, std::string> html;
   for (const TIWControl* c : Container.ControlList()) {
     if (auto* inner = dynamic_cast<const TIWContainer*>(c)) {
+      THtmlWriter w;
+      if (c->IsShowing()) {
+        c->RenderStartTag(w);
+        inner->RenderFrame(w);
+      }
+      html["frame:" + c->Name()] = w.Take();
       html.merge(Fresh(*inner, Styles));
       continue;
     }
@@ -171,13 +189,16 @@ class PageViewTest : public ::testing::Test {
   }
 
   // A click sent in the background with the edit's typed text; answers whether it was patched.
-  bool Click(const std::string& Control, const std::string& Arg = "") {
+  bool Click(const std::string& Control, const std::string& Arg = "", const std::string& Tab = "0") {
     // What the user typed shows in the browser as the server would render it.
     Fixture.edName->Text = Typed;
+    Fixture.Tabs->ApplyValue(Tab);  // a tab switched in the browser
     std::set<std::string> ignored;
-    Browser["edName"] = Fresh(Fixture.Page, &ignored)["edName"];
+    auto typed = Fresh(Fixture.Page, &ignored);
+    Browser["edName"] = typed["edName"];
+    Browser["frame:tcMain"] = typed["frame:tcMain"];
     TPageEvent event{.PageId = Fixture.Page.PageId(), .Control = Control, .Event = "click", .Arg = Arg,
-                     .Values = {{"edName", Typed}}};
+                     .Values = {{"edName", Typed}, {"tcMain", Tab}}};
     const json reply = json::parse(RunPartialEvent(Session.App(), event));
     if (reply.contains("reload")) {
       Reload();
@@ -231,6 +252,8 @@ TEST_F(PageViewTest, APatchedPageEqualsAFreshRenderingAfterEveryEvent) {
       {"btNoName", "", "", true},         {"btMove", "", "", true},          {"btColor", "", "", false},
       {"btColor", "", "", false},         {"btRegionFont", "", "", false},   {"tvTree", "1", "", true},
       {"btHint", "", "", true},           {"btLabelFont", "", "", true},     {"tvTree", "0", "", true},
+      {"btTabTitle", "", "", false},      {"btTabColor", "", "", false},     {"btTabFont", "", "", false},
+      {"tvTree", "2", "", true},
   };
   for (const auto& step : steps) {
     const std::string after = std::string(step.Control) + " " + step.Arg;
@@ -238,6 +261,11 @@ TEST_F(PageViewTest, APatchedPageEqualsAFreshRenderingAfterEveryEvent) {
     EXPECT_EQ(Click(step.Control, step.Arg), step.Patched) << after;
     ExpectCurrent(after);
   }
+  // A tab switched in the browser is no change; one the server switches back is.
+  EXPECT_TRUE(Click("tvTree", "1", "1"));
+  ExpectCurrent("a tab switched in the browser");
+  EXPECT_FALSE(Click("btFirstTab", "", "1"));
+  ExpectCurrent("the first tab shown by the server");
 }
 
 // More item changes than the tree lists come back as the whole tree, and a fresh look after a

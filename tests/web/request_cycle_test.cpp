@@ -175,7 +175,7 @@ TEST(TabControlTest, OnlyVisiblePagesRenderAndCanBeActivated) {
   for (const char* name : {"Page0", "Page1", "Page2"}) {
     auto* page = Make<TIWTabPage>(&owner);
     page->SetName(name);
-    page->Title = std::string("Title ") + name;
+    page->SetTitle(std::string("Title ") + name);
     page->SetParent(tabs);
   }
   tabs->Pages(1)->SetVisible(false);

@@ -13,9 +13,9 @@ void ListControls(const TIWContainer& c, const std::function<void(TComponent*)>&
 
 const TClassInfo& TIWRegion::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TIWRegion>("TIWRegion", &TIWControl::StaticClassInfo())
-                                     .Prop("BorderWidth", &TIWRegion::BorderWidth)
+                                     .Prop("BorderWidth", &TIWRegion::BorderWidth, &TIWRegion::SetBorderWidth)
                                      .Default(0)
-                                     .Prop("BorderColor", &TIWRegion::BorderColor)
+                                     .Prop("BorderColor", &TIWRegion::BorderColor, &TIWRegion::SetBorderColor)
                                      .Default(clBlack)
                                      .Build();
   return info;
@@ -27,13 +27,13 @@ void TIWRegion::GetChildren(const std::function<void(TComponent*)>& Proc, const 
 }
 
 std::string TIWRegion::ExtraStyle() const {
-  if (BorderWidth <= 0) return "";
-  return "box-sizing:border-box;border:" + std::to_string(BorderWidth) + "px solid " + ColorToCss(BorderColor) + ";";
+  if (FBorderWidth <= 0) return "";
+  return "box-sizing:border-box;border:" + std::to_string(FBorderWidth) + "px solid " + ColorToCss(FBorderColor) + ";";
 }
 
 const TClassInfo& TIWTabPage::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<TIWTabPage>("TIWTabPage", &TIWControl::StaticClassInfo())
-                                     .Prop("Title", &TIWTabPage::Title)
+                                     .Prop("Title", &TIWTabPage::Title, &TIWTabPage::SetTitle)
                                      .Default(std::string())
                                      .Build();
   return info;
@@ -49,9 +49,9 @@ const TClassInfo& TIWTabControl::StaticClassInfo() {
       TClassBuilder<TIWTabControl>("TIWTabControl", &TIWControl::StaticClassInfo())
           .Prop("ActivePage", &TIWTabControl::ActivePage, &TIWTabControl::SetActivePage)
           .Default(0)
-          .Prop("ActiveTabColor", &TIWTabControl::ActiveTabColor)
+          .Prop("ActiveTabColor", &TIWTabControl::ActiveTabColor, &TIWTabControl::SetActiveTabColor)
           .Default(clNone)
-          .Prop("InactiveTabColor", &TIWTabControl::InactiveTabColor)
+          .Prop("InactiveTabColor", &TIWTabControl::InactiveTabColor, &TIWTabControl::SetInactiveTabColor)
           .Default(clNone)
           .Object("ActiveTabFont", &TIWTabControl::ActiveTabFont)
           .Object("InactiveTabFont", &TIWTabControl::InactiveTabFont)
@@ -80,7 +80,7 @@ void TIWTabControl::ApplyValue(const std::string& Value) {
   int index = -1;
   auto r = std::from_chars(Value.data(), Value.data() + Value.size(), index);
   if (r.ec != std::errc() || r.ptr != Value.data() + Value.size()) return;
-  if (TIWTabPage* page = Pages(index); page != nullptr && page->Visible()) FActivePage = index;
+  if (TIWTabPage* page = Pages(index); page != nullptr && page->Visible()) SetActivePage(index);
 }
 
 void TIWTabControl::GetChildren(const std::function<void(TComponent*)>& Proc, const TComponent*) const {
@@ -105,7 +105,7 @@ void TIWTabControl::RenderFrame(THtmlWriter& W) const {
   auto tabStyle = [&](bool active) {
     TFont f;
     f.Assign(active ? FActiveTabFont : FInactiveTabFont);
-    TColor bg = active ? ActiveTabColor : InactiveTabColor;
+    TColor bg = active ? FActiveTabColor : FInactiveTabColor;
     if (f.Color != clNone) {
       TColor behind = bg != clNone ? bg : BackgroundColor();
       MakeReadable(f.Color, behind);
@@ -121,7 +121,7 @@ void TIWTabControl::RenderFrame(THtmlWriter& W) const {
     W.Attr("aria-selected", i == shown ? "true" : "false").Attr("aria-controls", page->Name() + "_panel");
     W.Attr("tabindex", i == shown ? 0 : -1);
     W.Attr("data-kel-active-style", tabStyle(true)).Attr("data-kel-inactive-style", tabStyle(false));
-    W.Attr("style", tabStyle(i == shown)).Raw(">").Text(page->Title).Raw("</span>");
+    W.Attr("style", tabStyle(i == shown)).Raw(">").Text(page->Title()).Raw("</span>");
   }
   W.Raw("</div>");
 }

@@ -8,24 +8,38 @@ class TIWRegion : public TIWControl, public TIWContainer {
   KEL_CLASS
  public:
   explicit TIWRegion(TComponent* AOwner) : TIWControl(AOwner) {}
-  int BorderWidth = 0;  // solid border in pixels; 0 for none
-  TColor BorderColor = clBlack;
+  // Solid border in pixels; 0 for none.
+  int BorderWidth() const { return FBorderWidth; }
+  void SetBorderWidth(int Value) { SetOwn(FBorderWidth, Value); }
+  TColor BorderColor() const { return FBorderColor; }
+  void SetBorderColor(TColor Value) { SetOwn(FBorderColor, Value); }
+  bool TracksChanges() const override { return true; }
   void GetChildren(const std::function<void(TComponent*)>& Proc, const TComponent* Root) const override;
 
  protected:
   void RenderContent(THtmlWriter& W) const override { RenderControls(W); }
   std::string ExtraStyle() const override;
+
+ private:
+  int FBorderWidth = 0;
+  TColor FBorderColor = clBlack;
 };
 
 class TIWTabPage : public TIWControl, public TIWContainer {
   KEL_CLASS
  public:
   explicit TIWTabPage(TComponent* AOwner) : TIWControl(AOwner) {}
-  std::string Title;
+  // Shown on its tab, which its tab control renders.
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(const std::string& Value) { SetLayout(FTitle, Value); }
+  bool TracksChanges() const override { return true; }
   void GetChildren(const std::function<void(TComponent*)>& Proc, const TComponent* Root) const override;
 
  protected:
   void RenderContent(THtmlWriter& W) const override { RenderControls(W); }
+
+ private:
+  std::string FTitle;
 };
 
 class TIWTabControl : public TIWControl, public TIWContainer {
@@ -36,14 +50,25 @@ class TIWTabControl : public TIWControl, public TIWContainer {
 
   // The index among the tab pages (visible or not) of the page shown.
   int ActivePage() const { return FActivePage; }
-  void SetActivePage(int Value) { FActivePage = Value; }
+  void SetActivePage(int Value) { SetOwn(FActivePage, Value); }
   int PageCount() const;
   TIWTabPage* Pages(int Index) const;
 
-  TColor ActiveTabColor = clNone;
-  TColor InactiveTabColor = clNone;
-  TFont* ActiveTabFont() { return &FActiveTabFont; }
-  TFont* InactiveTabFont() { return &FInactiveTabFont; }
+  TColor ActiveTabColor() const { return FActiveTabColor; }
+  void SetActiveTabColor(TColor Value) { SetOwn(FActiveTabColor, Value); }
+  TColor InactiveTabColor() const { return FInactiveTabColor; }
+  void SetInactiveTabColor(TColor Value) { SetOwn(FInactiveTabColor, Value); }
+  // Taking a font to change it counts as a change.
+  TFont* ActiveTabFont() {
+    Changed();
+    return &FActiveTabFont;
+  }
+  TFont* InactiveTabFont() {
+    Changed();
+    return &FInactiveTabFont;
+  }
+  // Its tabs show its pages' titles and visibility, which move the page's layout stamp.
+  bool TracksChanges() const override { return true; }
 
   bool IsInput() const override { return true; }
   void ApplyValue(const std::string& Value) override;
@@ -59,6 +84,8 @@ class TIWTabControl : public TIWControl, public TIWContainer {
   // A shown page: the active one when it is visible, else the first visible page.
   int ShownPage() const;
   int FActivePage = 0;
+  TColor FActiveTabColor = clNone;
+  TColor FInactiveTabColor = clNone;
   TFont FActiveTabFont;
   TFont FInactiveTabFont;
 };

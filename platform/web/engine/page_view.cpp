@@ -129,14 +129,21 @@ bool LookParts(const TIWControl& C, const TContentChanges& Changes, bool Unchang
 // controls changed since the last look (see TIWControl::TracksChanges).
 bool Look(const TIWControl& C, TPageView& View, TPatch* Patch, bool Inner, bool SameLayout) {
   if (auto* container = dynamic_cast<const TIWContainer*>(&C)) {
-    THtmlWriter w;
-    if (C.IsShowing()) {
-      C.RenderStartTag(w);
-      container->RenderFrame(w);
+    TFrameView& frame = View.Frames[C.Name()];
+    const bool showing = C.IsShowing();
+    const bool unchanged = SameLayout && C.TracksChanges() && frame.Control == &C && frame.Stamp == C.ChangeStamp() &&
+                           showing == !frame.Html.empty();
+    if (!unchanged) {
+      THtmlWriter w;
+      if (showing) {
+        C.RenderStartTag(w);
+        container->RenderFrame(w);
+      }
+      if (Patch != nullptr && frame.Html != w.Str()) return false;
+      frame.Html = w.Take();
     }
-    std::string& frame = View.Frames[C.Name()];
-    if (Patch != nullptr && frame != w.Str()) return false;
-    frame = w.Take();
+    frame.Control = &C;
+    frame.Stamp = C.ChangeStamp();
     if (Inner)
       for (const TIWControl* child : container->ControlList())
         if (!Look(*child, View, Patch, true, SameLayout)) return false;

@@ -31,10 +31,17 @@ struct TLeafView {
   std::vector<std::uint64_t> PartHashes;  // by key
 };
 
-// A container keeps its own markup (start tag and frame), "" when it is not showing.
+// A container's own markup (start tag and frame), "" when it is not showing, and the container
+// and its change stamp at the look.
+struct TFrameView {
+  std::string Html;
+  const TIWControl* Control = nullptr;
+  std::uint64_t Stamp = 0;
+};
+
 struct TPageView {
   std::map<std::string, TLeafView> Leaves;
-  std::map<std::string, std::string> Frames;
+  std::map<std::string, TFrameView> Frames;
   std::set<std::string> Styles;  // the style classes the browser has
   // The page's layout stamp and colour (behind the controls that have none of their own).
   std::uint64_t LayoutStamp = 0;
