@@ -126,11 +126,12 @@ bool LookParts(const TIWControl& C, const TContentChanges& Changes, bool Unchang
 
 // Brings the entries of C (and, with Inner, of the controls inside it) up to date; false when the
 // change cannot be patched in place (only asked with a patch). SameLayout: nothing around the
-// controls changed since the last look (see TIWControl::TracksChanges).
-bool Look(const TIWControl& C, TPageView& View, TPatch* Patch, bool Inner, bool SameLayout) {
+// controls changed since the last look (see TIWControl::TracksChanges). ParentShowing: C's
+// container is showing, so C is when it is visible itself.
+bool Look(const TIWControl& C, TPageView& View, TPatch* Patch, bool Inner, bool SameLayout, bool ParentShowing) {
+  const bool showing = ParentShowing && C.Visible();
   if (auto* container = dynamic_cast<const TIWContainer*>(&C)) {
     TFrameView& frame = View.Frames[C.Name()];
-    const bool showing = C.IsShowing();
     const bool unchanged = SameLayout && C.TracksChanges() && frame.Control == &C && frame.Stamp == C.ChangeStamp() &&
                            showing == !frame.Html.empty();
     if (!unchanged) {
@@ -146,11 +147,10 @@ bool Look(const TIWControl& C, TPageView& View, TPatch* Patch, bool Inner, bool 
     frame.Stamp = C.ChangeStamp();
     if (Inner)
       for (const TIWControl* child : container->ControlList())
-        if (!Look(*child, View, Patch, true, SameLayout)) return false;
+        if (!Look(*child, View, Patch, true, SameLayout, showing)) return false;
     return true;
   }
   TLeafView& leaf = View.Leaves[C.Name()];
-  const bool showing = C.IsShowing();
   if (Patch != nullptr && showing != leaf.Showing) return false;
   if (!showing) {
     leaf = {};
@@ -180,17 +180,20 @@ bool TakeLayout(TPageView& View, const TIWAppForm& Page) {
 TPageView LookAt(const TIWAppForm& Page) {
   TPageView view;
   TakeLayout(view, Page);
-  for (const TIWControl* c : Page.ControlList()) Look(*c, view, nullptr, true, false);
+  for (const TIWControl* c : Page.ControlList()) Look(*c, view, nullptr, true, false, true);
   return view;
 }
 
-void LookAgain(const TIWControl& Control, TPageView& View) { Look(Control, View, nullptr, false, false); }
+void LookAgain(const TIWControl& Control, TPageView& View) {
+  auto* parent = dynamic_cast<const TIWControl*>(Control.Parent());
+  Look(Control, View, nullptr, false, false, parent == nullptr || parent->IsShowing());
+}
 
 std::optional<nlohmann::json> UpdateView(TPageView& View, const TIWAppForm& Page) {
   TPatch patch;
   const bool sameLayout = TakeLayout(View, Page);
   for (const TIWControl* c : Page.ControlList())
-    if (!Look(*c, View, &patch, true, sameLayout)) return std::nullopt;
+    if (!Look(*c, View, &patch, true, sameLayout, true)) return std::nullopt;
   // In the order of their names, whatever the order of the controls on the page.
   std::sort(patch.Controls.begin(), patch.Controls.end(),
             [](const json& a, const json& b) { return a["id"].get_ref<const std::string&>() < b["id"].get_ref<const std::string&>(); });

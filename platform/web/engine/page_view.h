@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -40,8 +40,8 @@ struct TFrameView {
 };
 
 struct TPageView {
-  std::map<std::string, TLeafView> Leaves;
-  std::map<std::string, TFrameView> Frames;
+  std::unordered_map<std::string, TLeafView> Leaves;
+  std::unordered_map<std::string, TFrameView> Frames;
   std::set<std::string> Styles;  // the style classes the browser has
   // The page's layout stamp and colour (behind the controls that have none of their own).
   std::uint64_t LayoutStamp = 0;
