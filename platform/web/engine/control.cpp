@@ -8,10 +8,13 @@
 #include "web/engine/contrast.h"
 #include "web/engine/form.h"
 
+namespace {
+// The next stamp of the process: every change takes a new one.
 std::uint64_t NextChangeStamp() {
   static std::atomic<std::uint64_t> last{0};
   return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
+}  // namespace
 
 TIWContainer::~TIWContainer() {
   // The controls outlive the list when the owner destroys them later; they must not reach back.

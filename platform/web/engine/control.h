@@ -47,9 +47,6 @@ class TIWContainer {
   std::uint64_t FLayoutStamp = 0;
 };
 
-// The next stamp of the process: every change takes a new one.
-std::uint64_t NextChangeStamp();
-
 class TIWControl : public TComponent {
   KEL_CLASS
  public:

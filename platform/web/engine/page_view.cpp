@@ -33,7 +33,7 @@ void SendParts(const TIWControl& C, json Parts, TPatch* Patch) {
 }
 
 // A control that cannot tell what changed: rendered whole and compared with what the browser has.
-bool LookUntracked(const TIWControl& C, TLeafView& Leaf, TPageView& View, TPatch* Patch) {
+bool LookRendered(const TIWControl& C, TLeafView& Leaf, TPageView& View, TPatch* Patch) {
   THtmlWriter w;
   TPartedHtml now;
   C.RenderParted(w, now);
@@ -55,9 +55,10 @@ bool LookUntracked(const TIWControl& C, TLeafView& Leaf, TPageView& View, TPatch
   return true;
 }
 
-// The whole of a control that tells its changes, rendered again: the parts whose hash changed
-// are sent when the frame around them stayed, else the control.
-bool LookTrackedWhole(const TIWControl& C, bool SameStartTag, TLeafView& Leaf, TPageView& View, TPatch* Patch) {
+// The whole of a control that tells its changes in parts, rendered again: the parts whose hash
+// changed are sent when the frame around them stayed, else the control. (Hashes, not texts, are
+// kept: a large tree's view costs eight bytes an item.)
+bool LookAllParts(const TIWControl& C, bool SameStartTag, TLeafView& Leaf, TPageView& View, TPatch* Patch) {
   THtmlWriter w;
   TPartedHtml now;
   C.RenderParted(w, now);
@@ -107,7 +108,7 @@ bool LookParts(const TIWControl& C, const TContentChanges& Changes, bool Unchang
   }
   const bool known = std::all_of(Changes.Parts.begin(), Changes.Parts.end(),
                                  [&](int key) { return key >= 0 && static_cast<std::size_t>(key) < Leaf.PartHashes.size(); });
-  if (Changes.All || !sameTag || !known) return LookTrackedWhole(C, sameTag, Leaf, View, Patch);
+  if (Changes.All || !sameTag || !known) return LookAllParts(C, sameTag, Leaf, View, Patch);
   THtmlWriter w;
   json parts = json::array();
   for (int key : Changes.Parts) {
@@ -165,7 +166,7 @@ bool Look(const TIWControl& C, TPageView& View, TPatch* Patch, bool Inner, bool 
   leaf.Stamp = C.ChangeStamp();
   if (std::optional<TContentChanges> changes = C.TakeContentChanges(leaf.Seen))
     return LookParts(C, *changes, unchanged, leaf, View, Patch);
-  return unchanged || LookUntracked(C, leaf, View, Patch);
+  return unchanged || LookRendered(C, leaf, View, Patch);
 }
 
 // Whether the page's layout and colour are those of the last look; the view takes them now.

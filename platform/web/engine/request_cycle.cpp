@@ -229,6 +229,7 @@ std::string RunPartialEvent(TIWApplication& App, const TPageEvent& Event, TEvent
   // A deferred event, a session ended or sent elsewhere: the browser loads what is current.
   const bool stays = App.ActiveForm() == page && !App.Terminated() && !App.HasDeferred();
   if (shown && stays && !page->Released()) {
+    // The view is brought up to what the page shows now, looking again only at what changed.
     reply = UpdateView(*before, *page);
     if (reply) App.ShownView = std::move(before);
   }
