@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -43,11 +44,13 @@ class TIWTreeViewItem {
 
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Html);
-  const std::string& Name() const { return FName; }
-  void SetName(const std::string& Value) { FName = Value; }
+  std::string Name() const;
+  bool HasName() const { return FNamePrefix != nullptr; }
+  void SetName(const std::string& Value);
   // Made on first change: most items keep the tree's font and pay nothing for one.
   TFont& Font();
   const TFont& Font() const;
+  bool HasFont() const { return FRare != nullptr && FRare->Font.has_value(); }
   TIWTreeViewItem* Parent() const { return FParent; }
   int Index() const { return FIndex; }
   std::int64_t Tag = 0;
@@ -62,17 +65,27 @@ class TIWTreeViewItem {
   const std::string* PlainText() const;
   void SetPlainText(std::string Value);
   // An object the item owns, for data that a text does not hold.
-  TObject* Data() const { return FData.get(); }
-  void SetData(std::unique_ptr<TObject> Value) { FData = std::move(Value); }
+  TObject* Data() const { return FRare != nullptr ? FRare->Data.get() : nullptr; }
+  void SetData(std::unique_ptr<TObject> Value) { Rare().Data = std::move(Value); }
 
  private:
   friend class TIWTreeViewItems;
+  friend class TIWTreeView;
+  // What few items have, held apart so that the many plain items pay one pointer for it.
+  struct TRare {
+    std::unique_ptr<std::string> PlainText;  // when it differs from the caption
+    std::optional<TFont> Font;
+    std::unique_ptr<TObject> Data;
+  };
+  TRare& Rare();
   std::string FCaption;
-  std::string FName;
-  std::unique_ptr<std::string> FPlainText;  // when it differs from the caption
-  std::unique_ptr<TFont> FFont;
   TIWTreeViewItem* FParent;
-  std::unique_ptr<TObject> FData;
+  std::unique_ptr<TRare> FRare;
+  // A name is held as an interned prefix and a trailing number ("tvUsers" and 12), so that the
+  // usual names made from a tree's name and an index cost no string of their own; FNameNumber
+  // is -1 for a name without one. No prefix: no name.
+  const std::string* FNamePrefix = nullptr;
+  int FNameNumber = -1;
   int FIndex;
   bool FPlainTextIsCaption = false;
 };
@@ -92,7 +105,10 @@ class TIWTreeViewItems {
 
  private:
   TIWTreeView& FTree;
-  std::vector<std::unique_ptr<TIWTreeViewItem>> FItems;
+  std::vector<TIWTreeViewItem*> FItems;  // in flat order
+  // The items themselves, by value in blocks that are never reallocated, so that an item stays
+  // where it was made until Clear; a deleted item's block slot stays empty until then.
+  std::vector<std::vector<TIWTreeViewItem>> FBlocks;
 };
 
 using TIWTreeItemClickEvent = std::function<void(TObject* Sender, TIWTreeViewItem* Item)>;
