@@ -4,6 +4,7 @@
 #include <charconv>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "rtl/typinfo.h"
@@ -33,14 +34,46 @@ std::size_t NumberStart(std::string_view Name) {
 }
 }  // namespace
 
-const std::string& TImageURL::Empty() {
-  static const std::string empty;
-  return empty;
-}
+namespace {
+// The process's image URLs by number. The numbers are handed out under the lock; a number reaches
+// another thread only through what made it (an item of a session), so its text, written before,
+// is read there without the lock, and the blocks never move.
+class TImageURLTable {
+ public:
+  static TImageURLTable& Instance() {
+    static TImageURLTable table;
+    return table;
+  }
+  std::uint32_t Id(std::string_view URL) {
+    std::lock_guard guard(FLock);
+    if (auto it = FIds.find(URL); it != FIds.end()) return it->second;
+    const std::uint32_t id = FCount;
+    if (id / kBlock >= kBlocks) throw EListError("Too many distinct image URLs");
+    auto& block = FBlocks[id / kBlock];
+    if (!block) block = std::make_unique<std::string[]>(kBlock);
+    std::string& text = block[id % kBlock];
+    text = URL;
+    FIds.emplace(text, id);
+    ++FCount;
+    return id;
+  }
+  const std::string& Text(std::uint32_t Id) const { return FBlocks[Id / kBlock][Id % kBlock]; }
+
+ private:
+  static constexpr std::uint32_t kBlock = 1024, kBlocks = 4096;
+  TImageURLTable() { FBlocks[0] = std::make_unique<std::string[]>(kBlock); }  // number 0: the empty URL
+  std::mutex FLock;
+  std::unordered_map<std::string_view, std::uint32_t> FIds;  // views of the texts in FBlocks
+  std::unique_ptr<std::string[]> FBlocks[kBlocks];
+  std::uint32_t FCount = 1;
+};
+}  // namespace
 
 TImageURL::TImageURL(std::string_view URL) {
-  if (!URL.empty()) FText = Intern(URL);
+  if (!URL.empty()) FId = TImageURLTable::Instance().Id(URL);
 }
+
+const std::string& TImageURL::Str() const { return TImageURLTable::Instance().Text(FId); }
 
 TIWTreeViewItem::TRare& TIWTreeViewItem::Rare() {
   if (!FRare) FRare = std::make_unique<TRare>();
