@@ -22,10 +22,8 @@ KEL_REGISTER_CLASS(TPgConnection)
 
 TPgConnection::TPgConnection(TComponent* AOwner) : TComponent(AOwner) {}
 
-TPgConnection::~TPgConnection() {
-  for (TPgTable* table : std::vector<TPgTable*>(FTables)) table->SetConnection(nullptr);
-  Close();
-}
+// As TSQLiteConnection's: its tables close first, and their references to it read null after.
+TPgConnection::~TPgConnection() { Close(); }
 
 void TPgConnection::SetDatabaseName(const std::string& Value) {
   if (Value == FDatabaseName) return;
@@ -41,7 +39,7 @@ void TPgConnection::Open() {
 
 void TPgConnection::Close() {
   if (FDatabase == nullptr) return;
-  for (TPgTable* table : std::vector<TPgTable*>(FTables)) table->Close();
+  FTables.CloseAll();
   FDatabase.reset();
 }
 

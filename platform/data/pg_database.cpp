@@ -3,14 +3,10 @@
 #include <libpq-fe.h>
 
 #include <iostream>
-#include <map>
 
 #include "rtl/exception.h"
 
 namespace {
-// Idle connections kept per database; more are opened under load and closed when given back.
-constexpr std::size_t kIdleHandles = 8;
-
 std::string FirstLine(std::string Text) {
   Text = Text.substr(0, Text.find('\n'));
   return Text.empty() ? "unknown error" : Text;
@@ -127,15 +123,11 @@ void TPgHandle::ExecuteScript(const std::string& Sql) {
 }
 
 std::shared_ptr<TPgDatabase> TPgDatabase::Open(const std::string& ConnectionString) {
-  static std::mutex lock;
-  static std::map<std::string, std::weak_ptr<TPgDatabase>> open;
-  std::lock_guard guard(lock);
-  if (auto database = open[ConnectionString].lock()) return database;
-  std::erase_if(open, [](const auto& entry) { return entry.second.expired(); });
-  std::shared_ptr<TPgDatabase> database(new TPgDatabase(ConnectionString));
-  database->Release(database->Connect().release());  // fails now when the database cannot be reached
-  open[ConnectionString] = database;
-  return database;
+  return SharedDatabase<TPgDatabase>(ConnectionString, [&] {
+    std::shared_ptr<TPgDatabase> database(new TPgDatabase(ConnectionString));
+    database->Release(database->Connect().release());  // fails now when the database cannot be reached
+    return database;
+  });
 }
 
 TPgDatabase::~TPgDatabase() = default;
@@ -150,29 +142,22 @@ std::unique_ptr<TPgHandle> TPgDatabase::Connect() {
 }
 
 TPgHandle* TPgDatabase::Acquire() {
-  {
-    std::lock_guard guard(FPoolLock);
-    while (!FIdle.empty()) {
-      std::unique_ptr<TPgHandle> handle = std::move(FIdle.back());
-      FIdle.pop_back();
-      // Reads what the server sent while the handle was idle: a server that shut down said so.
-      PQconsumeInput(handle->Conn);
-      if (handle->Broken()) continue;
-      handle->Used = false;
-      return handle.release();
-    }
-  }
-  return Connect().release();
+  // Reads what the server sent while a handle was idle: a server that shut down said so.
+  std::unique_ptr<TPgHandle> handle = FIdle.Take([](TPgHandle& Idle) {
+    PQconsumeInput(Idle.Conn);
+    return !Idle.Broken();
+  });
+  if (!handle) return Connect().release();
+  handle->Used = false;
+  return handle.release();
 }
 
 void TPgDatabase::Release(TPgHandle* Handle) {
   std::unique_ptr<TPgHandle> owned(Handle);
-  std::lock_guard guard(FPoolLock);
   // A broken connection is dropped with the idle ones, which most likely broke with it; one left
   // inside a transaction is not reused.
-  if (Handle->Broken()) FIdle.clear();
-  if (Handle->Broken() || Handle->InTransaction()) return;
-  if (FIdle.size() < kIdleHandles) FIdle.push_back(std::move(owned));
+  if (Handle->Broken()) FIdle.Clear();
+  else if (!Handle->InTransaction()) FIdle.Put(std::move(owned));
 }
 
 void TPgDatabase::Track(TPgHandle& Handle, const std::string& Table) {
@@ -196,27 +181,4 @@ void TPgDatabase::Track(TPgHandle& Handle, const std::string& Table) {
 std::int64_t TPgDatabase::Version(TPgHandle& Handle, const std::string& Table) {
   TPgResult result = Handle.Execute("SELECT version FROM kel_table_versions WHERE table_id = to_regclass($1)", {Table});
   return result.Rows() == 0 ? 0 : std::stoll(result.Text(0, 0));
-}
-
-TPgDatabase::TSnapshot TPgDatabase::Read(const std::string& Table, TPgHandle& Handle, const TLoad& Load) {
-  // The counter is read first: a commit that lands while the rows are read makes the next First
-  // read them again rather than be missed.
-  const std::int64_t version = Version(Handle, Table);
-  return {std::make_shared<const TRecordSet>(Load(Handle)), version};
-}
-
-TPgDatabase::TSnapshot TPgDatabase::Snapshot(const std::string& Key, const std::string& Table, TPgHandle& Handle,
-                                             const TLoad& Load) {
-  TTable* table;
-  {
-    std::lock_guard guard(FTablesLock);
-    auto& slot = FTables[Key];
-    if (!slot) slot = std::make_unique<TTable>();
-    table = slot.get();
-  }
-  std::lock_guard guard(table->Lock);
-  if (table->Current.Rows && table->Current.Version == Version(Handle, Table)) return table->Current;
-  // Replaced only once the new rows are read: a failing read leaves the current snapshot.
-  table->Current = Read(Table, Handle, Load);
-  return table->Current;
 }

@@ -8,7 +8,8 @@
 //   counts its committed changes in kel_table_versions (one row per table, moved by every
 //   INSERT, UPDATE, DELETE or TRUNCATE, foreign-key cascades included, whichever server wrote).
 //   The counter is read with one indexed query; equal counters mean no commit in between.
-// - One snapshot of each table's records, shared by every data set of the process on it.
+// - One snapshot of each table's records, shared by every data set of the process on it
+//   (shared_database.h).
 // - Connection loss: a handle whose connection broke is never pooled again, nor are the idle
 //   ones with it; a pooled handle is checked for a server's goodbye before it is leased, and one
 //   whose first statement (a read, BEGIN, or a schema script) finds it broken reconnects once and
@@ -17,7 +18,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,8 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "data/record_set.h"
-
+#include "data/shared_database.h"
 #include "rtl/exception.h"
 
 struct pg_conn;
@@ -106,30 +105,25 @@ class TPgDatabase {
   // The table's change counter as committed now.
   std::int64_t Version(TPgHandle& Handle, const std::string& Table);
 
-  struct TSnapshot {
-    std::shared_ptr<const TRecordSet> Rows;
-    std::int64_t Version = -1;  // as it was before the rows were read
-  };
-  using TLoad = std::function<std::vector<TDataRecord>(TPgHandle& Handle)>;
+  using TSnapshots = TTableSnapshots<TPgHandle, std::int64_t>;  // by the table's change counter
+  using TSnapshot = TSnapshots::TSnapshot;
   // The shared records of a table read by Key (its name and columns): the current snapshot when
   // its counter has not moved, else the one Load reads.
-  TSnapshot Snapshot(const std::string& Key, const std::string& Table, TPgHandle& Handle, const TLoad& Load);
+  TSnapshot Snapshot(const std::string& Key, const std::string& Table, TPgHandle& Handle, const TSnapshots::TLoad& Load) {
+    return FSnapshots.Shared(Key, [&] { return Version(Handle, Table); }, Handle, Load);
+  }
   // Reads with Load outside the shared snapshots (a handle inside a transaction of its own).
-  TSnapshot Read(const std::string& Table, TPgHandle& Handle, const TLoad& Load);
+  TSnapshot Read(const std::string& Table, TPgHandle& Handle, const TSnapshots::TLoad& Load) {
+    return TSnapshots::Private(Version(Handle, Table), Handle, Load);
+  }
 
  private:
   explicit TPgDatabase(std::string ConnectionString) : FConnectionString(std::move(ConnectionString)) {}
   std::unique_ptr<TPgHandle> Connect();
 
-  struct TTable {
-    std::mutex Lock;
-    TSnapshot Current;
-  };
   const std::string FConnectionString;
-  std::mutex FPoolLock;
-  std::vector<std::unique_ptr<TPgHandle>> FIdle;
+  TIdleHandles<TPgHandle> FIdle;
   std::mutex FTrackLock;
   std::set<std::string> FTracked;
-  std::mutex FTablesLock;
-  std::unordered_map<std::string, std::unique_ptr<TTable>> FTables;
+  TSnapshots FSnapshots;
 };

@@ -182,56 +182,25 @@ struct TPgTable::TStorage {
 };
 
 const TClassInfo& TPgTable::StaticClassInfo() {
-  static const TClassInfo info = TClassBuilder<TPgTable>("TPgTable", &TDataSet::StaticClassInfo())
-                                     .Prop("Connection", &TPgTable::Connection, &TPgTable::SetConnection)
-                                     .Prop("TableName", &TPgTable::TableName, &TPgTable::SetTableName)
-                                     .Default(std::string())
-                                     .Build();
+  static const TClassInfo info = Publish<TPgTable>("TPgTable");
   return info;
 }
 KEL_REGISTER_CLASS(TPgTable)
 
-TPgTable::TPgTable(TComponent* AOwner) : TDataSet(AOwner) {}
+TPgTable::TPgTable(TComponent* AOwner) : TConnectedTable(AOwner) {}
 
-TPgTable::~TPgTable() {
-  Close();
-  SetConnection(nullptr);
-}
-
-void TPgTable::SetConnection(TPgConnection* Value) {
-  if (Value == FConnection) return;
-  Close();
-  if (FConnection != nullptr) {
-    std::erase(FConnection->FTables, this);
-    RemoveFreeNotification(FConnection);
-  }
-  FConnection = Value;
-  if (FConnection != nullptr) {
-    FConnection->FTables.push_back(this);
-    FreeNotification(FConnection);
-  }
-}
-
-void TPgTable::SetTableName(const std::string& Value) {
-  if (Value == FTableName) return;
-  CheckInactive();
-  FTableName = Value;
-}
-
-void TPgTable::Notification(TComponent* AComponent, TOperation Operation) {
-  TDataSet::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FConnection) SetConnection(nullptr);
-}
+TPgTable::~TPgTable() = default;
 
 void TPgTable::DoOpen(std::vector<std::unique_ptr<TField>>& Fields, TRows& Rows) {
-  if (FConnection == nullptr) throw EDatabaseError("Table '" + FTableName + "' has no connection");
+  TPgConnection& connection = OpeningConnection();
+  const std::string& tableName = TableName();
   auto state = std::make_unique<TStorage>();
-  state->Connection = FConnection;
-  state->TableName = FTableName;
-  state->Table = QuoteIdentifier(FTableName);
+  state->Connection = &connection;
+  state->TableName = tableName;
+  state->Table = QuoteIdentifier(tableName);
   std::string rowId;
   {
-    TPgConnection::TLease lease(*FConnection);
+    TPgConnection::TLease lease(connection);
     TPgResult columns = lease.Handle().Execute(kColumnsSql, {state->Table});
     int integerKey = -1;
     for (int row = 0; row < columns.Rows(); ++row) {
@@ -243,16 +212,16 @@ void TPgTable::DoOpen(std::vector<std::unique_ptr<TField>>& Fields, TRows& Rows)
       if (columns.Text(row, 3) == "t" && FieldTypeOf(type) == ftInteger) integerKey = static_cast<int>(state->Columns.size());
       state->Columns.push_back({std::move(name), FieldTypeOf(type), columns.Text(row, 2) == "t"});
     }
-    if (state->Columns.empty() && rowId.empty()) throw EDatabaseError("Table '" + FTableName + "' not found");
+    if (state->Columns.empty() && rowId.empty()) throw EDatabaseError("Table '" + tableName + "' not found");
     if (rowId.empty()) {
       if (integerKey < 0)
-        throw EDatabaseError("Table '" + FTableName + "' cannot be edited: it has neither a \"rowid\" column nor an integer primary key");
+        throw EDatabaseError("Table '" + tableName + "' cannot be edited: it has neither a \"rowid\" column nor an integer primary key");
       state->RowIdColumn = integerKey;
       rowId = QuoteIdentifier(state->Columns[static_cast<std::size_t>(integerKey)].Name);
     }
-    FConnection->Database().Track(lease.Handle(), state->Table);
+    connection.Database().Track(lease.Handle(), state->Table);
   }
-  state->Sql = std::make_unique<TTableSql>(FTableName, rowId, state->Columns, '$');
+  state->Sql = std::make_unique<TTableSql>(tableName, rowId, state->Columns, '$');
   state->SnapshotKey = state->Table;
   for (const TTableColumn& column : state->Columns)
     state->SnapshotKey += ' ' + QuoteIdentifier(column.Name) + std::to_string(static_cast<int>(column.Type));
@@ -270,28 +239,28 @@ void TPgTable::DoOpen(std::vector<std::unique_ptr<TField>>& Fields, TRows& Rows)
 void TPgTable::DoClose() { FStorage.reset(); }
 
 void TPgTable::DoGetFieldNames(TStringList& List) const {
-  if (FConnection == nullptr || FTableName.empty()) return;
-  TPgConnection::TLease lease(*FConnection);
-  TPgResult columns = lease.Handle().Execute(kColumnsSql, {QuoteIdentifier(FTableName)});
+  if (Connection() == nullptr || TableName().empty()) return;
+  TPgConnection::TLease lease(*Connection());
+  TPgResult columns = lease.Handle().Execute(kColumnsSql, {QuoteIdentifier(TableName())});
   for (int row = 0; row < columns.Rows(); ++row)
     if (columns.Text(row, 0) != "rowid") List.Add(columns.Text(row, 0));
 }
 
 bool TPgTable::DoIsStale() {
-  TPgConnection::TLease lease(*FConnection);
-  return FConnection->Database().Version(lease.Handle(), FStorage->Table) != FStorage->Loaded;
+  TPgConnection::TLease lease(*FStorage->Connection);
+  return FStorage->Connection->Database().Version(lease.Handle(), FStorage->Table) != FStorage->Loaded;
 }
 
 TDataSet::TRows TPgTable::DoReload() {
-  TPgConnection::TLease lease(*FConnection);
-  TPgDatabase& database = FConnection->Database();
+  TPgConnection::TLease lease(*FStorage->Connection);
+  TPgDatabase& database = FStorage->Connection->Database();
   auto load = [this](TPgHandle& Handle) { return FStorage->ReadAll(Handle); };
   // Inside a transaction of its own the handle may see changes not yet committed: those rows are
   // this data set's alone.
   TPgDatabase::TSnapshot snapshot = lease.Handle().InTransaction()
                                         ? database.Read(FStorage->Table, lease.Handle(), load)
                                         : database.Snapshot(FStorage->SnapshotKey, FStorage->Table, lease.Handle(), load);
-  FStorage->Loaded = snapshot.Version;
+  FStorage->Loaded = snapshot.Marker;
   return snapshot.Rows;
 }
 
@@ -310,7 +279,7 @@ TDataSet::TRecord TPgTable::DoPost(const TRecord& Record, const TRecord* Origina
     try {
       return Handle.Execute(sql, params);
     } catch (const EPgError& e) {
-      auto message = PgConstraintMessage(e, FTableName, [&](const std::string& Column) {
+      auto message = PgConstraintMessage(e, state.TableName, [&](const std::string& Column) {
         return WrittenText(state.Columns, Record, Column);
       });
       if (!message) throw;

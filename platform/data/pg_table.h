@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "data/dataset.h"
+#include "data/connected_table.h"
 
 // Whether Name is a PostgreSQL connection string: a "postgresql://" or "postgres://" URI, or
 // libpq's key=value form (its first word followed by "="); anything else names a SQLite file.
@@ -28,7 +28,6 @@ bool IsPgConnectionString(const std::string& Name);
 
 struct TPgHandle;
 class TPgDatabase;
-class TPgTable;
 
 class TPgConnection : public TComponent {
   KEL_CLASS
@@ -65,25 +64,20 @@ class TPgConnection : public TComponent {
   TPgDatabase& Database() const;  // connects on first use
 
  private:
-  friend class TPgTable;
+  template <class>
+  friend class TConnectedTable;
   std::string FDatabaseName;
   std::shared_ptr<TPgDatabase> FDatabase;  // while connected
   TPgHandle* FHandle = nullptr;            // leased by the outermost lease open now
   int FLeases = 0;
-  std::vector<TPgTable*> FTables;  // the tables whose Connection this is
+  TConnectionTables FTables;
 };
 
-class TPgTable : public TDataSet {
+class TPgTable : public TConnectedTable<TPgConnection> {
   KEL_CLASS
  public:
   explicit TPgTable(TComponent* AOwner);
   ~TPgTable() override;
-
-  TPgConnection* Connection() const { return FConnection; }
-  void SetConnection(TPgConnection* Value);
-  const std::string& TableName() const { return FTableName; }
-  void SetTableName(const std::string& Value);
-  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
   void DoOpen(std::vector<std::unique_ptr<TField>>& Fields, TRows& Rows) override;
@@ -96,7 +90,5 @@ class TPgTable : public TDataSet {
 
  private:
   struct TStorage;
-  TPgConnection* FConnection = nullptr;
-  std::string FTableName;
   std::unique_ptr<TStorage> FStorage;  // columns, SQL texts and the change counter while open
 };

@@ -19,12 +19,9 @@ KEL_REGISTER_CLASS(TSQLiteConnection)
 
 TSQLiteConnection::TSQLiteConnection(TComponent* AOwner) : TComponent(AOwner) {}
 
-TSQLiteConnection::~TSQLiteConnection() {
-  // The tables let go of this connection now: by the time the owner tree sends its notices,
-  // only the TComponent part of this object is left.
-  for (TSQLiteTable* table : std::vector<TSQLiteTable*>(FTables)) table->SetConnection(nullptr);
-  Close();
-}
+// Its tables are closed while the whole connection is still there; their references to it read
+// null from the TComponent part's destruction on.
+TSQLiteConnection::~TSQLiteConnection() { Close(); }
 
 void TSQLiteConnection::SetDatabaseName(const std::string& Value) {
   if (Value == FDatabaseName) return;
@@ -42,7 +39,7 @@ void TSQLiteConnection::Open() {
 
 void TSQLiteConnection::Close() {
   if (FDatabase == nullptr) return;
-  for (TSQLiteTable* table : std::vector<TSQLiteTable*>(FTables)) table->Close();
+  FTables.CloseAll();
   if (FHandle != nullptr) FDatabase->Release(FHandle);
   FHandle = nullptr;
   FKept = false;

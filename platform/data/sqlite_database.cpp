@@ -3,15 +3,11 @@
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <map>
 
 #include "data/sqlite_statement.h"
 #include "data/sqlite_table.h"
 
 namespace {
-// Idle handles kept per database; more are opened under load and closed when given back.
-constexpr std::size_t kIdleHandles = 8;
-
 bool IsInMemory(const std::string& Name) {
   return Name == ":memory:" || Name.find("mode=memory") != std::string::npos;
 }
@@ -45,21 +41,13 @@ TSQLiteDatabase::TSQLiteDatabase(std::string Name, bool Shared) : FName(std::mov
 TSQLiteDatabase::~TSQLiteDatabase() = default;
 
 std::shared_ptr<TSQLiteDatabase> TSQLiteDatabase::Open(const std::string& Name) {
-  if (IsInMemory(Name)) {
-    std::shared_ptr<TSQLiteDatabase> database(new TSQLiteDatabase(Name, false));
+  auto create = [&](bool Shared) {
+    std::shared_ptr<TSQLiteDatabase> database(new TSQLiteDatabase(Name, Shared));
     database->FWatch = database->OpenHandle();
     return database;
-  }
-  static std::mutex lock;
-  static std::map<std::string, std::weak_ptr<TSQLiteDatabase>> open;
-  const std::string key = SharingKey(Name);
-  std::lock_guard guard(lock);
-  if (auto database = open[key].lock()) return database;
-  std::erase_if(open, [](const auto& entry) { return entry.second.expired(); });
-  std::shared_ptr<TSQLiteDatabase> database(new TSQLiteDatabase(Name, true));
-  database->FWatch = database->OpenHandle();
-  open[key] = database;
-  return database;
+  };
+  if (IsInMemory(Name)) return create(false);
+  return SharedDatabase<TSQLiteDatabase>(SharingKey(Name), [&] { return create(true); });
 }
 
 std::unique_ptr<TSQLiteHandle> TSQLiteDatabase::OpenHandle() {
@@ -91,15 +79,8 @@ std::unique_ptr<TSQLiteHandle> TSQLiteDatabase::OpenHandle() {
 
 TSQLiteHandle* TSQLiteDatabase::Acquire() {
   if (!FShared) return FWatch.get();
-  {
-    std::lock_guard guard(FPoolLock);
-    if (!FIdle.empty()) {
-      TSQLiteHandle* handle = FIdle.back().release();
-      FIdle.pop_back();
-      return handle;
-    }
-  }
-  return OpenHandle().release();
+  std::unique_ptr<TSQLiteHandle> handle = FIdle.Take();
+  return (handle ? std::move(handle) : OpenHandle()).release();
 }
 
 void TSQLiteDatabase::Release(TSQLiteHandle* Handle) {
@@ -107,9 +88,7 @@ void TSQLiteDatabase::Release(TSQLiteHandle* Handle) {
   Handle->User = nullptr;
   std::unique_ptr<TSQLiteHandle> owned(Handle);
   // A handle left inside a transaction (code that began one and never ended it) is not reused.
-  if (sqlite3_get_autocommit(Handle->Db) == 0) return;
-  std::lock_guard guard(FPoolLock);
-  if (FIdle.size() < kIdleHandles) FIdle.push_back(std::move(owned));
+  if (sqlite3_get_autocommit(Handle->Db) != 0) FIdle.Put(std::move(owned));
 }
 
 TChangeMarker TSQLiteDatabase::Marker() {
@@ -119,36 +98,4 @@ TChangeMarker TSQLiteDatabase::Marker() {
   TSQLiteStatement::TUse use(s);
   s.Step();
   return {s.ColumnInteger(0), commits};
-}
-
-TSQLiteDatabase::TSnapshot TSQLiteDatabase::Read(TSQLiteHandle& Handle, const TLoad& Load) {
-  // The marker is taken first: a commit that lands while the rows are read makes the next
-  // First read them again rather than be missed.
-  const TChangeMarker marker = Marker();
-  return {std::make_shared<const TRecordSet>(Load(Handle)), marker};
-}
-
-TSQLiteDatabase::TSnapshot TSQLiteDatabase::Snapshot(const std::string& Key, TSQLiteHandle& Handle, const TLoad& Load) {
-  TTable* table;
-  {
-    std::lock_guard guard(FTablesLock);
-    auto& slot = FTables[Key];
-    if (!slot) slot = std::make_unique<TTable>();
-    table = slot.get();
-  }
-  std::lock_guard guard(table->Lock);
-  const TChangeMarker marker = Marker();
-  if (table->Current.Rows && table->Current.Marker == marker) return table->Current;
-  // Replaced only once the new rows are read: a failing read leaves the current snapshot. The
-  // marker says only that the database changed: rows all as they were keep the current snapshot,
-  // and a new one takes over the records and indexes that the change left alone.
-  std::vector<TDataRecord> rows = Load(Handle);
-  if (!table->Current.Rows) {
-    table->Current = {std::make_shared<const TRecordSet>(std::move(rows)), marker};
-    return table->Current;
-  }
-  auto next = std::make_shared<const TRecordSet>(std::move(rows), *table->Current.Rows);
-  if (!next->SameRecords(*table->Current.Rows)) table->Current.Rows = std::move(next);
-  table->Current.Marker = marker;
-  return table->Current;
 }

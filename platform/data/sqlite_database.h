@@ -6,10 +6,7 @@
 // - The change marker: a watch handle that never writes, whose data_version moves on every
 //   commit by any other handle (this process's or another's), and a count of the commits of
 //   this process's handles, taken by their commit hooks.
-// - One snapshot of each table's records, shared by every data set on it, with its lookup
-//   indexes. A snapshot is immutable; once the marker moves, the next reader reads the table
-//   again, and rows that differ make a new snapshot, while the old one lives on in the data sets
-//   still reading it.
+// - One snapshot of each table's records, shared by every data set on it (shared_database.h).
 // A file is shared under its canonical path; an in-memory database belongs to its connection
 // alone (one handle, which also watches).
 // Thread-safe: sessions on a worker pool use it in parallel.
@@ -17,14 +14,12 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
-#include "data/record_set.h"
+#include "data/shared_database.h"
 
 struct sqlite3;
 class TSQLiteConnection;
@@ -65,22 +60,17 @@ class TSQLiteDatabase {
   TChangeMarker Marker();
   void CountCommit() { ++FCommits; }
 
+  using TSnapshots = TTableSnapshots<TSQLiteHandle, TChangeMarker>;
+  using TSnapshot = TSnapshots::TSnapshot;
   // The shared records of a table read by Key (its name and columns): the current snapshot when
   // no commit came since it was read, else the one Load reads through Handle.
-  struct TSnapshot {
-    std::shared_ptr<const TRecordSet> Rows;
-    TChangeMarker Marker;  // as it was before the rows were read
-  };
-  using TLoad = std::function<std::vector<TDataRecord>(TSQLiteHandle& Handle)>;
-  TSnapshot Snapshot(const std::string& Key, TSQLiteHandle& Handle, const TLoad& Load);
+  TSnapshot Snapshot(const std::string& Key, TSQLiteHandle& Handle, const TSnapshots::TLoad& Load) {
+    return FSnapshots.Shared(Key, [this] { return Marker(); }, Handle, Load);
+  }
   // Reads with Load outside the shared snapshots (a handle inside a transaction of its own).
-  TSnapshot Read(TSQLiteHandle& Handle, const TLoad& Load);
+  TSnapshot Read(TSQLiteHandle& Handle, const TSnapshots::TLoad& Load) { return TSnapshots::Private(Marker(), Handle, Load); }
 
  private:
-  struct TTable {
-    std::mutex Lock;  // one reader loads while the others wait for its snapshot
-    TSnapshot Current;
-  };
   explicit TSQLiteDatabase(std::string Name, bool Shared);
   std::unique_ptr<TSQLiteHandle> OpenHandle();
 
@@ -89,8 +79,6 @@ class TSQLiteDatabase {
   std::atomic<std::uint64_t> FCommits{0};
   std::mutex FWatchLock;
   std::unique_ptr<TSQLiteHandle> FWatch;  // for a private database, also its one pool handle
-  std::mutex FPoolLock;
-  std::vector<std::unique_ptr<TSQLiteHandle>> FIdle;
-  std::mutex FTablesLock;
-  std::unordered_map<std::string, std::unique_ptr<TTable>> FTables;
+  TIdleHandles<TSQLiteHandle> FIdle;
+  TSnapshots FSnapshots;
 };

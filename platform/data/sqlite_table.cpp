@@ -181,57 +181,26 @@ struct TSQLiteTable::TStorage {
 };
 
 const TClassInfo& TSQLiteTable::StaticClassInfo() {
-  static const TClassInfo info = TClassBuilder<TSQLiteTable>("TSQLiteTable", &TDataSet::StaticClassInfo())
-                                     .Prop("Connection", &TSQLiteTable::Connection, &TSQLiteTable::SetConnection)
-                                     .Prop("TableName", &TSQLiteTable::TableName, &TSQLiteTable::SetTableName)
-                                     .Default(std::string())
-                                     .Build();
+  static const TClassInfo info = Publish<TSQLiteTable>("TSQLiteTable");
   return info;
 }
 KEL_REGISTER_CLASS(TSQLiteTable)
 
-TSQLiteTable::TSQLiteTable(TComponent* AOwner) : TDataSet(AOwner) {}
+TSQLiteTable::TSQLiteTable(TComponent* AOwner) : TConnectedTable(AOwner) {}
 
-TSQLiteTable::~TSQLiteTable() {
-  Close();
-  SetConnection(nullptr);
-}
-
-void TSQLiteTable::SetConnection(TSQLiteConnection* Value) {
-  if (Value == FConnection) return;
-  Close();
-  if (FConnection != nullptr) {
-    std::erase(FConnection->FTables, this);
-    RemoveFreeNotification(FConnection);
-  }
-  FConnection = Value;
-  if (FConnection != nullptr) {
-    FConnection->FTables.push_back(this);
-    FreeNotification(FConnection);
-  }
-}
-
-void TSQLiteTable::SetTableName(const std::string& Value) {
-  if (Value == FTableName) return;
-  CheckInactive();
-  FTableName = Value;
-}
-
-void TSQLiteTable::Notification(TComponent* AComponent, TOperation Operation) {
-  TDataSet::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FConnection) SetConnection(nullptr);
-}
+TSQLiteTable::~TSQLiteTable() = default;
 
 void TSQLiteTable::DoOpen(std::vector<std::unique_ptr<TField>>& Fields, TRows& Rows) {
-  if (FConnection == nullptr) throw EDatabaseError("Table '" + FTableName + "' has no connection");
+  TSQLiteConnection& connection = OpeningConnection();
+  const std::string& tableName = TableName();
   auto state = std::make_unique<TStorage>();
-  state->Connection = FConnection;
-  state->TableName = FTableName;
-  TSQLiteConnection::TLease lease(*FConnection);
+  state->Connection = &connection;
+  state->TableName = tableName;
+  TSQLiteConnection::TLease lease(connection);
   sqlite3* db = lease.Handle().Db;
   {
     TSQLiteStatement info(db, "SELECT name, type, pk FROM pragma_table_info(?1)");
-    info.Bind(1, ftString, FTableName);
+    info.Bind(1, ftString, tableName);
     int keys = 0, integerKey = -1;
     while (info.Step()) {
       std::string name = info.ColumnValue(0).AsString(), type = info.ColumnValue(1).AsString();
@@ -243,14 +212,14 @@ void TSQLiteTable::DoOpen(std::vector<std::unique_ptr<TField>>& Fields, TRows& R
       state->Columns.push_back({std::move(name), FieldTypeOf(type), key});
       state->Affinities.push_back(AffinityOf(type));
     }
-    if (state->Columns.empty()) throw EDatabaseError("Table '" + FTableName + "' not found");
+    if (state->Columns.empty()) throw EDatabaseError("Table '" + tableName + "' not found");
     if (keys == 1) state->RowIdColumn = integerKey;
   }
   {
     // The columns of unique indexes are key columns too.
     TSQLiteStatement unique(db, "SELECT info.name FROM pragma_index_list(?1) AS list, pragma_index_info(list.name) AS info "
                                 "WHERE list.\"unique\" AND info.name IS NOT NULL");
-    unique.Bind(1, ftString, FTableName);
+    unique.Bind(1, ftString, tableName);
     while (unique.Step())
       for (auto& column : state->Columns)
         if (column.Name == unique.ColumnValue(0).AsString()) column.Key = true;
@@ -266,10 +235,10 @@ void TSQLiteTable::DoOpen(std::vector<std::unique_ptr<TField>>& Fields, TRows& R
     }
   if (state->RowIdName.empty()) {
     if (state->RowIdColumn < 0)
-      throw EDatabaseError("Table '" + FTableName + "' cannot be edited: its columns hide every name of its rowid");
+      throw EDatabaseError("Table '" + tableName + "' cannot be edited: its columns hide every name of its rowid");
     state->RowIdName = QuoteIdentifier(state->Columns[static_cast<std::size_t>(state->RowIdColumn)].Name);
   }
-  state->Sql = std::make_unique<TTableSql>(FTableName, state->RowIdName, state->Columns, '?');
+  state->Sql = std::make_unique<TTableSql>(tableName, state->RowIdName, state->Columns, '?');
   state->SnapshotKey = state->Sql->Table();
   for (std::size_t i = 0; i < state->Columns.size(); ++i)
     state->SnapshotKey += ' ' + QuoteIdentifier(state->Columns[i].Name) + std::to_string(static_cast<int>(state->Columns[i].Type)) +
@@ -288,18 +257,18 @@ void TSQLiteTable::DoOpen(std::vector<std::unique_ptr<TField>>& Fields, TRows& R
 void TSQLiteTable::DoClose() { FStorage.reset(); }
 
 void TSQLiteTable::DoGetFieldNames(TStringList& List) const {
-  if (FConnection == nullptr || FTableName.empty()) return;
-  TSQLiteConnection::TLease lease(*FConnection);
+  if (Connection() == nullptr || TableName().empty()) return;
+  TSQLiteConnection::TLease lease(*Connection());
   TSQLiteStatement info(lease.Handle().Db, "SELECT name FROM pragma_table_info(?1)");
-  info.Bind(1, ftString, FTableName);
+  info.Bind(1, ftString, TableName());
   while (info.Step()) List.Add(info.ColumnValue(0).AsString());
 }
 
-bool TSQLiteTable::DoIsStale() { return FConnection->Database().Marker() != FStorage->Loaded; }
+bool TSQLiteTable::DoIsStale() { return FStorage->Connection->Database().Marker() != FStorage->Loaded; }
 
 TDataSet::TRows TSQLiteTable::DoReload() {
-  TSQLiteConnection::TLease lease(*FConnection);
-  TSQLiteDatabase& database = FConnection->Database();
+  TSQLiteConnection::TLease lease(*FStorage->Connection);
+  TSQLiteDatabase& database = FStorage->Connection->Database();
   auto load = [this](TSQLiteHandle& Handle) { return FStorage->ReadAll(Handle); };
   // Inside a transaction of its own the handle may see changes not yet committed: those rows
   // are this data set's alone.
@@ -328,7 +297,7 @@ TDataSet::TRecord TSQLiteTable::DoPost(const TRecord& Record, const TRecord* Ori
         write.Step();
       } catch (const ESQLiteError& e) {
         // A broken constraint says what is wrong in words and values; the database's text goes on.
-        auto message = ConstraintMessage(e.ExtendedCode(), e.DatabaseText(), FTableName, [&](const std::string& column) {
+        auto message = ConstraintMessage(e.ExtendedCode(), e.DatabaseText(), state.TableName, [&](const std::string& column) {
           return WrittenText(state.Columns, Record, column);
         });
         if (!message) throw;

@@ -22,12 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "data/dataset.h"
+#include "data/connected_table.h"
 
 struct sqlite3;
 struct TSQLiteHandle;
 class TSQLiteDatabase;
-class TSQLiteTable;
 
 class TSQLiteConnection : public TComponent {
   KEL_CLASS
@@ -73,7 +72,8 @@ class TSQLiteConnection : public TComponent {
   TSQLiteDatabase& Database() const;
 
  private:
-  friend class TSQLiteTable;
+  template <class>
+  friend class TConnectedTable;
   std::string FDatabaseName;
   int FBusyTimeoutMs = 5000;
   std::shared_ptr<TSQLiteDatabase> FDatabase;  // while connected
@@ -81,20 +81,14 @@ class TSQLiteConnection : public TComponent {
   bool FKept = false;                // FHandle is kept until Close
   int FLeases = 0;                   // leases open now
   std::uint64_t FCommitCount = 0;  // counted by SQLite's commit hook
-  std::vector<TSQLiteTable*> FTables;  // the tables whose Connection this is
+  TConnectionTables FTables;
 };
 
-class TSQLiteTable : public TDataSet {
+class TSQLiteTable : public TConnectedTable<TSQLiteConnection> {
   KEL_CLASS
  public:
   explicit TSQLiteTable(TComponent* AOwner);
   ~TSQLiteTable() override;
-
-  TSQLiteConnection* Connection() const { return FConnection; }
-  void SetConnection(TSQLiteConnection* Value);
-  const std::string& TableName() const { return FTableName; }
-  void SetTableName(const std::string& Value);
-  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
   void DoOpen(std::vector<std::unique_ptr<TField>>& Fields, TRows& Rows) override;
@@ -109,7 +103,5 @@ class TSQLiteTable : public TDataSet {
 
  private:
   struct TStorage;
-  TSQLiteConnection* FConnection = nullptr;
-  std::string FTableName;
   std::unique_ptr<TStorage> FStorage;  // columns, SQL texts and the change marker while open
 };

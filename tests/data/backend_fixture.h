@@ -52,6 +52,11 @@ class BackendTest : public ::testing::TestWithParam<TBackendKind> {
     }
     return slot;
   }
+  // Destroys a server's connection under the tables on it.
+  void DropConnection(int Server) {
+    delete FConnections.at(Server);
+    FConnections.erase(Server);
+  }
   // Runs SQL text on the database, as another writer would.
   void Execute(const std::string& Text, int Server = 1) {
     if (Pg()) static_cast<TPgConnection*>(Connection(Server))->ExecuteScript(Text);

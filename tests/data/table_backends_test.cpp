@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "backend_fixture.h"
+#include "rtl/typinfo.h"
 
 namespace {
 class TableBackendTest : public BackendTest {
@@ -179,6 +180,22 @@ TEST_P(TableBackendTest, LocateFindsRowsCommittedByAnotherServerAfterFirst) {
   perms->First();
   EXPECT_TRUE(perms->Locate("user;perm", Variant::Of({"ann", "write"})));
   EXPECT_EQ(perms->RecordsWithValue("user", "ann").size(), 2u);
+}
+
+// A connection and its tables may go in either order, whoever owns them: the connection forgets a
+// table that goes first, and closes the others when it goes; they read no connection after it and
+// open again on another one.
+TEST_P(TableBackendTest, TablesAndTheirConnectionGoInEitherOrder) {
+  delete Table("perms", 2);
+  TDataSet* users = Table("users", 2);
+  DropConnection(2);
+  EXPECT_FALSE(users->Active());
+  const TPropInfo* connection = GetPropInfo(*users, "Connection");
+  EXPECT_EQ(connection->GetComponent(*users), nullptr);
+  EXPECT_THROW(users->Open(), EDatabaseError);
+  connection->SetComponent(*users, Connection(0));
+  users->Open();
+  EXPECT_EQ(users->RecordCount(), 2);
 }
 
 TEST_P(TableBackendTest, AMissingTableRaises) { EXPECT_THROW(Table("nothing"), EDatabaseError); }

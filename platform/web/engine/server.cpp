@@ -228,7 +228,7 @@ struct TIWServer::TImpl {
     return response;
   }
 
-  // On an I/O thread: finds (or for a GET starts) the session and queues the request in it. Only
+  // On the thread that read the request: finds (or for a GET starts) the session and queues the request in it. Only
   // the store's and the queue's own short locks are taken here; no handler runs.
   void Enqueue(THttpRequest& req, TSessionWork work, const THttpResponder& responder) {
     std::shared_ptr<TWebSession> session = Sessions.Find(req.Cookie(SessionCookie));

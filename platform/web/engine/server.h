@@ -10,7 +10,7 @@
 // SameSite=Strict), expire when idle, and are capped: guests and signed-in sessions separately
 // (a sign-in past the signed-in cap is answered 503 and ends its session).
 //
-// The transport's I/O threads only find the session and queue the request: each session's
+// The thread that reads a request only finds the session and queues the request: each session's
 // requests run one at a time, in arrival order, on the engine's worker pool (see TSerialQueue), and
 // the answer goes back through the transport's responder. A session with MaxQueuedRequests waiting
 // gets 503 for further ones until its queue drains; other sessions are not affected.

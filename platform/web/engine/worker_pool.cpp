@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace {
 // How long threads watch for new tasks before sleeping. Each watching thread takes one request
@@ -26,28 +27,38 @@ TWorkerPool::TWorkerPool(unsigned Workers, unsigned GuestWorkers) {
   FGuestWorkers = std::clamp(GuestWorkers, 1u, Workers);
   // Watching threads spin (yielding): on a small machine no more than half the threads do.
   FMaxWatching = std::clamp(Workers / 2, 1u, 8u);
+  FSleepers.reserve(Workers);
+  for (unsigned i = 0; i < Workers; ++i) FSleepers.push_back(std::make_unique<TSleeper>());
   FThreads.reserve(Workers);
-  for (unsigned i = 0; i < Workers; ++i) FThreads.emplace_back([this] { Work(); });
+  for (unsigned i = 0; i < Workers; ++i) FThreads.emplace_back([this, Self = FSleepers[i].get()] { Work(*Self); });
 }
 
 TWorkerPool::~TWorkerPool() {
+  std::vector<TSleeper*> Sleeping;
   {
     const std::lock_guard Lock(FMutex);
     FStopping = true;
+    Sleeping = std::exchange(FSleeping, {});
   }
-  FReady.notify_all();
+  for (TSleeper* Sleeper : Sleeping) Sleeper->Wake.release();
   for (auto& Thread : FThreads) Thread.join();
 }
 
 void TWorkerPool::Submit(TLane Lane, TTask Task) {
-  {
-    const std::lock_guard Lock(FMutex);
-    (Lane == TLane::Guest ? FGuest : FSignedIn).push_back({FNextOrder++, std::move(Task)});
-    FSubmitted.store(FNextOrder);
-  }
+  std::unique_lock Lock(FMutex);
+  (Lane == TLane::Guest ? FGuest : FSignedIn).push_back({FNextOrder++, std::move(Task)});
+  FSubmitted.store(FNextOrder);
   // A watching thread takes the task (it looks again under FMutex before it sleeps); a guest
   // task that must wait for a guest thread is started by that thread when it finishes.
-  if (FWatching.load() == 0) FReady.notify_one();
+  if (FWatching.load() == 0) WakeOne(Lock);
+}
+
+void TWorkerPool::WakeOne(std::unique_lock<std::mutex>& Lock) {
+  if (FSleeping.empty() || NextRunnable() == nullptr) return;
+  TSleeper* Sleeper = FSleeping.back();
+  FSleeping.pop_back();
+  Lock.unlock();
+  Sleeper->Wake.release();
 }
 
 bool TWorkerPool::AwaitSubmit(std::uint64_t Seen) {
@@ -71,7 +82,7 @@ std::deque<TWorkerPool::TEntry>* TWorkerPool::NextRunnable() {
   return Guest && FGuest.front().Order < FSignedIn.front().Order ? &FGuest : &FSignedIn;
 }
 
-void TWorkerPool::Work() {
+void TWorkerPool::Work(TSleeper& Self) {
   std::unique_lock Lock(FMutex);
   for (;;) {
     std::deque<TEntry>* Queue = NextRunnable();
@@ -80,24 +91,30 @@ void TWorkerPool::Work() {
       Lock.unlock();
       AwaitSubmit(Seen);
       Lock.lock();
-    }
-    FReady.wait(Lock, [&] {
       Queue = NextRunnable();
-      return Queue != nullptr || (FStopping && FSignedIn.empty() && FGuest.empty());
-    });
+    }
     if (Queue == nullptr) {
-      // The last tasks may have been taken by threads that did not wake this one's peers, which
-      // may still wait for a guest thread to come free: the pool is done, let them see it.
-      FReady.notify_all();
-      return;
+      if (FStopping && FSignedIn.empty() && FGuest.empty()) {
+        // The last tasks may have been taken by threads that did not wake this one's peers, which
+        // may still sleep waiting for a guest thread to come free: the pool is done, let them see it.
+        std::vector<TSleeper*> Sleeping = std::exchange(FSleeping, {});
+        Lock.unlock();
+        for (TSleeper* Sleeper : Sleeping) Sleeper->Wake.release();
+        return;
+      }
+      FSleeping.push_back(&Self);
+      Lock.unlock();
+      Self.Wake.acquire();
+      Lock.lock();
+      continue;
     }
     const bool Guest = Queue == &FGuest;
     TTask Task = std::move(Queue->front().Task);
     Queue->pop_front();
     if (Guest) ++FGuestsRunning;
-    // One notification wakes one thread; pass it on while more may start.
-    if (NextRunnable() != nullptr) FReady.notify_one();
-    Lock.unlock();
+    // One wake-up starts one thread; pass it on while more may start.
+    WakeOne(Lock);
+    if (Lock.owns_lock()) Lock.unlock();
     Task();
     Task = nullptr;  // what the task held goes before the next one starts
     Lock.lock();

@@ -5,7 +5,8 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
+#include <memory>
+#include <semaphore>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -41,17 +42,25 @@ class TWorkerPool {
     std::uint64_t Order;
     TTask Task;
   };
+  // A thread's own wake-up: a sleeping thread waits on it alone, so the pool chooses whom to wake.
+  struct TSleeper {
+    std::binary_semaphore Wake{0};
+  };
   // The queue whose head may start now and came first; null when none may. Under FMutex.
   std::deque<TEntry>* NextRunnable();
   // A thread that ran out of work watches for a new task a short while before it sleeps: a
   // request that follows closely (the GET after a click's POST) then starts without the cost of
   // waking a sleeping thread. Answers whether a task was submitted meanwhile.
   bool AwaitSubmit(std::uint64_t Seen);
-  void Work();
+  // Wakes the thread that went to sleep last, if any sleeps: it is the likeliest to still run on
+  // a warm processor, and the pool's work then stays on as few threads as its load needs. Called
+  // with FMutex held; the wake-up itself is sent after it is released (Lock).
+  void WakeOne(std::unique_lock<std::mutex>& Lock);
+  void Work(TSleeper& Self);
 
   unsigned FGuestWorkers = 1;
   std::mutex FMutex;
-  std::condition_variable FReady;
+  std::vector<TSleeper*> FSleeping;  // threads waiting for work, the last to sleep at the back
   std::deque<TEntry> FSignedIn, FGuest;
   std::uint64_t FNextOrder = 0;
   std::atomic<std::uint64_t> FSubmitted{0};  // FNextOrder, readable without FMutex
@@ -59,5 +68,6 @@ class TWorkerPool {
   std::atomic<unsigned> FWatching{0};  // threads in AwaitSubmit; Submit wakes none while one watches
   unsigned FGuestsRunning = 0;  // never above FGuestWorkers: checked under FMutex before a guest task starts
   bool FStopping = false;
+  std::vector<std::unique_ptr<TSleeper>> FSleepers;  // one per thread
   std::vector<std::thread> FThreads;
 };

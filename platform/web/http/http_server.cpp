@@ -42,6 +42,10 @@ constexpr std::size_t ReadChunkBytes = 4096;
 constexpr auto AcceptBackOff = std::chrono::milliseconds(50);
 // A connection waiting for its next request gives back a read buffer larger than this.
 constexpr std::size_t IdleBufferBytes = 64 * 1024;
+// How long the thread that answered watches the connection for the next request.
+constexpr auto NextRequestWatch = std::chrono::microseconds(100);
+// False on the event loops' threads, and on a thread while it watches a connection.
+thread_local bool tl_MayWatch = true;
 
 std::string Str(beast::string_view S) { return std::string(S.data(), S.size()); }
 
@@ -249,9 +253,35 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
     if (FBuffer.size() > 0)
       return net::post(FStream.get_executor(), beast::bind_front_handler(&TConnection::DoReadRequest, shared_from_this()));
     if (FBuffer.capacity() > IdleBufferBytes) FBuffer.shrink_to_fit();
+    if (WatchForNextRequest()) return DoReadRequest();
     FStream.expires_after(FContext.Options.IdleTimeout);
     FStream.async_read_some(FBuffer.prepare(ReadChunkBytes),
                             beast::bind_front_handler(&TConnection::OnAwaitRequest, shared_from_this()));
+  }
+  // On the thread that answered (a worker, for pages): a client that follows up at once, as a
+  // browser does with the GET after a click's POST, sends its next request within microseconds.
+  // Watching the socket that long takes the request here, with no I/O thread to wake, and its
+  // session's turn then comes on this same thread. Never on a loop's thread (it would hold up the
+  // loop's other connections), and not for an answer given while this thread watches already.
+  bool WatchForNextRequest() {
+    if (!tl_MayWatch) return false;
+    tl_MayWatch = false;
+    const auto Until = TClock::now() + NextRequestWatch;
+    bool Arrived = false;
+    for (;;) {
+      beast::error_code Ec;
+      const std::size_t Bytes = FStream.socket().read_some(FBuffer.prepare(ReadChunkBytes), Ec);
+      if (!Ec) {
+        FBuffer.commit(Bytes);
+        Arrived = true;
+        break;
+      }
+      // A closed or failed connection is left to the asynchronous read, which finds it at once.
+      if (Ec != net::error::would_block || TClock::now() >= Until) break;
+      std::this_thread::yield();
+    }
+    tl_MayWatch = true;
+    return Arrived;
   }
   void OnAwaitRequest(beast::error_code Ec, std::size_t Bytes) {
     if (Ec) return CloseSocket();
@@ -491,18 +521,33 @@ std::string THttpRequest::Cookie(std::string_view Name) const {
 
 struct THttpServer::TImpl {
   TImpl(THttpServerOptions Options, THttpHandler Handler)
-      : Context(std::move(Options), std::move(Handler)),
-        Ioc(std::max(1, Context.Options.Threads)),
-        Acceptor(net::make_strand(Ioc)) {}
+      : Context(std::move(Options), std::move(Handler)), Loops(MakeLoops(Context.Options.Threads)),
+        Acceptor(AcceptLoop) {}
+
+  // One event loop per I/O thread, each run by its thread alone: a connection's events are taken
+  // and handled on one thread, with no hand-over between the loop's threads. The listener has a
+  // loop and thread of its own, so that no connection's work holds up the next accept.
+  static std::vector<std::unique_ptr<net::io_context>> MakeLoops(int Threads) {
+    std::vector<std::unique_ptr<net::io_context>> Loops;
+    for (int i = 0; i < std::max(1, Threads); ++i) Loops.push_back(std::make_unique<net::io_context>(1));
+    return Loops;
+  }
+  // The loop of the next accepted connection: they take turns.
+  net::io_context& NextLoop() { return *Loops[NextLoopIndex++ % Loops.size()]; }
 
   void DoAccept() {
-    Acceptor.async_accept(net::make_strand(Ioc), [this](beast::error_code Ec, tcp::socket Socket) {
-      if (!Acceptor.is_open()) return;
-      if (Ec) return BackOff();
-      auto Connection = std::make_shared<TConnection>(std::move(Socket), Context);
-      if (Context.Register(Connection)) Connection->Start();
-      DoAccept();
-    });
+    try {
+      Acceptor.async_accept(net::make_strand(NextLoop()), [this](beast::error_code Ec, tcp::socket Socket) {
+        if (!Acceptor.is_open()) return;
+        if (Ec) return BackOff();
+        auto Connection = std::make_shared<TConnection>(std::move(Socket), Context);
+        if (Context.Register(Connection)) Connection->Start();
+        DoAccept();
+      });
+    } catch (const boost::system::system_error&) {
+      // A loop's first connection sets up its event notification, which needs descriptors too.
+      BackOff();
+    }
   }
   // An accept that failed (out of descriptors: EMFILE, ENFILE, ENOBUFS) fails again at once while
   // the cause lasts; retrying straight away would spin a core. The waiting connection stays in the
@@ -518,10 +563,12 @@ struct THttpServer::TImpl {
   // Declared first, destroyed last: handlers still queued in the io_context hold connections,
   // which unregister from it when they go.
   TServerContext Context;
-  net::io_context Ioc;
+  std::vector<std::unique_ptr<net::io_context>> Loops;
+  net::io_context AcceptLoop{1};
+  std::size_t NextLoopIndex = 0;  // on the accept loop's thread
   // Keeps the threads running while Stop() waits for answers that are still on their way.
-  std::optional<net::executor_work_guard<net::io_context::executor_type>> Work;
-  tcp::acceptor Acceptor;  // on its own strand: accepts run there, and so does Stop()'s close
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> Work;
+  tcp::acceptor Acceptor;  // accepts run on the accept loop's thread, and so does Stop()'s close
   net::steady_timer AcceptRetry{Acceptor.get_executor()};  // on the acceptor's strand too
   std::vector<std::thread> Threads;
   std::uint16_t BoundPort = 0;
@@ -552,8 +599,15 @@ void THttpServer::Start() {
   ThrowIf(Ec, Options);
   FImpl->BoundPort = Acceptor.local_endpoint().port();
   FImpl->DoAccept();
-  FImpl->Work.emplace(FImpl->Ioc.get_executor());
-  for (int i = 0; i < std::max(1, Options.Threads); ++i) FImpl->Threads.emplace_back([this] { FImpl->Ioc.run(); });
+  FImpl->Work.push_back(net::make_work_guard(FImpl->AcceptLoop));
+  FImpl->Threads.emplace_back([Impl = FImpl.get()] { Impl->AcceptLoop.run(); });
+  for (const auto& Loop : FImpl->Loops) {
+    FImpl->Work.push_back(net::make_work_guard(*Loop));
+    FImpl->Threads.emplace_back([Loop = Loop.get()] {
+      tl_MayWatch = false;
+      Loop->run();
+    });
+  }
 }
 
 void THttpServer::Stop() {
@@ -568,7 +622,7 @@ void THttpServer::Stop() {
   FImpl->Context.AwaitAnswers();
   for (const auto& Connection : Open)
     if (const auto Alive = Connection.lock()) Alive->Close();
-  FImpl->Work.reset();
+  FImpl->Work.clear();
   // With the listener and the sockets closed, every thread runs out of work and returns.
   for (auto& Thread : FImpl->Threads) Thread.join();
   FImpl->Threads.clear();

@@ -1,8 +1,12 @@
 // THttpServer: the web framework's HTTP/1.1 transport. It reads requests on keep-alive connections,
 // enforces the size limits and timeouts, rejects what it cannot serve (400, 405, 413, 431) before
 // the application sees it, and hands every other request to one handler function together with a
-// responder that completes it. The handler runs on an I/O thread and must return at once; the
-// answer may come later from any thread. Boost.Beast stays behind this header.
+// responder that completes it. The handler runs on the thread that read the request and must
+// return at once; the answer may come later from any thread. Each I/O thread runs an event loop of
+// its own, and the connections take turns among them. The thread that sends an answer writes it
+// and watches the connection a moment for the next request, which it then reads and hands on
+// itself (a browser's GET after a click's POST comes that quickly). Boost.Beast stays behind this
+// header.
 #pragma once
 
 #include <chrono>
@@ -60,8 +64,9 @@ class THttpResponder {
   std::shared_ptr<TState> FState;
 };
 
-// Called on an I/O thread for each request; it must not block (hand the work elsewhere and answer
-// through the responder). What it raises is answered 500.
+// Called for each request on the thread that read it (an I/O thread, or the one that answered the
+// connection's previous request); it must not block (hand the work elsewhere and answer through
+// the responder). What it raises is answered 500.
 using THttpHandler = std::function<void(THttpRequest Request, THttpResponder Responder)>;
 
 // Receives one access-log line per request, "2026-01-31T12:00:00.123Z 127.0.0.1 GET /path 200
