@@ -81,7 +81,10 @@ std::string RenderPageDocument(const TIWAppForm& Page, const std::string& CsrfTo
     std::unique_lock<std::mutex> guard;
     ClassRenderSize(Page.ClassInfo(), guard) = controls;
   }
-  return w.Take();
+  // A page much smaller than its class's last does not keep the larger buffer while it is sent.
+  std::string document = w.Take();
+  if (document.capacity() > 2 * document.size() + 65536) document.shrink_to_fit();
+  return document;
 }
 
 std::string RenderErrorDocument(const std::string& Error) {
