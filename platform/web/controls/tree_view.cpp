@@ -11,9 +11,9 @@
 #include "web/controls/caption.h"
 
 namespace {
-// Texts held once per process: pages of every session add items at once, and the set's nodes
-// never move, so a text stays put. Runs of items share a text, so each thread first checks the
-// text it interned last.
+// The prefixes of item names, held once per process: pages of every session add items at once,
+// and the set's nodes never move, so a text stays put. Runs of items share a prefix, so each
+// thread first checks the one it interned last.
 const std::string* Intern(std::string_view Text) {
   thread_local const std::string* last = nullptr;
   if (last != nullptr && *last == Text) return last;
@@ -32,9 +32,7 @@ std::size_t NumberStart(std::string_view Name) {
   if (at == Name.size() || Name.size() - at > 9 || (Name[at] == '0' && at + 1 < Name.size())) return Name.size();
   return at;
 }
-}  // namespace
 
-namespace {
 // The process's image URLs by number. The numbers are handed out under the lock; a number reaches
 // another thread only through what made it (an item of a session), so its text, written before,
 // is read there without the lock, and the blocks never move.
