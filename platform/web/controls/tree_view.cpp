@@ -276,6 +276,8 @@ void TIWTreeView::RenderItems(THtmlWriter& W, TPartedHtml* Parts) const {
   TIconClasses icons(W);
   const TIWTreeViewItem* tabStop = FSelected != nullptr ? FSelected : (n > 0 ? FItems.Item(firstChild[0]) : nullptr);
   const std::string_view listStart = IndentChildren ? "<ul class=\"kel-tree\" role=\"" : "<ul class=\"kel-tree kel-flat\" role=\"";
+  const std::string* escapedFor = nullptr;  // the name prefix escapedPrefix holds escaped
+  std::string escapedPrefix;
   // Each open list: the next item to write in it.
   std::vector<int> stack{firstChild[0]};
   W.Raw(listStart).Raw("none\">");
@@ -308,7 +310,11 @@ void TIWTreeView::RenderItems(THtmlWriter& W, TPartedHtml* Parts) const {
       if (std::string font = item.Font().Css(); !font.empty()) W.Raw(" ").Raw(W.StyleClass(font));
     W.Raw("\" role=\"treeitem\"").Attr("data-index", i);
     if (item.FNamePrefix != nullptr) {
-      W.Raw(" id=\"").Text(*item.FNamePrefix);
+      if (item.FNamePrefix != escapedFor) {  // the items of a tree mostly share one prefix
+        escapedFor = item.FNamePrefix;
+        escapedPrefix = HtmlEscape(*escapedFor);
+      }
+      W.Raw(" id=\"").Raw(escapedPrefix);
       if (item.FNameNumber >= 0) W.Number(item.FNameNumber);
       W.Raw("\"");
     }
