@@ -4,8 +4,10 @@
 // server runs the click handler only for an index the tree has.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -16,42 +18,53 @@
 class TIWTreeView;
 
 // An image URL held once per process: the items of every tree share each distinct text, so many
-// items showing the same images pay for each URL once. Reads as the text it holds.
+// items showing the same images pay for each URL once, and an item holds only its number. Reads
+// as the text it holds.
 class TImageURL {
  public:
   TImageURL() = default;
   TImageURL(std::string_view URL);  // NOLINT: converts as the text does
   TImageURL(const std::string& URL) : TImageURL(std::string_view(URL)) {}
   TImageURL(const char* URL) : TImageURL(std::string_view(URL)) {}
-  const std::string& Str() const { return *FText; }
-  operator const std::string&() const { return *FText; }
-  bool empty() const { return FText->empty(); }
-  friend bool operator==(const TImageURL& A, const TImageURL& B) { return A.FText == B.FText; }
-  friend bool operator==(const TImageURL& A, std::string_view B) { return *A.FText == B; }
-  friend std::string operator+(std::string A, const TImageURL& B) { return A += *B.FText; }
-  friend std::string operator+(const TImageURL& A, std::string_view B) { return *A.FText + std::string(B); }
-  friend std::ostream& operator<<(std::ostream& Out, const TImageURL& URL) { return Out << *URL.FText; }
+  const std::string& Str() const;
+  operator const std::string&() const { return Str(); }
+  bool empty() const { return FId == 0; }
+  friend bool operator==(const TImageURL& A, const TImageURL& B) { return A.FId == B.FId; }
+  friend bool operator==(const TImageURL& A, std::string_view B) { return A.Str() == B; }
+  friend std::string operator+(std::string A, const TImageURL& B) { return A += B.Str(); }
+  friend std::string operator+(const TImageURL& A, std::string_view B) { return A.Str() + std::string(B); }
+  friend std::ostream& operator<<(std::ostream& Out, const TImageURL& URL) { return Out << URL.Str(); }
 
  private:
-  static const std::string& Empty();
-  const std::string* FText = &Empty();  // in the process's table, which never drops a text
+  std::uint32_t FId = 0;  // in the process's table, which never drops a text; 0: none
 };
 
 class TIWTreeViewItem {
  public:
-  TIWTreeViewItem(TIWTreeViewItem* Parent, int Index) : FParent(Parent), FIndex(Index) {}
+  TIWTreeViewItem(TIWTreeViewItem* Parent, int Index) : FIndex(Index), FParent(Parent) {}
 
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Html);
-  const std::string& Name() const { return FName; }
-  void SetName(const std::string& Value) { FName = Value; }
+  std::string Name() const;
+  bool HasName() const { return FNamePrefix != nullptr; }
+  void SetName(const std::string& Value);
   // Made on first change: most items keep the tree's font and pay nothing for one.
   TFont& Font();
   const TFont& Font() const;
+  bool HasFont() const { return FRare != nullptr && FRare->Font.has_value(); }
   TIWTreeViewItem* Parent() const { return FParent; }
   int Index() const { return FIndex; }
   std::int64_t Tag = 0;
   bool Expanded = true;
+
+ private:
+  bool FPlainTextIsCaption = false;  // beside Expanded, where the item has room for it
+  // A name is held as an interned prefix and a trailing number ("tvUsers" and 12), so that the
+  // usual names made from a tree's name and an index cost no string of their own; FNameNumber
+  // is -1 for a name without one. No prefix: no name.
+  int FNameNumber = -1;
+
+ public:
   // Image URLs: an item with children shows the open or closed one, an item without children
   // the plain one. Empty: no image.
   TImageURL ImageURL;
@@ -62,19 +75,24 @@ class TIWTreeViewItem {
   const std::string* PlainText() const;
   void SetPlainText(std::string Value);
   // An object the item owns, for data that a text does not hold.
-  TObject* Data() const { return FData.get(); }
-  void SetData(std::unique_ptr<TObject> Value) { FData = std::move(Value); }
+  TObject* Data() const { return FRare != nullptr ? FRare->Data.get() : nullptr; }
+  void SetData(std::unique_ptr<TObject> Value) { Rare().Data = std::move(Value); }
 
  private:
   friend class TIWTreeViewItems;
-  std::string FCaption;
-  std::string FName;
-  std::unique_ptr<std::string> FPlainText;  // when it differs from the caption
-  std::unique_ptr<TFont> FFont;
-  TIWTreeViewItem* FParent;
-  std::unique_ptr<TObject> FData;
+  friend class TIWTreeView;
+  // What few items have, held apart so that the many plain items pay one pointer for it.
+  struct TRare {
+    std::unique_ptr<std::string> PlainText;  // when it differs from the caption
+    std::optional<TFont> Font;
+    std::unique_ptr<TObject> Data;
+  };
+  TRare& Rare();
   int FIndex;
-  bool FPlainTextIsCaption = false;
+  std::string FCaption;
+  TIWTreeViewItem* FParent;
+  std::unique_ptr<TRare> FRare;
+  const std::string* FNamePrefix = nullptr;  // see FNameNumber
 };
 
 class TIWTreeViewItems {
@@ -92,7 +110,10 @@ class TIWTreeViewItems {
 
  private:
   TIWTreeView& FTree;
-  std::vector<std::unique_ptr<TIWTreeViewItem>> FItems;
+  std::vector<TIWTreeViewItem*> FItems;  // in flat order
+  // The items themselves, by value in blocks that are never reallocated, so that an item stays
+  // where it was made until Clear; a deleted item's block slot stays empty until then.
+  std::vector<std::vector<TIWTreeViewItem>> FBlocks;
 };
 
 using TIWTreeItemClickEvent = std::function<void(TObject* Sender, TIWTreeViewItem* Item)>;

@@ -4,6 +4,10 @@
 
 #include <functional>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "web/engine/application.h"
 #include "web/engine/event_log.h"
 #include "web/engine/internal_files.h"
@@ -70,6 +74,15 @@ THttpResponse Json(std::string body) {
   return r;
 }
 
+// Caps the allocator's arenas for the threads still to come; answers whether it did.
+bool ShareAllocatorArenas(unsigned Arenas) {
+#ifdef __GLIBC__
+  return Arenas > 0 && mallopt(M_ARENA_MAX, static_cast<int>(Arenas)) == 1;
+#else
+  return false;
+#endif
+}
+
 // The answer to a click sent in the background whose page has to be loaded again.
 THttpResponse Reload() { return Json(R"({"reload":true})"); }
 
@@ -77,6 +90,7 @@ THttpResponse Reload() { return Json(R"({"reload":true})"); }
 
 struct TIWServer::TImpl {
   TIWServerOptions Options;
+  bool ArenasShared;  // before the workers start and take arenas of their own
   // Declared before the sessions: their queues submit to it, and it runs what is left when it goes.
   TWorkerPool Pool;
   TSessionStore Sessions;
@@ -85,6 +99,7 @@ struct TIWServer::TImpl {
 
   explicit TImpl(TIWServerOptions options)
       : Options(std::move(options)),
+        ArenasShared(ShareAllocatorArenas(Options.AllocatorArenas)),
         Pool(Options.Workers, Options.GuestWorkers),
         Sessions(TSessionStoreOptions{Options.SessionTimeout, Options.MaxSessions, {}, Options.GuestSessionTimeout,
                                       Options.MaxGuestSessions},

@@ -32,6 +32,10 @@ struct TIWServerOptions {
   // Workers that requests of sessions not signed in may occupy at once; 0: all but a quarter.
   unsigned GuestWorkers = 0;
   std::size_t MaxQueuedRequests = 16;  // per session
+  // Allocator arenas that the process's threads share (glibc; 0 leaves its default of eight per
+  // core). An arena keeps the peak of the threads that use it, and a rendering of a large page is
+  // megabytes on whichever worker runs it, so with an arena per worker each would keep that much.
+  unsigned AllocatorArenas = 4;
   std::chrono::seconds SessionTimeout = std::chrono::minutes(30);  // of a signed-in session
   std::size_t MaxSessions = 10000;                                 // signed-in sessions
   // Sessions that have not signed in: anyone can make them, so they expire soon and have a cap of
