@@ -65,16 +65,21 @@ void FillOwnerTrees(const TOwnerTrees& Fill) {
     return Fill.Decorated ? MakeTreeItem(tree, parent, text, images) : AddTextItem(tree, parent, text);
   };
   // One read of the assignments serves every owner: its rows by owner name come from the data
-  // set's index, in row order, so the fill does not scan the assignments once per owner.
+  // set's index, in row order, so the fill does not scan the assignments once per owner. Each
+  // column is looked up at its first row, and held while the data sets stay open.
   rights.First();
+  TField* name = nullptr;
+  TField* permission = nullptr;
   for (owners.First(); !owners.Eof(); owners.Next()) {
-    const std::string text = owners.FieldByName(Fill.NameField)->AsString();
+    if (name == nullptr) name = owners.FieldByName(Fill.NameField);
+    const std::string text = name->AsString();
     add(Fill.Flat, nullptr, text, Fill.FlatImages);
     TIWTreeViewItem* owner = add(Fill.Tree, nullptr, text, Fill.TreeImages);
     if (rights.IsEmpty()) continue;
     for (int record : rights.RecordsWithValue(Fill.Rights.OwnerField(), ItemPlainText(*owner))) {
       rights.SetRecNo(record);  // rights is browsing since First, so moving changes no record
-      add(Fill.Tree, owner, rights.FieldByName(Fill.Rights.PermissionField())->AsString(), Fill.PermissionImages);
+      if (permission == nullptr) permission = rights.FieldByName(Fill.Rights.PermissionField());
+      add(Fill.Tree, owner, permission->AsString(), Fill.PermissionImages);
     }
   }
 }

@@ -1,8 +1,8 @@
 #include "security/uIWSecDlgForm.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "rtl/typinfo.h"
@@ -322,19 +322,26 @@ void TIWSecDlgForm::RefreshMembership() {
   const std::string& groupField = members.GroupNameField();
   rows.FieldByName(groupField);
   rows.First();
-  // User item indices by plain text; two user rows of one name give two items.
-  std::unordered_map<std::string, std::vector<int>> userItems;
-  for (int u = 0; u < users.Count(); ++u) userItems[ItemPlainText(*users[u])].push_back(u);
+  // User item indices by plain text (two user rows of one name give two items), and the last
+  // group that took them, so that a user listed twice under a group is added once.
+  struct TUserItems {
+    std::vector<int> Items;
+    int TakenBy = -1;
+  };
+  std::unordered_map<std::string_view, TUserItems> userItems;
+  userItems.reserve(static_cast<std::size_t>(users.Count()));
+  for (int u = 0; u < users.Count(); ++u) userItems[ItemPlainText(*users[u])].Items.push_back(u);
   const TItemImages images = TItemImages::LeafOnly(kUserImageURL);
+  std::vector<int> memberItems;
   for (int g = 0; g < groups; ++g) {
     TIWTreeViewItem* group = tvGroupMembers->Items()[g];
-    std::unordered_set<std::string> seen;
-    std::vector<int> memberItems;
+    memberItems.clear();
     for (int record : rows.RecordsWithValue(groupField, ItemPlainText(*group))) {
       rows.SetRecNo(record);
       auto found = userItems.find(userField.AsString());
-      if (found != userItems.end() && seen.insert(found->first).second)
-        memberItems.insert(memberItems.end(), found->second.begin(), found->second.end());
+      if (found == userItems.end() || found->second.TakenBy == g) continue;
+      found->second.TakenBy = g;
+      memberItems.insert(memberItems.end(), found->second.Items.begin(), found->second.Items.end());
     }
     std::sort(memberItems.begin(), memberItems.end());
     for (int u : memberItems) MakeTreeItem(*tvGroupMembers, group, ItemPlainText(*users[u]), images);

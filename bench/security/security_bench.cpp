@@ -134,6 +134,9 @@ int main(int argc, char** argv) {
     if (page.count(i) && raw.count(i) && members.count(i))
       std::printf("%8s %12.2f %12.3f %8.1f %14.2f %16.1f\n", kBenchSizes[i].Name, page[i], raw[i], page[i] / raw[i],
                   members[i], (page[i] - members[i]) / raw[i]);
+  if (page.count(2) && raw.count(2))
+    std::printf("large page within 3x SQLite's read: %.1fx, ratio to the goal %.2f\n", page[2] / raw[2],
+                page[2] / raw[2] / 3.0);
   if (page.count(1) && page.count(2) && raw.count(1) && raw.count(2) && members.count(1) && members.count(2))
     std::printf("growth medium to large (rows x10, pairs x100): page %.1f, SQLite %.1f, page w/o pairs %.1f, "
                 "membership %.1f\n",

@@ -93,8 +93,11 @@ void SignedInRuns(int SizeIndex) {
   const std::size_t failures = site.SignIn(open, 8, true);
   const long after = ResidentKiB();
   const std::string page = site.Fetch(open.front());  // the bytes of the static baseline
-  std::printf("%-7s settings page %zu bytes; 50 sessions with it open add %.1f MiB (%.0f KiB each)%s\n", size.Name,
-              page.size(), static_cast<double>(after - before) / 1024.0, static_cast<double>(after - before) / 50.0, failures ? "  (failures!)" : "");
+  const double addedMiB = static_cast<double>(after - before) / 1024.0;
+  char goal[64] = "";
+  if (SizeIndex == 2) std::snprintf(goal, sizeof goal, "; goal under 300 MiB: ratio %.2f", addedMiB / 300.0);
+  std::printf("%-7s settings page %zu bytes; 50 sessions with it open add %.1f MiB (%.0f KiB each%s)%s\n", size.Name,
+              page.size(), addedMiB, static_cast<double>(after - before) / 50.0, goal, failures ? "  (failures!)" : "");
   for (std::size_t n : {1u, 8u}) {
     std::vector<TBrowserSession> clicking(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(n));
     TLoadReport click = site.Clicks(clicking, std::chrono::milliseconds(2000));

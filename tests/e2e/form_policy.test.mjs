@@ -25,10 +25,10 @@ const topLevel = (page, tree) =>
 // The image shown beside the top-level entry with that text (the path of its icon's image).
 const entryImage = (page, tree, text) =>
   page.$$eval(`#${tree} > ul > li`, (items, wanted) => {
-    const li = items.find((item) => item.querySelector(":scope > span.kel-item").textContent === wanted);
-    const icon = li?.querySelector(":scope > .kel-icon");
-    if (!icon || getComputedStyle(icon).display === "none") return "";
-    const url = /^url\("(.*)"\)$/.exec(getComputedStyle(icon).backgroundImage);
+    const item = items.map((li) => li.querySelector(":scope > span.kel-item")).find((i) => i.textContent === wanted);
+    const icon = item && getComputedStyle(item, "::before");
+    if (!icon || icon.display === "none") return "";
+    const url = /^url\("(.*)"\)$/.exec(icon.backgroundImage);
     return url ? new URL(url[1]).pathname : "";
   }, text);
 

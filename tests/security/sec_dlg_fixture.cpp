@@ -58,17 +58,19 @@ std::set<std::string> EnabledButtons(const std::string& Html) {
 
 TRenderedItem RenderedItem(const std::string& Html, const std::string& Id) {
   // An item's span ends where its list entry ends or its children's list begins; its font is the
-  // rule of its style class in the page's style sheet.
-  const std::regex item("<span class=\"kel-item(?: (k\\w+))?\" role=\"treeitem\" data-index=\"\\d+\" id=\"" + Id +
+  // rule of the one of its style classes that styles the item itself (its icons' style what goes
+  // before its caption) in the page's style sheet.
+  const std::regex item("<span class=\"kel-item((?: k\\w+)*)\" role=\"treeitem\" data-index=\"\\d+\" id=\"" + Id +
                         "\"[^>]*>(.*?)</span>(?=</li>|<ul)");
   std::smatch match;
   if (!std::regex_search(Html, match, item)) throw std::runtime_error("no tree item " + Id + " in the page");
   std::string style;
-  if (match[1].matched) {
-    const std::regex rule("\\." + match[1].str() + "\\{([^}]*)\\}");
+  const std::string classes = match[1].str();
+  static const std::regex name("k\\w+");
+  for (std::sregex_iterator it(classes.begin(), classes.end(), name), end; it != end && style.empty(); ++it) {
+    const std::regex rule("\\." + it->str() + "\\{([^}]*)\\}");
     std::smatch declarations;
-    if (!std::regex_search(Html, declarations, rule)) throw std::runtime_error("no style rule for " + Id);
-    style = declarations[1].str();
+    if (std::regex_search(Html, declarations, rule)) style = declarations[1].str();
   }
   return {style, match[2].str()};
 }

@@ -3,6 +3,7 @@
 // shows the error an event raised. The dialog's six events are recorded in order.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "security/uIWEditUserForm.h"
 
 using TValues = std::vector<std::pair<std::string, std::string>>;
+
+// A Tag the trees never give: marks an item to tell whether a tree was rebuilt since.
+constexpr std::int64_t kOldItem = 0x0DD1;
 
 // Users alice (password "alice-pw") and bob with permissions, the groups Accounting and
 // "R&D <lab>" with members, and three permissions.

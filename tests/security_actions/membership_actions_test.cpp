@@ -38,10 +38,11 @@ TEST(MembershipActions, RemoveUserTakesTheMemberOutAndRebuildsEvenWhenThePairIsG
     TIWSecDlgForm& page = s.Open();
     s.Select(*page.tvGroupMembers, "Accounting/alice");
     if (gone) s.Exec("DELETE FROM group_members WHERE UserName = 'alice'");
-    const TIWTreeViewItem* firstGroup = page.tvGroups->Items()[0];
+    // A rebuilt tree has new items, which a mark on the old one does not reach.
+    page.tvGroups->Items()[0]->Tag = kOldItem;
     EXPECT_EQ(s.Click("btRemovePermMembers"), TEventOutcome::Ran);
     EXPECT_EQ(s.Error(), "");
-    EXPECT_NE(page.tvGroups->Items()[0], firstGroup) << "tvGroups is rebuilt too";
+    EXPECT_NE(page.tvGroups->Items()[0]->Tag, kOldItem) << "tvGroups is rebuilt too";
     EXPECT_EQ(Outline(*page.tvGroupMembers), (TLines{"Accounting", "R&D <lab>", "Accounting/bob", "R&D <lab>/bob"}));
     EXPECT_EQ(s.Count("group_members"), 2);
     EXPECT_EQ(page.SelectionIndex(*page.tvGroupMembers), 2) << "the index stays";
@@ -50,9 +51,9 @@ TEST(MembershipActions, RemoveUserTakesTheMemberOutAndRebuildsEvenWhenThePairIsG
   TActionsSession s;
   TIWSecDlgForm& page = s.Open();
   s.Select(*page.tvGroupMembers, "Accounting");
-  const TIWTreeViewItem* first = page.tvGroupMembers->Items()[0];
+  page.tvGroupMembers->Items()[0]->Tag = kOldItem;
   EXPECT_EQ(s.Click("btRemovePermMembers"), TEventOutcome::Ran);
-  EXPECT_EQ(page.tvGroupMembers->Items()[0], first) << "not rebuilt";
+  EXPECT_EQ(page.tvGroupMembers->Items()[0]->Tag, kOldItem) << "not rebuilt";
   EXPECT_EQ(s.Count("group_members"), 3);
 }
 

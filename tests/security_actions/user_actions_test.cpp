@@ -134,9 +134,9 @@ TEST(UserActions, RemoveUserWithAPermissionItemSelectedDoesNothing) {
   TIWSecDlgForm& page = s.Open();
   s.Select(*page.tvUsers, "alice/ViewReports");
   EXPECT_EQ(s.Click("btRemove"), TEventOutcome::Ignored);
-  const TIWTreeViewItem* first = page.tvUsers->Items()[0];
+  page.tvUsers->Items()[0]->Tag = kOldItem;
   page.btRemoveClick(page.btRemove);
-  EXPECT_EQ(page.tvUsers->Items()[0], first) << "not rebuilt";
+  EXPECT_EQ(page.tvUsers->Items()[0]->Tag, kOldItem) << "not rebuilt";
   EXPECT_EQ(s.Count("user_permissions"), 3);
   EXPECT_EQ(s.Count("users"), 2);
   EXPECT_EQ(page.SelectionIndex(*page.tvUsers), 1);

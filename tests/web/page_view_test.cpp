@@ -70,7 +70,8 @@ struct TFixturePage {
     const std::pair<const char*, std::function<void()>> buttons[] = {
         {"btRename", [this] { Selected().SetCaption(edName->Text); }},
         {"btToggle", [this] { Selected().SetExpanded(!Selected().Expanded()); }},
-        {"btIcon", [this] { Selected().SetImageURL("/files/other.gif"); }},
+        {"btIcon", [this] { Selected().SetOpenImageURL("/files/other.gif"); }},
+        {"btId", [this] { Selected().SetName("tvOther" + std::to_string(Selected().Index())); }},
         {"btAdd", [this] { AddItem(&Selected(), "New " + std::to_string(Tree->Items().Count())); }},
         {"btDelete", [this] { Tree->Items().Delete(Selected().Index()); }},
         {"btRenameAll",
@@ -106,7 +107,7 @@ struct TFixturePage {
     Page.OnRender = [this](TObject*) {
       lbStatus->SetCaption(std::to_string(Tree->Items().Count()) + " items");
       const bool selected = Tree->Selected() != nullptr;
-      for (const char* name : {"btRename", "btToggle", "btIcon", "btAdd", "btDelete"})
+      for (const char* name : {"btRename", "btToggle", "btIcon", "btId", "btAdd", "btDelete"})
         static_cast<TIWButton*>(Page.FindComponent(name))->SetEnabled(selected);
     };
     Page.Show();
@@ -245,7 +246,7 @@ TEST_F(PageViewTest, APatchedPageEqualsAFreshRenderingAfterEveryEvent) {
   } steps[] = {
       {"tvTree", "1", "", true},          {"tvTree", "5", "", true},         {"tvTree", "5", "", true},
       {"btRename", "", "Fünf &amp; <b>5</b>", true}, {"tvTree", "0", "", true},       {"btToggle", "", "", true},
-      {"btToggle", "", "", true},         {"btIcon", "", "", true},          {"btAdd", "", "", true},
+      {"btToggle", "", "", true},         {"btIcon", "", "", true},          {"btId", "", "", true},            {"btAdd", "", "", true},
       {"tvTree", "8", "", true},          {"tvTree", "2", "", true},         {"btDelete", "", "", true},
       {"btFonts", "", "", true},          {"tvTree", "3", "", true},         {"btRenameAll", "", "", true},
       {"btUnselect", "", "", true},       {"tvTree", "4", "", true},         {"btNoName", "", "", true},

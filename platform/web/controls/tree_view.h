@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -17,46 +18,59 @@
 class TIWTreeView;
 
 // An image URL held once per process: the items of every tree share each distinct text, so many
-// items showing the same images pay for each URL once. Reads as the text it holds.
+// items showing the same images pay for each URL once, and an item holds only its number. Reads
+// as the text it holds.
 class TImageURL {
  public:
   TImageURL() = default;
   TImageURL(std::string_view URL);  // NOLINT: converts as the text does
   TImageURL(const std::string& URL) : TImageURL(std::string_view(URL)) {}
   TImageURL(const char* URL) : TImageURL(std::string_view(URL)) {}
-  const std::string& Str() const { return *FText; }
-  operator const std::string&() const { return *FText; }
-  bool empty() const { return FText->empty(); }
-  friend bool operator==(const TImageURL& A, const TImageURL& B) { return A.FText == B.FText; }
-  friend bool operator==(const TImageURL& A, std::string_view B) { return *A.FText == B; }
-  friend std::string operator+(std::string A, const TImageURL& B) { return A += *B.FText; }
-  friend std::string operator+(const TImageURL& A, std::string_view B) { return *A.FText + std::string(B); }
-  friend std::ostream& operator<<(std::ostream& Out, const TImageURL& URL) { return Out << *URL.FText; }
+  const std::string& Str() const;
+  operator const std::string&() const { return Str(); }
+  bool empty() const { return FId == 0; }
+  friend bool operator==(const TImageURL& A, const TImageURL& B) { return A.FId == B.FId; }
+  friend bool operator==(const TImageURL& A, std::string_view B) { return A.Str() == B; }
+  friend std::string operator+(std::string A, const TImageURL& B) { return A += B.Str(); }
+  friend std::string operator+(const TImageURL& A, std::string_view B) { return A.Str() + std::string(B); }
+  friend std::ostream& operator<<(std::ostream& Out, const TImageURL& URL) { return Out << URL.Str(); }
 
  private:
-  static const std::string& Empty();
-  const std::string* FText = &Empty();  // in the process's table, which never drops a text
+  std::uint32_t FId = 0;  // in the process's table, which never drops a text; 0: none
 };
 
 // An item tells its tree about every change to what it renders, so that an update of the page
 // renders only the items that changed (see TIWTreeView::TakeContentChanges).
 class TIWTreeViewItem {
  public:
-  TIWTreeViewItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, int Index) : FTree(&Tree), FParent(Parent), FIndex(Index) {}
+  TIWTreeViewItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, int Index) : FIndex(Index), FTree(&Tree), FParent(Parent) {}
 
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Html);
-  const std::string& Name() const { return FName; }
+  std::string Name() const;
+  bool HasName() const { return FNamePrefix != nullptr; }
   void SetName(const std::string& Value);
   // Made on first change: most items keep the tree's font and pay nothing for one. Taking the
   // font to change it counts as a change of the item.
   TFont& Font();
   const TFont& Font() const;
+  bool HasFont() const { return FRare != nullptr && FRare->Font.has_value(); }
   TIWTreeViewItem* Parent() const { return FParent; }
   int Index() const { return FIndex; }
   std::int64_t Tag = 0;
   bool Expanded() const { return FExpanded; }
   void SetExpanded(bool Value);
+
+ private:
+  bool FExpanded = true;
+  bool FPlainTextIsCaption = false;  // beside FExpanded, where the item has room for it
+  bool FHasChildren = false;
+  // A name is held as an interned prefix and a trailing number ("tvUsers" and 12), so that the
+  // usual names made from a tree's name and an index cost no string of their own; FNameNumber
+  // is -1 for a name without one. No prefix: no name.
+  int FNameNumber = -1;
+
+ public:
   // Image URLs: an item with children shows the open or closed one, an item without children
   // the plain one. Empty: no image.
   const TImageURL& ImageURL() const { return FImageURL; }
@@ -70,27 +84,29 @@ class TIWTreeViewItem {
   const std::string* PlainText() const;
   void SetPlainText(std::string Value);
   // An object the item owns, for data that a text does not hold.
-  TObject* Data() const { return FData.get(); }
-  void SetData(std::unique_ptr<TObject> Value) { FData = std::move(Value); }
+  TObject* Data() const { return FRare != nullptr ? FRare->Data.get() : nullptr; }
+  void SetData(std::unique_ptr<TObject> Value) { Rare().Data = std::move(Value); }
 
  private:
   friend class TIWTreeViewItems;
   friend class TIWTreeView;
+  // What few items have, held apart so that the many plain items pay one pointer for it.
+  struct TRare {
+    std::unique_ptr<std::string> PlainText;  // when it differs from the caption
+    std::optional<TFont> Font;
+    std::unique_ptr<TObject> Data;
+  };
+  TRare& Rare();
   void SetImage(TImageURL& Field, const TImageURL& Value);
-  std::string FCaption;
-  std::string FName;
-  std::unique_ptr<std::string> FPlainText;  // when it differs from the caption
-  std::unique_ptr<TFont> FFont;
-  TIWTreeView* FTree;
-  TIWTreeViewItem* FParent;
-  std::unique_ptr<TObject> FData;
   TImageURL FImageURL;
   TImageURL FOpenImageURL;
   TImageURL FClosedImageURL;
   int FIndex;
-  int FChildCount = 0;
-  bool FPlainTextIsCaption = false;
-  bool FExpanded = true;
+  std::string FCaption;
+  TIWTreeView* FTree;
+  TIWTreeViewItem* FParent;
+  std::unique_ptr<TRare> FRare;
+  const std::string* FNamePrefix = nullptr;  // see FNameNumber
 };
 
 class TIWTreeViewItems {
@@ -104,11 +120,14 @@ class TIWTreeViewItems {
   TIWTreeViewItem* operator[](int Index) const { return Item(Index); }
   // Removes the item and its descendants; the items after it move up.
   void Delete(int Index);
-  bool HasChildren(const TIWTreeViewItem& Item) const { return Item.FChildCount > 0; }
+  bool HasChildren(const TIWTreeViewItem& Item) const { return Item.FHasChildren; }
 
  private:
   TIWTreeView& FTree;
-  std::vector<std::unique_ptr<TIWTreeViewItem>> FItems;
+  std::vector<TIWTreeViewItem*> FItems;  // in flat order
+  // The items themselves, by value in blocks that are never reallocated, so that an item stays
+  // where it was made until Clear; a deleted item's block slot stays empty until then.
+  std::vector<std::vector<TIWTreeViewItem>> FBlocks;
 };
 
 using TIWTreeItemClickEvent = std::function<void(TObject* Sender, TIWTreeViewItem* Item)>;
@@ -128,15 +147,15 @@ class TIWTreeView : public TIWControl {
 
   int BorderWidth() const { return FBorderWidth; }
   void SetBorderWidth(int Value) { SetOwn(FBorderWidth, Value); }
-  bool TracksChanges() const override { return true; }
   bool IndentChildren() const { return FIndentChildren; }
   void SetIndentChildren(bool Value);
   TIWTreeItemClickEvent OnTreeItemClick;
+  bool TracksChanges() const override { return true; }
 
   // The items whose element changed, by flat index: the selection and the tab stop moved, a
-  // caption, font or name changed. Everything when items were added, deleted or cleared, an item
-  // opened, closed or changed its images, or more changed than is worth listing. The tree keeps
-  // the changes for the last caller only: one that holds an older stamp is answered everything.
+  // caption, font, image or name changed. Everything when items were added, deleted or cleared,
+  // an item opened or closed, or more changed than is worth listing. The tree keeps the changes
+  // for the last caller only: one that holds an older stamp is answered everything.
   std::optional<TContentChanges> TakeContentChanges(std::uint64_t& Seen) const override;
   // The element of item Key (its flat index).
   void RenderPart(THtmlWriter& W, int Key) const override;
@@ -154,7 +173,10 @@ class TIWTreeView : public TIWControl {
   friend class TIWTreeViewItems;
   friend class TIWTreeViewItem;
   void RenderItems(THtmlWriter& W, TPartedHtml* Parts) const;
-  void RenderItemElement(THtmlWriter& W, const TIWTreeViewItem& Item, int Level, const TIWTreeViewItem* TabStop) const;
+  // What the items of one rendering share (the writer, the icon classes, the escaped name
+  // prefix), and the element of one item, a part of the rendering.
+  struct TItemWriter;
+  void RenderItemElement(TItemWriter& Out, const TIWTreeViewItem& Item, int Level, bool Leaf) const;
   // The item that is the tree's tab stop: the selected one, else the first.
   const TIWTreeViewItem* TabStop() const;
   // Change bookkeeping: every change takes the next stamp; ChangedAll marks everything changed,
@@ -167,7 +189,7 @@ class TIWTreeView : public TIWControl {
   int FBorderWidth = 0;
   bool FIndentChildren = true;
   std::uint64_t FStamp = 1;
-  std::uint64_t FAllStamp = 1;            // the last change of everything
-  mutable std::uint64_t FTaken = 0;       // the stamp the last TakeChanges left its caller
+  std::uint64_t FAllStamp = 1;       // the last change of everything
+  mutable std::uint64_t FTaken = 0;  // the stamp the last TakeContentChanges left its caller
   mutable std::vector<int> FItemChanges;  // indices of the items changed since FTaken
 };

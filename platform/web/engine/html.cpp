@@ -1,21 +1,29 @@
 #include "web/engine/html.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 
 namespace {
+// The characters that markup escapes: & < > " '.
+constexpr auto kEscaped = [] {
+  std::array<bool, 256> escaped{};
+  for (char c : {'&', '<', '>', '"', '\''}) escaped[static_cast<unsigned char>(c)] = true;
+  return escaped;
+}();
+
 // Appends Text to Out with & < > " ' escaped, copying the runs between them whole.
 void AppendEscaped(std::string& Out, std::string_view Text) {
   std::size_t run = 0;
   for (std::size_t i = 0; i < Text.size(); ++i) {
+    if (!kEscaped[static_cast<unsigned char>(Text[i])]) continue;
     std::string_view entity;
     switch (Text[i]) {
       case '&': entity = "&amp;"; break;
       case '<': entity = "&lt;"; break;
       case '>': entity = "&gt;"; break;
       case '"': entity = "&quot;"; break;
-      case '\'': entity = "&#39;"; break;
-      default: continue;
+      default: entity = "&#39;"; break;
     }
     Out.append(Text.substr(run, i - run)).append(entity);
     run = i + 1;
@@ -46,21 +54,29 @@ THtmlWriter& THtmlWriter::Attr(std::string_view Name, std::string_view Value) {
 }
 
 THtmlWriter& THtmlWriter::Attr(std::string_view Name, long long Value) {
-  char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, Value).ptr;
-  FOut.append(" ").append(Name).append("=\"").append(digits, end).append("\"");
+  FOut += ' ';
+  FOut.append(Name).append("=\"");
+  Number(Value);
+  FOut += '"';
   return *this;
 }
 
-std::string THtmlWriter::StyleClass(std::string_view Declarations, std::string_view Prefix) {
+THtmlWriter& THtmlWriter::Number(long long Value) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, Value).ptr;
+  FOut.append(digits, end);
+  return *this;
+}
+
+std::string THtmlWriter::StyleClass(std::string_view Declarations, std::string_view Prefix, std::string_view Suffix) {
   // FNV-1a of the rule: short names that stay the same from one rendering to the next.
   std::uint32_t hash = 2166136261u;
-  for (std::string_view part : {Prefix, std::string_view("|"), Declarations})
+  for (std::string_view part : {Prefix, std::string_view("|"), Declarations, Suffix})
     for (char c : part) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
   char digits[16];
   auto end = std::to_chars(digits, digits + sizeof digits, hash, 36).ptr;
   std::string name = "k" + std::string(digits, end);
-  if (!FRules.contains(name)) FRules.emplace(name, std::string(Prefix) + "." + name + "{" + std::string(Declarations) + "}");
+  if (!FRules.contains(name)) FRules.emplace(name, std::string(Prefix) + "." + name + std::string(Suffix) + "{" + std::string(Declarations) + "}");
   return name;
 }
 

@@ -20,19 +20,24 @@ class THtmlWriter {
   // ' name="value"' with the value escaped.
   THtmlWriter& Attr(std::string_view Name, std::string_view Value);
   THtmlWriter& Attr(std::string_view Name, long long Value);
+  // The digits of Value.
+  THtmlWriter& Number(long long Value);
   const std::string& Str() const { return FOut; }
   // Drops what was written after Size() answered Length: a control that fails half-way through
   // its rendering leaves nothing behind.
   std::size_t Size() const { return FOut.size(); }
   void Truncate(std::size_t Length) { FOut.resize(Length); }
   void Reserve(std::size_t Size) { FOut.reserve(Size); }
+  // Puts Html before what was written: a document whose head depends on its body is written in
+  // one buffer, the body first.
+  void Prepend(std::string_view Html) { FOut.insert(0, Html); }
   std::string Take() { return std::move(FOut); }
 
   // A class for a style shared by many elements (a tree's item fonts and icons), so that each
   // element names a class instead of repeating its style: the rule is Prefix, the class selector,
-  // then {Declarations}. The name is derived from the rule, so the same rule gives the same class
-  // in every rendering and in every part of a page rendered apart.
-  std::string StyleClass(std::string_view Declarations, std::string_view Prefix = "");
+  // Suffix (a pseudo-element), then {Declarations}. The name is derived from the rule, so the same
+  // rule gives the same class in every rendering and in every part of a page rendered apart.
+  std::string StyleClass(std::string_view Declarations, std::string_view Prefix = "", std::string_view Suffix = "");
   // The rules of the classes handed out, by class name.
   const std::map<std::string, std::string>& StyleRules() const { return FRules; }
   // The rules as one style sheet, safe inside a style element.

@@ -529,25 +529,25 @@ struct THttpServer::TImpl {
   // loop and thread of its own, so that no connection's work holds up the next accept.
   static std::vector<std::unique_ptr<net::io_context>> MakeLoops(int Threads) {
     std::vector<std::unique_ptr<net::io_context>> Loops;
-    for (int i = 0; i < std::max(1, Threads); ++i) Loops.push_back(std::make_unique<net::io_context>(1));
+    for (int i = 0; i < std::max(1, Threads); ++i) {
+      Loops.push_back(std::make_unique<net::io_context>(1));
+      // The loop's first socket sets up its event notification, which takes descriptors: done
+      // now, so that accepting a connection later cannot fail for want of them.
+      tcp::socket Unopened(*Loops.back());
+    }
     return Loops;
   }
   // The loop of the next accepted connection: they take turns.
   net::io_context& NextLoop() { return *Loops[NextLoopIndex++ % Loops.size()]; }
 
   void DoAccept() {
-    try {
-      Acceptor.async_accept(net::make_strand(NextLoop()), [this](beast::error_code Ec, tcp::socket Socket) {
-        if (!Acceptor.is_open()) return;
-        if (Ec) return BackOff();
-        auto Connection = std::make_shared<TConnection>(std::move(Socket), Context);
-        if (Context.Register(Connection)) Connection->Start();
-        DoAccept();
-      });
-    } catch (const boost::system::system_error&) {
-      // A loop's first connection sets up its event notification, which needs descriptors too.
-      BackOff();
-    }
+    Acceptor.async_accept(net::make_strand(NextLoop()), [this](beast::error_code Ec, tcp::socket Socket) {
+      if (!Acceptor.is_open()) return;
+      if (Ec) return BackOff();
+      auto Connection = std::make_shared<TConnection>(std::move(Socket), Context);
+      if (Context.Register(Connection)) Connection->Start();
+      DoAccept();
+    });
   }
   // An accept that failed (out of descriptors: EMFILE, ENFILE, ENOBUFS) fails again at once while
   // the cause lasts; retrying straight away would spin a core. The waiting connection stays in the
