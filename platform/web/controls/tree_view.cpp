@@ -319,7 +319,7 @@ void TIWTreeView::RenderContent(THtmlWriter& W) const {
 void TIWTreeView::RenderContentParted(THtmlWriter& W, TPartedHtml& Out) const { RenderItems(W, &Out); }
 
 struct TIWTreeView::TItemWriter {
-  TItemWriter(THtmlWriter& W, const TIWTreeViewItem* TabStop) : W(W), Icons(W), TabStop(TabStop) {}
+  TItemWriter(THtmlWriter& Writer, const TIWTreeViewItem* Stop) : W(Writer), Icons(Writer), TabStop(Stop) {}
   THtmlWriter& W;
   TIconClasses Icons;
   const TIWTreeViewItem* TabStop;
