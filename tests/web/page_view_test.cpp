@@ -222,7 +222,7 @@ class PageViewTest : public ::testing::Test {
     const auto fresh = Fresh(Fixture.Page, &styles);
     for (const auto& [name, html] : fresh) {
       const std::string& shown = Browser[name];
-      const std::size_t at = std::mismatch(shown.begin(), shown.end(), html.begin(), html.end()).first - shown.begin();
+      const auto at = static_cast<std::size_t>(std::mismatch(shown.begin(), shown.end(), html.begin(), html.end()).first - shown.begin());
       EXPECT_TRUE(shown == html) << name << " after " << After << " differs at " << at << ": shown \""
                                  << shown.substr(at > 40 ? at - 40 : 0, 120) << "\", fresh \""
                                  << html.substr(at > 40 ? at - 40 : 0, 120) << "\"";
