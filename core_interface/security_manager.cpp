@@ -8,6 +8,8 @@
 namespace {
 // An unnamed Enabled column lets every user in; a null flag counts as disabled.
 bool IsEnabled(const TField* Enabled) { return Enabled == nullptr || (!Enabled->IsNull() && Enabled->AsBoolean()); }
+// Writes of a sign-in's stamp, each refused because another one stamped the row first.
+constexpr int kLoginStampAttempts = 5;
 }  // namespace
 
 const TClassInfo& TkelSecurityManager::StaticClassInfo() {
@@ -82,11 +84,23 @@ bool TkelSecurityManager::Login(const std::string& UserName, const std::string& 
   if (!match || !isEnabled) return false;
 
   const TDateTime now = Now();
-  users.StoreRow(false, [&] {
-    if (accessCount != nullptr) accessCount->SetAsInteger(accessCount->IsNull() ? 1 : accessCount->AsInteger() + 1);
-    if (lastAccess != nullptr) lastAccess->SetAsDateTime(now);
-    if (lastAccessTime != nullptr) lastAccessTime->SetAsDateTime(now);
-  });
+  const std::string checkedHash = password->AsString();
+  // Another sign-in of the same user may stamp the row between this read and this write. The
+  // stamp is then taken again on the row as it stands, while it is still the enabled account
+  // whose password was checked; one changed meanwhile (disabled, new password, gone) signs no one in.
+  for (int attempt = 1;; ++attempt) {
+    try {
+      users.StoreRow(false, [&] {
+        if (accessCount != nullptr) accessCount->SetAsInteger(accessCount->IsNull() ? 1 : accessCount->AsInteger() + 1);
+        if (lastAccess != nullptr) lastAccess->SetAsDateTime(now);
+        if (lastAccessTime != nullptr) lastAccessTime->SetAsDateTime(now);
+      });
+      break;
+    } catch (const ERecordChanged&) {
+      if (attempt == kLoginStampAttempts) throw;
+      if (!users.FindRecord(UserName) || password->AsString() != checkedHash || !IsEnabled(enabled)) return false;
+    }
+  }
   FCurrentUserName = UserName;
   return true;
 }

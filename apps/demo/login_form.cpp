@@ -1,7 +1,6 @@
 #include "login_form.h"
 
 #include <memory>
-#include <string_view>
 #include <utility>
 
 #include "core_interface/password_hash.h"
@@ -38,27 +37,12 @@ struct TAttempt {
   std::string Error;  // what Login raised, shown like a handler's error
 };
 
-// Two sign-ins of one user at the same time both stamp the user's access count; the later one
-// finds its row changed since it read it. It tries again on fresh objects, a few times.
-constexpr int kSignInTries = 3;
-constexpr std::string_view kRowChanged = "The record was changed or deleted by another user.";
-
 void Check(TAttempt& Attempt) {
   const TWipeOnExit wipePassword(Attempt.Password);
-  for (int tries = 1;; ++tries) {
-    try {
-      Attempt.SignedIn = Attempt.Security.Manager->Login(Attempt.UserName, Attempt.Password);
-      return;
-    } catch (const EDatabaseError& e) {
-      if (tries == kSignInTries || e.what() != kRowChanged) {
-        Attempt.Error = e.what();
-        return;
-      }
-      Attempt.Security = CreateSessionSecurity(DemoSettings().DatabasePath);
-    } catch (const std::exception& e) {
-      Attempt.Error = e.what();
-      return;
-    }
+  try {
+    Attempt.SignedIn = Attempt.Security.Manager->Login(Attempt.UserName, Attempt.Password);
+  } catch (const std::exception& e) {
+    Attempt.Error = e.what();
   }
 }
 

@@ -15,7 +15,7 @@ std::string QuoteIdentifier(const std::string& Identifier) {
   return out + '"';
 }
 
-void RaiseRecordChanged() { throw EDatabaseError("The record was changed or deleted by another user."); }
+void RaiseRecordChanged() { throw ERecordChanged("The record was changed or deleted by another user."); }
 
 TTableSql::TTableSql(const std::string& Table, std::string RowId, const std::vector<TTableColumn>& Columns, char Marker)
     : FTable(QuoteIdentifier(Table)), FRowId(std::move(RowId)), FMarker(Marker) {

@@ -23,7 +23,7 @@ struct TTableColumn {
 // "name" with inner quotes doubled.
 std::string QuoteIdentifier(const std::string& Identifier);
 
-// EDatabaseError "The record was changed or deleted by another user."
+// ERecordChanged "The record was changed or deleted by another user."
 [[noreturn]] void RaiseRecordChanged();
 
 class TTableSql {

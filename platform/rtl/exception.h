@@ -30,6 +30,12 @@ class EDatabaseError : public Exception {
   using Exception::Exception;
 };
 
+// A write refused because the stored row is no longer the one the data set read: another
+// connection changed or deleted it meanwhile.
+class ERecordChanged : public EDatabaseError {
+  using EDatabaseError::EDatabaseError;
+};
+
 // Misuse of a component (duplicate name, bad name).
 class EComponentError : public Exception {
   using Exception::Exception;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "core_interface/schema.h"
 #include "pg_server.h"
@@ -61,6 +62,30 @@ TEST_P(CoreBackendTest, LoginRefusesUnknownWrongAndDisabledAlikeAndStampsSuccess
   EXPECT_EQ(row[0], "2");
   EXPECT_EQ(row[1], DateToISO(Date()));
   EXPECT_EQ(row[2], hash) << "signing in keeps the hash";
+}
+
+// Two servers sign one user in at once: the other's stamp lands between this sign-in's read of
+// the row and its write. The write is refused as stale, and taken again on the row as it now
+// stands, unless the account changed meanwhile in what signing in checks.
+TEST_P(CoreBackendTest, ASignInWhoseRowAnotherSignInStampedFirstStampsItAgain) {
+  auto one = Fixture(People());
+  auto two = Fixture({}, 1);
+  TDataSet& users = one->Manager->UserBindary()->OpenDataSet();
+  for (const bool disableMeanwhile : {false, true}) {
+    bool interleaved = false;
+    const int handle = users.SubscribeBeforePost([&](TDataSet*) {
+      if (std::exchange(interleaved, true)) return;
+      EXPECT_TRUE(two->Manager->Login("alice", "secret"));
+      if (disableMeanwhile) two->Execute(R"(UPDATE "users" SET "Enabled" = FALSE WHERE "UserName" = 'alice')");
+    });
+    EXPECT_EQ(one->Manager->Login("alice", "secret"), !disableMeanwhile) << disableMeanwhile;
+    users.UnsubscribeBeforePost(handle);
+    EXPECT_TRUE(interleaved);
+    EXPECT_EQ(one->Manager->CurrentUserName(), disableMeanwhile ? "" : "alice");
+    EXPECT_EQ(one->Query(R"(SELECT "AccessCount" FROM "users" WHERE "UserName" = 'alice')"),
+              (std::vector<TTextRow>{{disableMeanwhile ? "3" : "2"}}))
+        << "both stamps are kept";
+  }
 }
 
 TEST_P(CoreBackendTest, PairTablesAnswerWhetherTheyChangedAndStoreOneRowPerPair) {
