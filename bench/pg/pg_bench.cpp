@@ -7,13 +7,13 @@
 // The PostgreSQL server is a throw-away one on a Unix socket (tests/support/pg_server.h).
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <map>
 #include <memory>
 
 #include "bench_sizes.h"
+#include "raw_read.h"
 #include "demo_site.h"
 #include "pg_server.h"
 #include "security/uIWSecDlg.h"
@@ -21,8 +21,6 @@
 #include "web/engine/test_session.h"
 
 namespace {
-constexpr const char* kTables[] = {"users", "user_permissions", "groups", "group_permissions", "group_members",
-                                   "permissions"};
 constexpr const char* kBackends[] = {"SQLite", "PostgreSQL"};
 
 struct TDatabase {
@@ -82,7 +80,7 @@ void BM_RawRead(benchmark::State& State) {
     PGconn* conn = PQconnectdb(db.Name.c_str());
     for (auto _ : State) {
       std::size_t bytes = 0;
-      for (const char* table : kTables) {
+      for (const char* table : kSecurityTables) {
         PGresult* r = PQexec(conn, (std::string("SELECT * FROM \"") + table + "\" ORDER BY rowid").c_str());
         for (int row = 0; row < PQntuples(r); ++row)
           for (int c = 0; c < PQnfields(r); ++c) bytes += static_cast<std::size_t>(PQgetlength(r, row, c));
@@ -93,24 +91,8 @@ void BM_RawRead(benchmark::State& State) {
     PQfinish(conn);
     return;
   }
-  sqlite3* handle = db.Db.Connection->Handle();
-  std::vector<sqlite3_stmt*> statements;
-  for (const char* table : kTables) {
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(handle, (std::string("SELECT * FROM \"") + table + "\" ORDER BY rowid").c_str(), -1, &s, nullptr);
-    statements.push_back(s);
-  }
-  for (auto _ : State) {
-    std::size_t bytes = 0;
-    for (sqlite3_stmt* s : statements) {
-      while (sqlite3_step(s) == SQLITE_ROW)
-        for (int c = 0; c < sqlite3_column_count(s); ++c)
-          if (sqlite3_column_text(s, c) != nullptr) bytes += static_cast<std::size_t>(sqlite3_column_bytes(s, c));
-      sqlite3_reset(s);
-    }
-    benchmark::DoNotOptimize(bytes);
-  }
-  for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
+  TRawSQLiteRead read(db.Db.Connection->Handle());
+  for (auto _ : State) benchmark::DoNotOptimize(read.Read());
 }
 
 BENCHMARK(BM_PageFirstFill)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);

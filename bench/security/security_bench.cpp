@@ -5,7 +5,6 @@
 // the medium to the large size, with and without the membership fill; page_KiB is the resident
 // memory that the open page with its data sets holds, as one signed-in session pays it.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,14 +12,13 @@
 #include <memory>
 
 #include "bench_sizes.h"
+#include "raw_read.h"
 #include "resident_memory.h"
 #include "web/engine/test_session.h"
 #include "security/uIWSecDlg.h"
 #include "security/uIWSecDlgForm.h"
 
 namespace {
-constexpr const char* kTables[] = {"users", "user_permissions", "groups", "group_permissions", "group_members",
-                                   "permissions"};
 
 struct TDatabase {
   explicit TDatabase(const TBenchSize& Size) : Db(MakeBenchRows(Size)), Dialog(Db.Root.get()) {
@@ -79,26 +77,8 @@ void BM_PageFirstFill(benchmark::State& State) {
 // Every column of every row of the six tables, as text.
 void BM_SQLiteReadTables(benchmark::State& State) {
   TDatabase& db = Database(static_cast<int>(State.range(0)));
-  sqlite3* handle = db.Db.Connection->Handle();
-  std::vector<sqlite3_stmt*> statements;
-  for (const char* table : kTables) {
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(handle, (std::string("SELECT * FROM \"") + table + "\" ORDER BY rowid").c_str(), -1, &s, nullptr);
-    statements.push_back(s);
-  }
-  for (auto _ : State) {
-    std::size_t bytes = 0;
-    for (sqlite3_stmt* s : statements) {
-      while (sqlite3_step(s) == SQLITE_ROW)
-        for (int c = 0; c < sqlite3_column_count(s); ++c) {
-          const unsigned char* text = sqlite3_column_text(s, c);
-          if (text != nullptr) bytes += static_cast<std::size_t>(sqlite3_column_bytes(s, c));
-        }
-      sqlite3_reset(s);
-    }
-    benchmark::DoNotOptimize(bytes);
-  }
-  for (sqlite3_stmt* s : statements) sqlite3_finalize(s);
+  TRawSQLiteRead read(db.Db.Connection->Handle());
+  for (auto _ : State) benchmark::DoNotOptimize(read.Read());
 }
 
 BENCHMARK(BM_PageFirstFill)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
