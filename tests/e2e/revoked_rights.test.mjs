@@ -5,20 +5,11 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { startDemo, launchBrowser, signIn, clickAndWait } from "./harness.mjs";
-import { outline, clickItem, clickConfirmed, openSecuritySettings } from "./security_trees.mjs";
+import { outline, clickItem, clickConfirmed, openSecuritySettings, addUser } from "./security_trees.mjs";
 
 let demo, browser;
 before(async () => { demo = await startDemo(); browser = await launchBrowser(); });
 after(async () => { await browser?.close(); await demo?.stop(); });
-
-async function addUser(admin, name, password) {
-  await clickAndWait(admin, "#btAddUser");
-  await admin.fill("#edUserName", name);
-  await admin.fill("#edFullName", name);
-  await admin.fill("#edPassword", password);
-  await admin.fill("#edVerify", password);
-  await clickAndWait(admin, "#cbOK");
-}
 
 // The other user's own browser, signed in, on the main page or the security settings.
 async function signedInElsewhere(name, password, { security = false } = {}) {

@@ -1,6 +1,7 @@
 // The trees of the demo's security settings page, read and clicked by the items' texts. An
 // item's id is fixed when the item is made, so after items were removed and others added two
 // items may share one; the flat index (data-index) is what a click sends.
+import assert from "node:assert/strict";
 import { clickAndWait, signIn } from "./harness.mjs";
 
 // Each item of the tree in document order as its text, a child as "parent/child".
@@ -42,3 +43,14 @@ export async function openSecuritySettings(browser, url) {
 }
 
 export const showTab = (page, index) => page.click(`#IWTabControl1Page${index}_tab`);
+
+// Adds a user through the Add User page and comes back to the security settings.
+export async function addUser(page, name, password, fullName = name) {
+  await clickAndWait(page, "#btAddUser");
+  await page.fill("#edUserName", name);
+  await page.fill("#edFullName", fullName);
+  await page.fill("#edPassword", password);
+  await page.fill("#edVerify", password);
+  await clickAndWait(page, "#cbOK");
+  assert.equal(await page.title(), "Security Settings");
+}

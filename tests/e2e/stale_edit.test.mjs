@@ -4,21 +4,11 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { startDemo, launchBrowser, signIn, clickAndWait } from "./harness.mjs";
-import { outline, clickItem, clickConfirmed, openSecuritySettings } from "./security_trees.mjs";
+import { outline, clickItem, clickConfirmed, openSecuritySettings, addUser } from "./security_trees.mjs";
 
 let demo, browser;
 before(async () => { demo = await startDemo(); browser = await launchBrowser(); });
 after(async () => { await browser?.close(); await demo?.stop(); });
-
-async function addUser(page, name, fullName, password) {
-  await clickAndWait(page, "#btAddUser");
-  await page.fill("#edUserName", name);
-  await page.fill("#edFullName", fullName);
-  await page.fill("#edPassword", password);
-  await page.fill("#edVerify", password);
-  await clickAndWait(page, "#cbOK");
-  assert.equal(await page.title(), "Security Settings");
-}
 
 async function signsIn(user, password) {
   const context = await browser.newContext();
@@ -31,7 +21,7 @@ async function signsIn(user, password) {
 
 test("an edit page whose user was replaced meanwhile writes nothing and keeps what was typed", async () => {
   const b = await openSecuritySettings(browser, demo.url);
-  await addUser(b, "xavier", "Xavier X", "Xavier-e2e-pw");
+  await addUser(b, "xavier", "Xavier-e2e-pw", "Xavier X");
 
   const a = await openSecuritySettings(browser, demo.url);
   await clickItem(a, "tvUsers", "xavier");
@@ -40,7 +30,7 @@ test("an edit page whose user was replaced meanwhile writes nothing and keeps wh
 
   await clickItem(b, "tvUsers", "xavier");
   await clickConfirmed(b, "#btRemove", true);
-  await addUser(b, "zoe", "Zoe Z", "Zoe-e2e-pw");
+  await addUser(b, "zoe", "Zoe-e2e-pw", "Zoe Z");
 
   await a.fill("#edFullName", "Xavier Changed");
   await a.fill("#edPassword", "Taken-e2e-pw");

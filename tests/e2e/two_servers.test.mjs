@@ -6,7 +6,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { startDemo, launchBrowser, signIn, clickAndWait } from "./harness.mjs";
-import { outline, clickItem, clickConfirmed, openSecuritySettings } from "./security_trees.mjs";
+import { outline, clickItem, clickConfirmed, openSecuritySettings, addUser } from "./security_trees.mjs";
 import { startPostgres } from "./pg_server.mjs";
 
 let pg, one, two, browser;
@@ -23,16 +23,6 @@ after(async () => {
   await two?.stop();
   pg?.remove();
 });
-
-async function addUser(page, name, password) {
-  await clickAndWait(page, "#btAddUser");
-  await page.fill("#edUserName", name);
-  await page.fill("#edFullName", name);
-  await page.fill("#edPassword", password);
-  await page.fill("#edVerify", password);
-  await clickAndWait(page, "#cbOK");
-  assert.equal(await page.title(), "Security Settings");
-}
 
 test("a user added on one server is listed on the other's security page at its next request", async (t) => {
   if (!pg) return t.skip("PostgreSQL is not installed");
