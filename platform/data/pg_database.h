@@ -42,7 +42,7 @@ class EPgError : public EDatabaseError {
   };
   EPgError(const std::string& Message, std::string DatabaseText, TParts Parts)
       : EDatabaseError(Message), FDatabaseText(std::move(DatabaseText)), FParts(std::move(Parts)) {}
-  const std::string& DatabaseText() const { return FDatabaseText; }
+  std::string DatabaseText() const override { return FDatabaseText; }
   const TParts& Parts() const { return FParts; }
 
  private:
