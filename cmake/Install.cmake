@@ -1,6 +1,7 @@
-# Install rules and the exported CMake package: find_package(kelsec) gives kelsec::kelsec and the
-# layer libraries (kelsec::rtl, kelsec::data, kelsec::web_http, kelsec::web_engine,
-# kelsec::web_controls, kelsec::core); add_subdirectory gives the same names as aliases.
+# Install rules and the exported CMake package: find_package(kelsec) gives kelsec::kelsec (the
+# run-time package), kelsec::design (the design-time package) and the layer libraries
+# (kelsec::rtl, kelsec::data, kelsec::web_http, kelsec::web_engine, kelsec::web_controls,
+# kelsec::core, ...); add_subdirectory gives the same names as aliases.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -56,5 +57,11 @@ function(kel_install_package)
   write_basic_package_version_file(${PROJECT_BINARY_DIR}/kelsecConfigVersion.cmake
     COMPATIBILITY SameMajorVersion)
   install(FILES ${PROJECT_BINARY_DIR}/kelsecConfig.cmake ${PROJECT_BINARY_DIR}/kelsecConfigVersion.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake ${PROJECT_SOURCE_DIR}/cmake/GenerateResources.cmake
     DESTINATION ${KELSEC_INSTALL_CMAKEDIR})
+  # pkg-config's view of the run-time package, for builds that do not use CMake.
+  # Relocatable: the prefix is found from the file's own folder, wherever the tree is installed.
+  file(RELATIVE_PATH KELSEC_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/kelsec.pc.in ${PROJECT_BINARY_DIR}/kelsec.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/kelsec.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endfunction()
