@@ -18,12 +18,13 @@ set(KELSEC_GENERATED_INCLUDEDIR ${PROJECT_BINARY_DIR}/include)
 file(RELATIVE_PATH kel_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
 set(CMAKE_INSTALL_RPATH "$ORIGIN" "$ORIGIN/${kel_bin_to_lib}")
 
-# kel_install_library(TARGET EXPORT_NAME HEADERS DIR...): gives TARGET the project's soname
-# version, exports it as kelsec::EXPORT_NAME (an alias of the same name in this tree) and installs
-# the headers of each DIR at their path from the include root DIR lies under (platform/, the
-# generated headers' folder or the project root).
+# kel_install_library(TARGET EXPORT_NAME HEADERS DIR... [INTERNAL FILE...]): gives TARGET the
+# project's soname version, exports it as kelsec::EXPORT_NAME (an alias of the same name in this
+# tree) and installs the headers of each DIR at their path from the include root DIR lies under
+# (platform/, the generated headers' folder or the project root), except the INTERNAL ones (by
+# file name), which only the library's own sources include.
 function(kel_install_library target export_name)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "HEADERS")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "HEADERS;INTERNAL")
   add_library(kelsec::${export_name} ALIAS ${target})
   set_target_properties(${target} PROPERTIES
     EXPORT_NAME ${export_name} VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
@@ -42,6 +43,9 @@ function(kel_install_library target export_name)
       message(FATAL_ERROR "${target}: header folder ${dir} lies under no include root")
     endif()
     file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
+    foreach(internal IN LISTS arg_INTERNAL)
+      list(FILTER headers EXCLUDE REGEX "/${internal}$")
+    endforeach()
     if(headers)
       install(FILES ${headers} DESTINATION ${KELSEC_INSTALL_INCLUDEDIR}/${include_path})
     endif()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test, warnings as errors: the include check, the unit and HTTP tests, the
-# installed package used by tests/consumer, the unit tests again under AddressSanitizer and
+# installed package (its headers each compiled alone) used by tests/consumer, examples/ and pkg-config, the unit tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer and under ThreadSanitizer (any report fails the run), the fuzz
 # targets, then the browser tests.
 # KELSEC_JOBS sets the number of parallel jobs (default: every core).
@@ -36,6 +36,7 @@ build/bin/kel_admin_load --sessions 8 --actions 120 --kills 2 --postgresql 1
 
 stage "the installed package, used by tests/consumer, examples/settings_site and pkg-config"
 cmake --install build --prefix "$scratch/prefix" >/dev/null
+scripts/check_headers.sh "$scratch/prefix"
 cmake -S tests/consumer -B "$scratch/consumer" -DCMAKE_PREFIX_PATH="$scratch/prefix" \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$scratch/consumer" -j "$KELSEC_JOBS"
