@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test, warnings as errors: the include check, the unit and HTTP tests, the
-# installed package (its headers each compiled alone) used by tests/consumer, examples/ and pkg-config, the unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer and under ThreadSanitizer (any report fails the run), the fuzz
-# targets, then the browser tests.
+# installed package (its headers each compiled alone) used by tests/consumer, examples/ and
+# pkg-config, the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer and under
+# ThreadSanitizer (any report fails the run), the fuzz targets, then the browser tests.
 # KELSEC_JOBS sets the number of parallel jobs (default: every core).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
