@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <iostream>
@@ -111,7 +112,14 @@ std::shared_ptr<TSQLiteDatabase> TSQLiteDatabase::Open(const std::string& Name) 
 
 void TSQLiteDatabase::RaiseMoved(const std::string& Reason) {
   const std::string text = "Database '" + FPath + "': " + Reason + "; every write is refused until the server restarts";
-  if (!FMoved.exchange(true)) std::cerr << text << std::endl;
+  if (!FMoved.exchange(true)) {
+    std::cerr << text << std::endl;
+    // SQLite leaves the log of a file that moved where it is; the file now at the path must not
+    // be read with it. Only the very files this database's handles use go: they keep them open.
+    std::lock_guard guard(FLogLock);
+    for (const auto& [path, id] : FLogFiles)
+      if (const auto now = FileIdOf(path); now && now->Device == id.first && now->Inode == id.second) unlink(path.c_str());
+  }
   throw ESQLiteError(kDatabaseMovedMessage, SQLITE_CANTOPEN, text);
 }
 
@@ -164,6 +172,13 @@ std::unique_ptr<TSQLiteHandle> TSQLiteDatabase::OpenHandle() {
   for (const char* pragma : {"PRAGMA foreign_keys = ON", "PRAGMA journal_mode = WAL"})
     if (sqlite3_exec(raw, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) throw fail(raw, sqlite3_errmsg(raw));
   handle->ReadOnly = sqlite3_db_readonly(raw, "main") == 1;
+  if (FShared) {
+    // The file is still the one first opened, so the log beside it now is the one its handles use.
+    std::lock_guard guard(FLogLock);
+    FLogFiles.clear();
+    for (const char* suffix : {"-wal", "-shm"})
+      if (const auto id = FileIdOf(FPath + suffix)) FLogFiles.push_back({FPath + suffix, {id->Device, id->Inode}});
+  }
   // Every commit on the handle counts, whoever wrote: the tables' own writes, foreign-key
   // cascades, and code that writes through a connection's Handle().
   sqlite3_commit_hook(

@@ -13,7 +13,8 @@
 //   opened later, each lease of a pooled handle and each commit first checks that the path still
 //   names the file (device and inode) opened first; once it does not (the file was deleted or
 //   replaced), every write is refused with a plain message and the log says why, so no write
-//   goes to a deleted file or mixes an old write-ahead log into a new file.
+//   goes to a deleted file; the -wal and -shm of the file that went are removed from beside the
+//   one now at the path, which would otherwise be read with them.
 // - A handle that SQLite opened read-only (the file was write-protected) serves its user and is
 //   closed, never pooled, so writes work again as soon as the file is writable.
 // Thread-safe: sessions on a worker pool use it in parallel.
@@ -25,6 +26,8 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "data/shared_database.h"
 
@@ -93,6 +96,9 @@ class TSQLiteDatabase {
   const bool FShared;
   const std::string FKey;  // the name it is shared under
   std::string FPath;  // of the file as SQLite opened it; empty in memory
+  // The -wal and -shm that this database's handles use, by path and file-system identity.
+  std::mutex FLogLock;
+  std::vector<std::pair<std::string, std::pair<std::uint64_t, std::uint64_t>>> FLogFiles;
   std::atomic<bool> FMoved{false};
   std::atomic<std::uint64_t> FCommits{0};
   std::mutex FWatchLock;

@@ -31,6 +31,24 @@ std::pair<std::string, std::string> AddUser(TSQLiteTable& Table, const std::stri
   }
 }
 
+// The integrity and the rows of a file, read by a handle of its own.
+std::string Contents(const std::string& Path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(Path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  std::string out;
+  for (const char* sql : {"PRAGMA integrity_check", "SELECT name FROM users ORDER BY rowid"}) {
+    sqlite3_exec(
+        db, sql,
+        [](void* text, int, char** values, char**) {
+          *static_cast<std::string*>(text) += std::string(values[0] ? values[0] : "NULL") + "\n";
+          return 0;
+        },
+        &out, nullptr);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
 std::string Bytes(const std::string& Path) {
   std::ifstream in(Path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -70,6 +88,8 @@ TEST(DatabaseFile, ADeletedOrReplacedFileRefusesEveryWriteAndIsLeftAsItIs) {
       server.Connection->Close();
       keeper.Connection->Close();
       EXPECT_EQ(Bytes(path), replacement) << "nothing was written to the file now at the path";
+      EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << "the old log is not left beside it";
+      EXPECT_EQ(Contents(path), "ok\nzed\n");
     }
   }
 }
