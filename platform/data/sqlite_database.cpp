@@ -110,7 +110,7 @@ std::shared_ptr<TSQLiteDatabase> TSQLiteDatabase::Open(const std::string& Name) 
   return SharedDatabase<TSQLiteDatabase>(SharingKey(Name), [&] { return create(true); });
 }
 
-void TSQLiteDatabase::RaiseMoved(const std::string& Reason) {
+std::string TSQLiteDatabase::MarkMoved(const std::string& Reason) {
   const std::string text = "Database '" + FPath + "': " + Reason + "; every write is refused until the server restarts";
   if (!FMoved.exchange(true)) {
     std::cerr << text << std::endl;
@@ -120,17 +120,18 @@ void TSQLiteDatabase::RaiseMoved(const std::string& Reason) {
     for (const auto& [path, id] : FLogFiles)
       if (const auto now = FileIdOf(path); now && now->Device == id.first && now->Inode == id.second) unlink(path.c_str());
   }
-  throw ESQLiteError(kDatabaseMovedMessage, SQLITE_CANTOPEN, text);
+  return text;
+}
+
+void TSQLiteDatabase::RaiseMoved(const std::string& Reason) {
+  throw ESQLiteError(kDatabaseMovedMessage, SQLITE_CANTOPEN, MarkMoved(Reason));
 }
 
 bool TSQLiteDatabase::StillTheFileOpened() {
   if (FPath.empty()) return true;
   if (FMoved) return false;
   if (FileIdOf(FPath) == OpenedFiles().Find(FKey)) return true;
-  try {
-    RaiseMoved("the file was deleted or replaced while open");
-  } catch (const ESQLiteError&) {
-  }
+  MarkMoved("the file was deleted or replaced while open");
   return false;
 }
 

@@ -89,7 +89,10 @@ class TSQLiteDatabase {
  private:
   explicit TSQLiteDatabase(std::string Name, bool Shared);
   std::unique_ptr<TSQLiteHandle> OpenHandle();
-  // Raises the plain message of a file that was deleted or replaced, with Reason for the log.
+  // Records that the file was deleted or replaced: the first time, logs Reason and removes the
+  // file's -wal and -shm (see above). Answers the text for the log.
+  std::string MarkMoved(const std::string& Reason);
+  // Raises the plain message of a file that was deleted or replaced, with MarkMoved's text.
   [[noreturn]] void RaiseMoved(const std::string& Reason);
 
   const std::string FName;
