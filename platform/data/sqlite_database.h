@@ -16,7 +16,8 @@
 //   goes to a deleted file; the -wal and -shm of the file that went are removed from beside the
 //   one now at the path, which would otherwise be read with them.
 // - A handle that SQLite opened read-only (the file was write-protected) serves its user and is
-//   closed, never pooled, so writes work again as soon as the file is writable.
+//   closed, never pooled, so writes work again as soon as the file is writable; a -wal or -shm
+//   made while it was write-protected gets the file's write permissions back.
 // Thread-safe: sessions on a worker pool use it in parallel.
 #pragma once
 
