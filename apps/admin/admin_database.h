@@ -1,0 +1,39 @@
+// The security database that kelsec-admin works on: a SQLite file or a PostgreSQL connection
+// string, with the default schema and a security manager bound to its six tables.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "rtl/component.h"
+
+class TDataSet;
+class TkelSecurityManager;
+class TPgConnection;
+class TSQLiteConnection;
+
+class TAdminDatabase {
+ public:
+  // Opens Target (IsPgConnectionString tells the two apart) and creates the tables that are
+  // missing. A SQLite file that does not exist is an error unless Create is set, so a mistyped
+  // path makes no new, empty database.
+  TAdminDatabase(const std::string& Target, bool Create);
+  ~TAdminDatabase();
+  TAdminDatabase(const TAdminDatabase&) = delete;
+  TAdminDatabase& operator=(const TAdminDatabase&) = delete;
+
+  TkelSecurityManager& Manager() const { return *FManager; }
+  // A second data set on the users table that the password step does not watch, for storing
+  // password hashes as they stand (an import): the step would take a hash for a typed password.
+  TDataSet& StoredUsers();
+  // Runs Body in one transaction on the database: every write of the bound data sets inside it
+  // (each a savepoint then) commits together when Body returns, and none when it raises.
+  void RunInOneTransaction(const std::function<void()>& Body);
+
+ private:
+  TComponent FOwner{nullptr};
+  TSQLiteConnection* FSQLite = nullptr;
+  TPgConnection* FPg = nullptr;
+  TkelSecurityManager* FManager = nullptr;
+  TDataSet* FStoredUsers = nullptr;
+};
