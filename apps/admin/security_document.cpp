@@ -7,6 +7,7 @@
 #include "admin_database.h"
 #include "core_interface/name_rules.h"
 #include "core_interface/security_manager.h"
+#include "rtl/datetime.h"
 #include "rtl/exception.h"
 
 namespace {
@@ -147,6 +148,15 @@ class TReader {
     if (it == Object.end() || it->is_null()) return std::nullopt;
     return String(*it, Path + "." + Key);
   }
+  // A date ("YYYY-MM-DD") or time of day ("HH:MM:SS") as export writes it, or nothing.
+  static std::optional<std::string> Moment(const nlohmann::json& Object, const std::string& Path, const char* Key, bool IsDate) {
+    std::optional<std::string> text = OptionalString(Object, Path, Key);
+    if (!text) return text;
+    const std::optional<TDateTime> value = ParseISODateTime(*text);
+    if (!value || (IsDate ? DateToISO(*value) : TimeToISO(*value)) != *text)
+      Fail(Path + "." + Key, IsDate ? "must be a date written YYYY-MM-DD" : "must be a time of day written HH:MM:SS");
+    return text;
+  }
   // A name that keeps the name rules.
   static std::string Name(const nlohmann::json& Value, const std::string& Path, const char* Noun) {
     std::string name = String(Value, Path);
@@ -205,10 +215,10 @@ TSecurityDocument FromJson(const nlohmann::json& Json) {
       if (!it->is_number_integer() || it->get<std::int64_t>() < 0) R::Fail(at + ".access_count", "must be a whole number, 0 or more");
       u.AccessCount = it->get<std::int64_t>();
     }
-    u.CreatedDate = R::OptionalString(j, at, "created_date");
-    u.CreatedTime = R::OptionalString(j, at, "created_time");
-    u.LastAccessDate = R::OptionalString(j, at, "last_access_date");
-    u.LastAccessTime = R::OptionalString(j, at, "last_access_time");
+    u.CreatedDate = R::Moment(j, at, "created_date", true);
+    u.CreatedTime = R::Moment(j, at, "created_time", false);
+    u.LastAccessDate = R::Moment(j, at, "last_access_date", true);
+    u.LastAccessTime = R::Moment(j, at, "last_access_time", false);
     u.Permissions = R::Names(j, at, "permissions", "permission name", "a permission of this user");
     doc.Users.push_back(std::move(u));
   }
