@@ -1,7 +1,9 @@
 // kelsec-admin as an operator runs it: each command on a SQLite file and on a PostgreSQL
 // database, its errors, and export and import.
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -343,6 +345,41 @@ TEST_P(AdminTool, EveryCommandHasAManualPageStyleHelp) {
     EXPECT_NE(run.Out.find("DESCRIPTION\n"), std::string::npos) << command;
     EXPECT_NE(run.Out.find("Usage:"), std::string::npos) << command;
   }
+}
+
+// The prompt on a terminal: the password typed twice is not echoed, and is what gets stored.
+TEST_P(AdminTool, APasswordTypedAtThePromptIsNotEchoed) {
+  if (GetParam() == TBackend::PostgreSQL) GTEST_SKIP() << "the prompt does not depend on the back end";
+  Ok("user add alice " + PasswordFile());
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    execl(KELSEC_ADMIN, KELSEC_ADMIN, "--db", Db.c_str(), "user", "passwd", "alice", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string seen;
+  auto readUntil = [&](const std::string& Text) {
+    char buffer[256];
+    while (seen.find(Text) == std::string::npos) {
+      const ssize_t n = read(terminal, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  };
+  const std::string typed = "Typed-at-the-pr0mpt\n";
+  ASSERT_TRUE(readUntil("New password for alice: ")) << seen;
+  ASSERT_EQ(write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  ASSERT_TRUE(readUntil("Type it again: ")) << seen;
+  ASSERT_EQ(write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  EXPECT_TRUE(readUntil("Set the password of user alice")) << seen;
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(terminal);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << seen;
+  EXPECT_EQ(seen.find("Typed-at"), std::string::npos) << seen;
+  EXPECT_TRUE(VerifyPassword(Export()["users"][0]["password_hash"].get<std::string>(), "Typed-at-the-pr0mpt"));
 }
 
 TEST(AdminToolFile, AMissingSQLiteFileIsAnErrorAndIsNotCreated) {
