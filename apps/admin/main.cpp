@@ -222,12 +222,13 @@ void Define(CLI::App& cli, TOptions& o, TAction& action, bool& creates) {
                           "  exactly what the document holds, in one transaction; importing it again changes nothing. A\n"
                           "  user without a password hash in the document keeps its stored password (a new one has none\n"
                           "  until 'user passwd'). A document with an error changes nothing, and the error names its JSON\n"
-                          "  path. A SQLite file that does not exist is created. --dry-run prints the changes only.\n"
+                          "  path. A SQLite file that does not exist is created (not by --dry-run, which prints the changes\n"
+                          "  only).\n"
                           "EXAMPLE\n  kelsec-admin --db app.db import security.json --dry-run\n");
   imp->add_option("FILE", o.File, "The document")->required()->check(CLI::ExistingFile);
   imp->add_flag("--dry-run", o.DryRun, "Print what would be added, changed and removed, and change nothing");
   imp->callback([&o, &action, &creates] {
-    creates = true;
+    creates = !o.DryRun;  // a dry run creates no file either
     action = [&o](TAdminDatabase& db) {
       std::ifstream in(o.File, std::ios::binary);
       nlohmann::json json;
@@ -246,7 +247,8 @@ void Define(CLI::App& cli, TOptions& o, TAction& action, bool& creates) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"kelsec-admin: run a Vexa security database from the shell (users, groups, grants, export and import)"};
+  CLI::App cli{"kelsec-admin: run a Vexa security database from the shell (users, groups, grants, export and import)",
+               "kelsec-admin"};
   cli.footer("\nDESCRIPTION\n"
              "  Every change goes through the security core, so its name rules and password policy apply. Errors\n"
              "  go to standard error with exit status 1, and a command that fails changes nothing.\n"

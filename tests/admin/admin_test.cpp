@@ -384,9 +384,14 @@ TEST_P(AdminTool, APasswordTypedAtThePromptIsNotEchoed) {
 
 TEST(AdminToolFile, AMissingSQLiteFileIsAnErrorAndIsNotCreated) {
   TTempDatabase file;
-  const std::string command = Quote(KELSEC_ADMIN) + " --db " + Quote(file.Path()) + " user list >/dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_FALSE(std::filesystem::exists(file.Path()));
+  const std::string document = file.Path() + ".json";
+  std::ofstream(document) << kEmptyDocument;
+  for (const std::string& args : {std::string("user list"), "import --dry-run " + Quote(document)}) {
+    const std::string command = Quote(KELSEC_ADMIN) + " --db " + Quote(file.Path()) + " " + args + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1) << args;
+    EXPECT_FALSE(std::filesystem::exists(file.Path())) << args;
+  }
+  std::filesystem::remove(document);
 }
 }  // namespace
