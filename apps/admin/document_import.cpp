@@ -123,8 +123,8 @@ TPlan MakePlan(TAdminDatabase& Database, const TSecurityDocument& Stored, const 
   // document is stored as it stands (the names were checked with the document).
   TDataSet& users = Database.StoredUsers();
   const std::string userKey = userBinding.UserNameField();
-  for (const auto& [name, u] : storedUsers)
-    if (!wantedUsers.contains(name)) {
+  for (const auto& entry : storedUsers)
+    if (const std::string name = entry.first; !wantedUsers.contains(name)) {
       ++plan.Counts.Removed;
       plan.Removals.push_back({"remove user " + Quoted(name), [&users, userKey, name] {
                                  PositionOn(users, userKey, {Variant(name)});
@@ -158,8 +158,8 @@ TPlan MakePlan(TAdminDatabase& Database, const TSecurityDocument& Stored, const 
 
   TDataSet& groups = groupBinding.OpenDataSet();
   const std::string groupKey = groupBinding.GroupNameField(), descriptionField = groupBinding.GroupDescriptionField();
-  for (const auto& [name, g] : storedGroups)
-    if (!wantedGroups.contains(name)) {
+  for (const auto& entry : storedGroups)
+    if (const std::string name = entry.first; !wantedGroups.contains(name)) {
       ++plan.Counts.Removed;
       plan.Removals.push_back({"remove group " + Quoted(name), [&groups, groupKey, name] {
                                  PositionOn(groups, groupKey, {Variant(name)});
@@ -184,8 +184,8 @@ TPlan MakePlan(TAdminDatabase& Database, const TSecurityDocument& Stored, const 
 
   TDataSet& permissions = permissionBinding.OpenDataSet();
   const std::string permissionFields = permissionBinding.KeyField() + ";" + permissionBinding.FormNameField();
-  for (const auto& [key, p] : storedPermissions)
-    if (!wantedPermissions.contains(key)) {
+  for (const auto& entry : storedPermissions)
+    if (const TPair key = entry.first; !wantedPermissions.contains(key)) {
       ++plan.Counts.Removed;
       plan.Removals.push_back({"remove " + DescribePermission(key), [&permissions, permissionFields, key] {
                                  PositionOn(permissions, permissionFields, {Variant(key.second), Variant(key.first)});
