@@ -38,8 +38,8 @@ bool FindPlainPermission(TAdminDatabase& Database, const std::string& Name) {
 }
 }  // namespace
 
-void AddUser(TAdminDatabase& Database, const std::string& Name, const std::optional<std::string>& FullName, bool Enabled,
-             const std::string& Password) {
+void AddUser(TAdminDatabase& Database, const std::string& Name, const std::optional<std::string>& FullName,
+             bool Enabled, const std::string& Password) {
   TkelUserBindary& users = Users(Database);
   RequireNoRow(users, "user", Name);
   users.StoreRow(true, [&] {
@@ -118,8 +118,10 @@ TkelAccessBindary& Grants(TAdminDatabase& Database, bool ToGroup) {
 
 void Grant(TAdminDatabase& Database, bool ToGroup, const std::string& Owner, const std::string& Permission) {
   const char* noun = ToGroup ? "group" : "user";
-  if (ToGroup) RequireRow(Groups(Database), noun, Owner);
-  else RequireRow(Users(Database), noun, Owner);
+  if (ToGroup)
+    RequireRow(Groups(Database), noun, Owner);
+  else
+    RequireRow(Users(Database), noun, Owner);
   if (!FindPlainPermission(Database, Permission))
     throw Exception("There is no permission " + Quoted(Permission) + "; add it first with: permission add.");
   if (!Grants(Database, ToGroup).GrantPermission(Owner, Permission))
@@ -206,7 +208,8 @@ void List(TAdminDatabase& Database, TListKind Kind, bool Json, std::ostream& Out
   } else if (Kind == TListKind::Groups) {
     rows.push_back({"NAME", "MEMBERS", "PERMISSIONS", "DESCRIPTION"});
     for (const TGroupEntry& g : doc.Groups)
-      rows.push_back({g.Name, std::to_string(g.Members.size()), std::to_string(g.Permissions.size()), g.Description.value_or("")});
+      rows.push_back(
+          {g.Name, std::to_string(g.Members.size()), std::to_string(g.Permissions.size()), g.Description.value_or("")});
   } else {
     rows.push_back({"NAME", "FORM", "ITEMS"});
     for (const TPermissionEntry& p : doc.Permissions) rows.push_back({p.Name, p.Form, p.Items.value_or("")});

@@ -14,8 +14,8 @@ struct TUserChange {
   std::optional<std::string> NewName;
 };
 
-void AddUser(TAdminDatabase& Database, const std::string& Name, const std::optional<std::string>& FullName, bool Enabled,
-             const std::string& Password);
+void AddUser(TAdminDatabase& Database, const std::string& Name, const std::optional<std::string>& FullName,
+             bool Enabled, const std::string& Password);
 void EditUser(TAdminDatabase& Database, const std::string& Name, const TUserChange& Change);
 void RemoveUser(TAdminDatabase& Database, const std::string& Name);
 void SetUserEnabled(TAdminDatabase& Database, const std::string& Name, bool Enabled);

@@ -56,13 +56,13 @@ void Exec(sqlite3* Db, const char* Sql) {
 }
 }  // namespace
 
-void TAdminDatabase::RunInOneTransaction(const std::function<void()>& Body) {
+void TAdminDatabase::Run(const std::function<void()>& Body, bool Writes) {
   // The outer lease keeps one handle for every table of the connection while Body runs, so their
   // writes join this transaction.
   if (FSQLite != nullptr) {
     TSQLiteConnection::TLease lease(*FSQLite);
     sqlite3* db = lease.Handle().Db;
-    Exec(db, "BEGIN IMMEDIATE");
+    Exec(db, Writes ? "BEGIN IMMEDIATE" : "BEGIN");
     try {
       Body();
       Exec(db, "COMMIT");
@@ -74,7 +74,7 @@ void TAdminDatabase::RunInOneTransaction(const std::function<void()>& Body) {
   }
   TPgConnection::TLease lease(*FPg);
   TPgHandle& handle = lease.Handle();
-  handle.Execute("BEGIN");
+  handle.Execute(Writes ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
   try {
     Body();
     handle.Execute("COMMIT");

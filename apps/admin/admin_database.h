@@ -28,9 +28,16 @@ class TAdminDatabase {
   TDataSet& StoredUsers();
   // Runs Body in one transaction on the database: every write of the bound data sets inside it
   // (each a savepoint then) commits together when Body returns, and none when it raises.
-  void RunInOneTransaction(const std::function<void()>& Body);
+  void RunInOneTransaction(const std::function<void()>& Body) { Run(Body, true); }
+  // Runs Body, which only reads, on one snapshot of the database, so that the six tables it reads
+  // agree with each other however others write meanwhile.
+  void RunInSnapshot(const std::function<void()>& Body) { Run(Body, false); }
 
  private:
+  // Writes: SQLite's write lock is taken at once; else the transaction only reads, on one
+  // snapshot (repeatable read on PostgreSQL).
+  void Run(const std::function<void()>& Body, bool Writes);
+
   TComponent FOwner{nullptr};
   TSQLiteConnection* FSQLite = nullptr;
   TPgConnection* FPg = nullptr;

@@ -236,15 +236,16 @@ TPlan MakePlan(TAdminDatabase& Database, const TSecurityDocument& Stored, const 
     return out;
   };
   TkelGroupMembershipBindary& memberBinding = *groupBinding.GroupMembershipBindary();
-  PlanPairs(plan, memberBinding, memberBinding.UserNameField() + ";" + memberBinding.GroupNameField(), members(Stored),
-            members(Wanted),
-            [&](const TPair& p) { return wantedUsers.contains(p.first) && wantedGroups.contains(p.second); },
-            [](const TPair& p) { return "member " + Quoted(p.first) + " of group " + Quoted(p.second); });
+  PlanPairs(
+      plan, memberBinding, memberBinding.UserNameField() + ";" + memberBinding.GroupNameField(), members(Stored),
+      members(Wanted), [&](const TPair& p) { return wantedUsers.contains(p.first) && wantedGroups.contains(p.second); },
+      [](const TPair& p) { return "member " + Quoted(p.first) + " of group " + Quoted(p.second); });
   return plan;
 }
 }  // namespace
 
-TImportCounts ImportDocument(TAdminDatabase& Database, const TSecurityDocument& Document, bool DryRun, std::ostream& Out) {
+TImportCounts ImportDocument(TAdminDatabase& Database, const TSecurityDocument& Document, bool DryRun,
+                             std::ostream& Out) {
   TImportCounts counts;
   auto run = [&] {
     const TSecurityDocument stored = ReadDocument(Database, true);
@@ -258,7 +259,9 @@ TImportCounts ImportDocument(TAdminDatabase& Database, const TSecurityDocument& 
   };
   // The stored rows are read inside the transaction too, so nothing changes between the reading
   // and the writing.
-  if (DryRun) run();
-  else Database.RunInOneTransaction(run);
+  if (DryRun)
+    run();
+  else
+    Database.RunInOneTransaction(run);
   return counts;
 }

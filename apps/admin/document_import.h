@@ -15,4 +15,5 @@ struct TImportCounts {
 // Writes a line to Out for each change ("add user \"alice\"", "change user \"bob\" (enabled)",
 // "remove member \"carol\" of group \"ops\""); unless DryRun, makes the changes in one
 // transaction, all or none.
-TImportCounts ImportDocument(TAdminDatabase& Database, const TSecurityDocument& Document, bool DryRun, std::ostream& Out);
+TImportCounts ImportDocument(TAdminDatabase& Database, const TSecurityDocument& Document, bool DryRun,
+                             std::ostream& Out);

@@ -51,8 +51,9 @@ void WithPassword(const TOptions& o, const std::string& User, const std::functio
 }
 
 CLI::Option* PasswordFileOption(CLI::App& App, TOptions& o) {
-  return App.add_option("--password-file", o.PasswordFile,
-                        "Read the password from the first line of FILE instead of a prompt (keep the file private)")
+  return App
+      .add_option("--password-file", o.PasswordFile,
+                  "Read the password from the first line of FILE instead of a prompt (keep the file private)")
       ->check(CLI::ExistingFile)
       ->type_name("FILE");
 }
@@ -60,13 +61,15 @@ CLI::Option* PasswordFileOption(CLI::App& App, TOptions& o) {
 void Define(CLI::App& cli, TOptions& o, TAction& action, bool& creates) {
   auto set = [&](TAction a) { return [&action, a] { action = a; }; };
 
-  CLI::App* user = Command(cli, "user", "Users: add, edit, remove, enable, disable, passwd, list",
-                           "  Manages the users of the security database. Run 'kelsec-admin user COMMAND --help' for one command.\n");
+  CLI::App* user = Command(
+      cli, "user", "Users: add, edit, remove, enable, disable, passwd, list",
+      "  Manages the users of the security database. Run 'kelsec-admin user COMMAND --help' for one command.\n");
   user->require_subcommand(1);
-  CLI::App* add = Command(*user, "add", "Add a user with a new password",
-                          "  Adds the user NAME, enabled unless --disabled is given. The password is asked for twice at a\n"
-                          "  prompt that does not echo, or read from --password-file; it must meet the password policy.\n"
-                          "EXAMPLE\n  kelsec-admin --db app.db user add alice --full-name 'Alice Liddell'\n");
+  CLI::App* add =
+      Command(*user, "add", "Add a user with a new password",
+              "  Adds the user NAME, enabled unless --disabled is given. The password is asked for twice at a\n"
+              "  prompt that does not echo, or read from --password-file; it must meet the password policy.\n"
+              "EXAMPLE\n  kelsec-admin --db app.db user add alice --full-name 'Alice Liddell'\n");
   add->add_option("NAME", o.Name, "User name")->required();
   add->add_option("--full-name", o.FullName, "Full name");
   add->add_flag("--disabled", o.Disabled, "Add the user disabled: it cannot sign in until 'user enable'");
@@ -76,9 +79,10 @@ void Define(CLI::App& cli, TOptions& o, TAction& action, bool& creates) {
     std::cout << "Added user " << o.Name << '\n';
   }));
 
-  CLI::App* edit = Command(*user, "edit", "Change a user's full name or name",
-                           "  Changes the full name of NAME, or renames it (its memberships and grants follow).\n"
-                           "EXAMPLE\n  kelsec-admin --db app.db user edit alice --rename alice.l --full-name 'Alice L.'\n");
+  CLI::App* edit =
+      Command(*user, "edit", "Change a user's full name or name",
+              "  Changes the full name of NAME, or renames it (its memberships and grants follow).\n"
+              "EXAMPLE\n  kelsec-admin --db app.db user edit alice --rename alice.l --full-name 'Alice L.'\n");
   edit->add_option("NAME", o.Name, "User name")->required();
   edit->add_option("--full-name", o.FullName, "New full name");
   edit->add_option("--rename", o.NewName, "New user name")->type_name("NEWNAME");
@@ -88,8 +92,8 @@ void Define(CLI::App& cli, TOptions& o, TAction& action, bool& creates) {
     std::cout << "Changed user " << o.NewName.value_or(o.Name) << '\n';
   }));
 
-  CLI::App* remove = Command(*user, "remove", "Remove a user",
-                             "  Removes the user NAME with its memberships and grants.\n");
+  CLI::App* remove =
+      Command(*user, "remove", "Remove a user", "  Removes the user NAME with its memberships and grants.\n");
   remove->add_option("NAME", o.Name, "User name")->required();
   remove->callback(set([&o](TAdminDatabase& db) {
     RemoveUser(db, o.Name);
@@ -97,9 +101,10 @@ void Define(CLI::App& cli, TOptions& o, TAction& action, bool& creates) {
   }));
 
   for (bool enable : {true, false}) {
-    CLI::App* toggle = Command(*user, enable ? "enable" : "disable", enable ? "Let a user sign in" : "Stop a user signing in",
-                               enable ? "  Enables the user NAME, so it can sign in again.\n"
-                                      : "  Disables the user NAME: it keeps its password, groups and grants but cannot sign in.\n");
+    CLI::App* toggle =
+        Command(*user, enable ? "enable" : "disable", enable ? "Let a user sign in" : "Stop a user signing in",
+                enable ? "  Enables the user NAME, so it can sign in again.\n"
+                       : "  Disables the user NAME: it keeps its password, groups and grants but cannot sign in.\n");
     toggle->add_option("NAME", o.Name, "User name")->required();
     toggle->callback(set([&o, enable](TAdminDatabase& db) {
       SetUserEnabled(db, o.Name, enable);
@@ -107,10 +112,11 @@ void Define(CLI::App& cli, TOptions& o, TAction& action, bool& creates) {
     }));
   }
 
-  CLI::App* passwd = Command(*user, "passwd", "Set a user's password",
-                             "  Sets a new password for NAME, asked for twice at a prompt that does not echo, or read from\n"
-                             "  --password-file. It must meet the password policy. Only its hash is stored.\n"
-                             "EXAMPLE\n  kelsec-admin --db app.db user passwd admin\n");
+  CLI::App* passwd =
+      Command(*user, "passwd", "Set a user's password",
+              "  Sets a new password for NAME, asked for twice at a prompt that does not echo, or read from\n"
+              "  --password-file. It must meet the password policy. Only its hash is stored.\n"
+              "EXAMPLE\n  kelsec-admin --db app.db user passwd admin\n");
   passwd->add_option("NAME", o.Name, "User name")->required();
   PasswordFileOption(*passwd, o);
   passwd->callback(set([&o](TAdminDatabase& db) {
@@ -120,24 +126,29 @@ void Define(CLI::App& cli, TOptions& o, TAction& action, bool& creates) {
 
   auto listCommand = [&](CLI::App& parent, TListKind kind, const char* what) {
     CLI::App* list = Command(parent, "list", std::string("List the ") + what,
-                             std::string("  Prints the ") + what + " in name order as aligned columns, or with --json as a JSON\n"
-                             "  array of the entries that 'export' writes (no password hashes).\n");
+                             std::string("  Prints the ") + what +
+                                 " in name order as aligned columns, or with --json as a JSON\n"
+                                 "  array of the entries that 'export' writes (no password hashes).\n");
     list->add_flag("--json", o.Json, "Print JSON");
-    list->callback(set([&o, kind](TAdminDatabase& db) { List(db, kind, o.Json, std::cout); }));
+    list->callback(
+        set([&o, kind](TAdminDatabase& db) { db.RunInSnapshot([&] { List(db, kind, o.Json, std::cout); }); }));
   };
   listCommand(*user, TListKind::Users, "users");
 
   CLI::App* group = Command(cli, "group", "Groups: add, remove, list",
                             "  Manages the groups. Run 'kelsec-admin group COMMAND --help' for one command.\n");
   group->require_subcommand(1);
-  CLI::App* gadd = Command(*group, "add", "Add a group", "  Adds the group NAME.\nEXAMPLE\n  kelsec-admin --db app.db group add ops --description Operators\n");
+  CLI::App* gadd =
+      Command(*group, "add", "Add a group",
+              "  Adds the group NAME.\nEXAMPLE\n  kelsec-admin --db app.db group add ops --description Operators\n");
   gadd->add_option("NAME", o.Name, "Group name")->required();
   gadd->add_option("--description", o.Description, "Description");
   gadd->callback(set([&o](TAdminDatabase& db) {
     AddGroup(db, o.Name, o.Description);
     std::cout << "Added group " << o.Name << '\n';
   }));
-  CLI::App* gremove = Command(*group, "remove", "Remove a group", "  Removes the group NAME with its memberships and grants.\n");
+  CLI::App* gremove =
+      Command(*group, "remove", "Remove a group", "  Removes the group NAME with its memberships and grants.\n");
   gremove->add_option("NAME", o.Name, "Group name")->required();
   gremove->callback(set([&o](TAdminDatabase& db) {
     RemoveGroup(db, o.Name);
@@ -145,29 +156,32 @@ void Define(CLI::App& cli, TOptions& o, TAction& action, bool& creates) {
   }));
   listCommand(*group, TListKind::Groups, "groups");
 
-  CLI::App* member = Command(cli, "member", "Memberships: add, remove",
-                             "  Puts users into groups and takes them out.\n");
+  CLI::App* member =
+      Command(cli, "member", "Memberships: add, remove", "  Puts users into groups and takes them out.\n");
   member->require_subcommand(1);
   for (bool adding : {true, false}) {
-    CLI::App* m = Command(*member, adding ? "add" : "remove", adding ? "Put a user into a group" : "Take a user out of a group",
-                          adding ? "  Makes USER a member of GROUP: it holds the group's permissions.\n"
-                                   "EXAMPLE\n  kelsec-admin --db app.db member add alice ops\n"
-                                 : "  Takes USER out of GROUP.\n");
+    CLI::App* m =
+        Command(*member, adding ? "add" : "remove", adding ? "Put a user into a group" : "Take a user out of a group",
+                adding ? "  Makes USER a member of GROUP: it holds the group's permissions.\n"
+                         "EXAMPLE\n  kelsec-admin --db app.db member add alice ops\n"
+                       : "  Takes USER out of GROUP.\n");
     m->add_option("USER", o.Name, "User name")->required();
     m->add_option("GROUP", o.Other, "Group name")->required();
     m->callback(set([&o, adding](TAdminDatabase& db) {
       adding ? AddMember(db, o.Name, o.Other) : RemoveMember(db, o.Name, o.Other);
-      std::cout << (adding ? "Added " : "Removed ") << o.Name << (adding ? " to group " : " from group ") << o.Other << '\n';
+      std::cout << (adding ? "Added " : "Removed ") << o.Name << (adding ? " to group " : " from group ") << o.Other
+                << '\n';
     }));
   }
 
   for (bool granting : {true, false}) {
-    CLI::App* g = Command(cli, granting ? "grant" : "revoke",
-                          granting ? "Grant a permission to a user or a group" : "Revoke a permission from a user or a group",
-                          granting ? "  Grants PERMISSION (added with 'permission add') to the user or the group named.\n"
-                                     "EXAMPLE\n  kelsec-admin --db app.db grant --user admin SecurityAdmin\n"
-                                   : "  Revokes PERMISSION from the user or the group named.\n"
-                                     "EXAMPLE\n  kelsec-admin --db app.db revoke --group ops ViewReports\n");
+    CLI::App* g =
+        Command(cli, granting ? "grant" : "revoke",
+                granting ? "Grant a permission to a user or a group" : "Revoke a permission from a user or a group",
+                granting ? "  Grants PERMISSION (added with 'permission add') to the user or the group named.\n"
+                           "EXAMPLE\n  kelsec-admin --db app.db grant --user admin SecurityAdmin\n"
+                         : "  Revokes PERMISSION from the user or the group named.\n"
+                           "EXAMPLE\n  kelsec-admin --db app.db revoke --group ops ViewReports\n");
     CLI::Option* u = g->add_option("--user", o.GrantUser, "The user")->type_name("NAME");
     CLI::Option* gr = g->add_option("--group", o.GrantGroup, "The group")->type_name("NAME");
     u->excludes(gr);
@@ -182,17 +196,20 @@ void Define(CLI::App& cli, TOptions& o, TAction& action, bool& creates) {
     }));
   }
 
-  CLI::App* permission = Command(cli, "permission", "Permissions: add, remove, list",
-                                 "  Manages the permissions that can be granted.\n");
+  CLI::App* permission =
+      Command(cli, "permission", "Permissions: add, remove, list", "  Manages the permissions that can be granted.\n");
   permission->require_subcommand(1);
-  CLI::App* padd = Command(*permission, "add", "Add a permission", "  Adds the permission NAME.\nEXAMPLE\n  kelsec-admin --db app.db permission add ViewReports\n");
+  CLI::App* padd =
+      Command(*permission, "add", "Add a permission",
+              "  Adds the permission NAME.\nEXAMPLE\n  kelsec-admin --db app.db permission add ViewReports\n");
   padd->add_option("NAME", o.Name, "Permission name")->required();
   padd->callback(set([&o](TAdminDatabase& db) {
     AddPermission(db, o.Name);
     std::cout << "Added permission " << o.Name << '\n';
   }));
-  CLI::App* premove = Command(*permission, "remove", "Remove a permission",
-                              "  Removes the permission NAME and revokes it from every user and group, in one transaction.\n");
+  CLI::App* premove =
+      Command(*permission, "remove", "Remove a permission",
+              "  Removes the permission NAME and revokes it from every user and group, in one transaction.\n");
   premove->add_option("NAME", o.Name, "Permission name")->required();
   premove->callback(set([&o](TAdminDatabase& db) {
     RemovePermission(db, o.Name);
@@ -208,7 +225,8 @@ void Define(CLI::App& cli, TOptions& o, TAction& action, bool& creates) {
   exp->add_option("--output", o.File, "Write to FILE instead of standard output")->type_name("FILE");
   exp->add_flag("--with-password-hashes", o.WithHashes, "Include the users' password hashes");
   exp->callback(set([&o](TAdminDatabase& db) {
-    const std::string text = ToJson(ReadDocument(db, o.WithHashes)).dump(2) + "\n";
+    std::string text;
+    db.RunInSnapshot([&] { text = ToJson(ReadDocument(db, o.WithHashes)).dump(2) + "\n"; });
     if (o.File.empty()) {
       std::cout << text;
       return;
@@ -217,14 +235,15 @@ void Define(CLI::App& cli, TOptions& o, TAction& action, bool& creates) {
     if (!(out << text) || !out.flush()) throw Exception("Cannot write " + o.File + ".");
   }));
 
-  CLI::App* imp = Command(cli, "import", "Make the database hold what an exported document holds",
-                          "  Reads FILE (as 'export' writes it) and adds, changes and removes rows until the database holds\n"
-                          "  exactly what the document holds, in one transaction; importing it again changes nothing. A\n"
-                          "  user without a password hash in the document keeps its stored password (a new one has none\n"
-                          "  until 'user passwd'). A document with an error changes nothing, and the error names its JSON\n"
-                          "  path. A SQLite file that does not exist is created (not by --dry-run, which prints the changes\n"
-                          "  only).\n"
-                          "EXAMPLE\n  kelsec-admin --db app.db import security.json --dry-run\n");
+  CLI::App* imp =
+      Command(cli, "import", "Make the database hold what an exported document holds",
+              "  Reads FILE (as 'export' writes it) and adds, changes and removes rows until the database holds\n"
+              "  exactly what the document holds, in one transaction; importing it again changes nothing. A\n"
+              "  user without a password hash in the document keeps its stored password (a new one has none\n"
+              "  until 'user passwd'). A document with an error changes nothing, and the error names its JSON\n"
+              "  path. A SQLite file that does not exist is created (not by --dry-run, which prints the changes\n"
+              "  only).\n"
+              "EXAMPLE\n  kelsec-admin --db app.db import security.json --dry-run\n");
   imp->add_option("FILE", o.File, "The document")->required()->check(CLI::ExistingFile);
   imp->add_flag("--dry-run", o.DryRun, "Print what would be added, changed and removed, and change nothing");
   imp->callback([&o, &action, &creates] {
@@ -249,18 +268,20 @@ void Define(CLI::App& cli, TOptions& o, TAction& action, bool& creates) {
 int main(int argc, char** argv) {
   CLI::App cli{"kelsec-admin: run a Vexa security database from the shell (users, groups, grants, export and import)",
                "kelsec-admin"};
-  cli.footer("\nDESCRIPTION\n"
-             "  Every change goes through the security core, so its name rules and password policy apply. Errors\n"
-             "  go to standard error with exit status 1, and a command that fails changes nothing.\n"
-             "EXAMPLE (an administrator locked out)\n"
-             "  kelsec-admin --db app.db user enable admin\n  kelsec-admin --db app.db user passwd admin\n");
+  cli.footer(
+      "\nDESCRIPTION\n"
+      "  Every change goes through the security core, so its name rules and password policy apply. Errors\n"
+      "  go to standard error with exit status 1, and a command that fails changes nothing.\n"
+      "EXAMPLE (an administrator locked out)\n"
+      "  kelsec-admin --db app.db user enable admin\n  kelsec-admin --db app.db user passwd admin\n");
   TOptions o;
   TAction action;
   bool creates = false;
   cli.set_version_flag("--version", std::string("kelsec-admin ") + kelSecurityVersion);
-  cli.add_option("--db", o.Db,
-                 "The security database: a SQLite file, or a PostgreSQL connection string (postgresql://user@host/db or "
-                 "'host=... dbname=...'); $KELSEC_DB when not given")
+  cli.add_option(
+         "--db", o.Db,
+         "The security database: a SQLite file, or a PostgreSQL connection string (postgresql://user@host/db or "
+         "'host=... dbname=...'); $KELSEC_DB when not given")
       ->envname("KELSEC_DB")
       ->required();
   cli.require_subcommand(1);

@@ -62,7 +62,8 @@ TSecurityDocument ReadDocument(TAdminDatabase& Database, bool WithHashes) {
   TkelGroupAccessBindary& groupGrants = *groups.GroupPermissions();
   EachRow(groupGrants, [&](TDataSet& r) {
     auto it = groupMap.find(r.FieldByName(groupGrants.OwnerField())->AsString());
-    if (it != groupMap.end()) it->second.Permissions.push_back(r.FieldByName(groupGrants.PermissionField())->AsString());
+    if (it != groupMap.end())
+      it->second.Permissions.push_back(r.FieldByName(groupGrants.PermissionField())->AsString());
   });
   TkelGroupMembershipBindary& members = *groups.GroupMembershipBindary();
   EachRow(members, [&](TDataSet& r) {
@@ -88,8 +89,9 @@ TSecurityDocument ReadDocument(TAdminDatabase& Database, bool WithHashes) {
     Sort(g.Members);
     doc.Groups.push_back(std::move(g));
   }
-  std::sort(doc.Permissions.begin(), doc.Permissions.end(),
-            [](const TPermissionEntry& a, const TPermissionEntry& b) { return std::tie(a.Form, a.Name) < std::tie(b.Form, b.Name); });
+  std::sort(doc.Permissions.begin(), doc.Permissions.end(), [](const TPermissionEntry& a, const TPermissionEntry& b) {
+    return std::tie(a.Form, a.Name) < std::tie(b.Form, b.Name);
+  });
   return doc;
 }
 
@@ -115,11 +117,15 @@ nlohmann::ordered_json ToJson(const TSecurityDocument& Document) {
     users.push_back(std::move(j));
   }
   for (const TGroupEntry& g : Document.Groups)
-    groups.push_back({{"name", g.Name}, {"description", OrNull(g.Description)}, {"permissions", g.Permissions},
+    groups.push_back({{"name", g.Name},
+                      {"description", OrNull(g.Description)},
+                      {"permissions", g.Permissions},
                       {"members", g.Members}});
   for (const TPermissionEntry& p : Document.Permissions)
-    permissions.push_back({{"name", p.Name}, {"form", p.Form}, {"items", OrNull(p.Items)}, {"action", OrNull(p.Action)}});
-  return {{"schema_version", kSecurityDocumentVersion}, {"users", users}, {"groups", groups}, {"permissions", permissions}};
+    permissions.push_back(
+        {{"name", p.Name}, {"form", p.Form}, {"items", OrNull(p.Items)}, {"action", OrNull(p.Action)}});
+  return {
+      {"schema_version", kSecurityDocumentVersion}, {"users", users}, {"groups", groups}, {"permissions", permissions}};
 }
 
 namespace {
@@ -143,13 +149,15 @@ class TReader {
     if (!Value.is_string()) Fail(Path, "must be a string");
     return Value.get<std::string>();
   }
-  static std::optional<std::string> OptionalString(const nlohmann::json& Object, const std::string& Path, const char* Key) {
+  static std::optional<std::string> OptionalString(const nlohmann::json& Object, const std::string& Path,
+                                                   const char* Key) {
     auto it = Object.find(Key);
     if (it == Object.end() || it->is_null()) return std::nullopt;
     return String(*it, Path + "." + Key);
   }
   // A date ("YYYY-MM-DD") or time of day ("HH:MM:SS") as export writes it, or nothing.
-  static std::optional<std::string> Moment(const nlohmann::json& Object, const std::string& Path, const char* Key, bool IsDate) {
+  static std::optional<std::string> Moment(const nlohmann::json& Object, const std::string& Path, const char* Key,
+                                           bool IsDate) {
     std::optional<std::string> text = OptionalString(Object, Path, Key);
     if (!text) return text;
     const std::optional<TDateTime> value = ParseISODateTime(*text);
@@ -193,7 +201,8 @@ TSecurityDocument FromJson(const nlohmann::json& Json) {
   R::Object(Json, "$");
   const nlohmann::json& version = R::Member(Json, "$", "schema_version");
   if (!version.is_number_integer() || version.get<std::int64_t>() != kSecurityDocumentVersion)
-    R::Fail("$.schema_version", "must be " + std::to_string(kSecurityDocumentVersion) + ", the version this program reads");
+    R::Fail("$.schema_version",
+            "must be " + std::to_string(kSecurityDocumentVersion) + ", the version this program reads");
   TSecurityDocument doc;
   std::set<std::string> userNames;
   const nlohmann::json& users = R::Array(Json, "$", "users");
@@ -212,7 +221,8 @@ TSecurityDocument FromJson(const nlohmann::json& Json) {
     if (u.PasswordHash && !u.PasswordHash->starts_with("$argon2id$"))
       R::Fail(at + ".password_hash", "is not a password hash that kelsec-admin exported");
     if (auto it = j.find("access_count"); it != j.end() && !it->is_null()) {
-      if (!it->is_number_integer() || it->get<std::int64_t>() < 0) R::Fail(at + ".access_count", "must be a whole number, 0 or more");
+      if (!it->is_number_integer() || it->get<std::int64_t>() < 0)
+        R::Fail(at + ".access_count", "must be a whole number, 0 or more");
       u.AccessCount = it->get<std::int64_t>();
     }
     u.CreatedDate = R::Moment(j, at, "created_date", true);
@@ -261,7 +271,8 @@ TSecurityDocument FromJson(const nlohmann::json& Json) {
   auto byName = [](const auto& a, const auto& b) { return a.Name < b.Name; };
   std::sort(doc.Users.begin(), doc.Users.end(), byName);
   std::sort(doc.Groups.begin(), doc.Groups.end(), byName);
-  std::sort(doc.Permissions.begin(), doc.Permissions.end(),
-            [](const TPermissionEntry& a, const TPermissionEntry& b) { return std::tie(a.Form, a.Name) < std::tie(b.Form, b.Name); });
+  std::sort(doc.Permissions.begin(), doc.Permissions.end(), [](const TPermissionEntry& a, const TPermissionEntry& b) {
+    return std::tie(a.Form, a.Name) < std::tie(b.Form, b.Name);
+  });
   return doc;
 }

@@ -51,8 +51,12 @@ class AdminTool : public testing::TestWithParam<TBackend> {
     EXPECT_EQ(Run("import " + Path("empty.json"), db).Status, 0);
     return db;
   }
-  std::string Path(const std::string& Name) const { return (std::filesystem::path(FFolder.Path()).parent_path() / Name).string(); }
-  void Write(const std::string& Name, const std::string& Text) const { std::ofstream(Path(Name), std::ios::binary) << Text; }
+  std::string Path(const std::string& Name) const {
+    return (std::filesystem::path(FFolder.Path()).parent_path() / Name).string();
+  }
+  void Write(const std::string& Name, const std::string& Text) const {
+    std::ofstream(Path(Name), std::ios::binary) << Text;
+  }
   std::string Read(const std::string& Name) const {
     std::ifstream in(Path(Name), std::ios::binary);
     std::stringstream s;
@@ -198,7 +202,8 @@ TEST_P(AdminTool, ExportThenImportIntoAnEmptyDatabaseGivesTheSameDocumentByteFor
   Ok("export --with-password-hashes --output " + Quote(Path("first.json")));
   // A form policy row travels too.
   nlohmann::ordered_json doc = nlohmann::ordered_json::parse(Read("first.json"));
-  doc["permissions"].push_back({{"name", "EditCustomers"}, {"form", "MainForm"}, {"items", "edName,btSave"}, {"action", 0}});
+  doc["permissions"].push_back(
+      {{"name", "EditCustomers"}, {"form", "MainForm"}, {"items", "edName,btSave"}, {"action", 0}});
   Write("first.json", doc.dump(2) + "\n");
   Ok("import " + Quote(Path("first.json")));
   Ok("export --with-password-hashes --output " + Quote(Path("first.json")));
@@ -224,9 +229,9 @@ TEST_P(AdminTool, ADryRunPrintsTheChangesAndAnImportMakesExactlyThem) {
   Ok("member add bob ops");
   Ok("export --output " + Quote(Path("doc.json")));
   nlohmann::ordered_json doc = nlohmann::ordered_json::parse(Read("doc.json"));
-  doc["users"].erase(1);                                     // bob goes, with his membership
+  doc["users"].erase(1);  // bob goes, with his membership
   doc["groups"][0]["members"] = nlohmann::json::array();
-  doc["users"][0]["enabled"] = false;                        // alice changes
+  doc["users"][0]["enabled"] = false;  // alice changes
   doc["groups"].push_back({{"name", "qa"}, {"description", nullptr}, {"permissions", {"New"}}, {"members", {"alice"}}});
   doc["permissions"][0]["name"] = "New";
   Write("doc.json", doc.dump(2));
@@ -266,7 +271,8 @@ TEST_P(AdminTool, AnImportWithAnErrorChangesNothingAndNamesTheFirstErrorByItsPat
     return nlohmann::json{{"name", name}, {"permissions", nlohmann::json::array()}, {"members", members}};
   };
   auto document = [](nlohmann::json users, nlohmann::json groups) {
-    return nlohmann::json{{"schema_version", 1}, {"users", users}, {"groups", groups}, {"permissions", nlohmann::json::array()}};
+    return nlohmann::json{
+        {"schema_version", 1}, {"users", users}, {"groups", groups}, {"permissions", nlohmann::json::array()}};
   };
   nlohmann::json badDate = document({user("carol")}, nlohmann::json::array());
   badDate["users"][0]["created_date"] = "yesterday";
@@ -278,7 +284,8 @@ TEST_P(AdminTool, AnImportWithAnErrorChangesNothingAndNamesTheFirstErrorByItsPat
        "$.groups[0].members[1]: the document has no user \"ghost\""},
       {document({user("carol"), user("dave"), user("carol")}, nlohmann::json::array()),
        "$.users[2].name: a second user named \"carol\""},
-      {document({user("carol")}, {group("ops", {"carol", "carol"})}), "$.groups[0].members[1]: \"carol\" is listed twice"},
+      {document({user("carol")}, {group("ops", {"carol", "carol"})}),
+       "$.groups[0].members[1]: \"carol\" is listed twice"},
       {document({user("carol\tx")}, nlohmann::json::array()), "$.users[0].name: "},
       {nlohmann::json{{"schema_version", 2}}, "$.schema_version: must be 1"},
       {document({nlohmann::json{{"name", 5}}}, nlohmann::json::array()), "$.users[0].name: must be a string"},
@@ -322,7 +329,7 @@ TEST_P(AdminTool, AnImportThatTheDatabaseRefusesHalfwayLeavesNoneOfItsChanges) {
   const nlohmann::json before = Export();
   nlohmann::ordered_json doc = nlohmann::ordered_json::parse(Ok("export").Out);
   doc["users"][0]["enabled"] = false;  // alice changes
-  doc["users"].erase(1);              // bob goes
+  doc["users"].erase(1);               // bob goes
   doc["groups"][0]["members"] = nlohmann::json::array();
   doc["groups"].push_back({{"name", "qa"}, {"permissions", {"P"}}, {"members", nlohmann::json::array()}});
   doc["permissions"].push_back({{"name", "Q"}});
@@ -336,10 +343,28 @@ TEST_P(AdminTool, AnImportThatTheDatabaseRefusesHalfwayLeavesNoneOfItsChanges) {
 }
 
 TEST_P(AdminTool, EveryCommandHasAManualPageStyleHelp) {
-  for (const char* command : {"", "user", "user add", "user edit", "user remove", "user enable", "user disable",
-                              "user passwd", "user list", "group", "group add", "group remove", "group list", "member add",
-                              "member remove", "grant", "revoke", "permission add", "permission remove",
-                              "permission list", "export", "import"}) {
+  for (const char* command : {"",
+                              "user",
+                              "user add",
+                              "user edit",
+                              "user remove",
+                              "user enable",
+                              "user disable",
+                              "user passwd",
+                              "user list",
+                              "group",
+                              "group add",
+                              "group remove",
+                              "group list",
+                              "member add",
+                              "member remove",
+                              "grant",
+                              "revoke",
+                              "permission add",
+                              "permission remove",
+                              "permission list",
+                              "export",
+                              "import"}) {
     TRun run = Run(std::string(command) + " --help");
     EXPECT_EQ(run.Status, 0) << command;
     EXPECT_NE(run.Out.find("DESCRIPTION\n"), std::string::npos) << command;
