@@ -21,9 +21,10 @@ struct TStep {
 };
 
 // The steps in the order that keeps the foreign keys: removals (a pair whose user or group goes
-// has no step of its own), then the rows added or changed, then the pairs added.
+// has no step of its own), then the rows added or changed, the password hashes of the users among
+// them, then the pairs added.
 struct TPlan {
-  std::vector<TStep> Removals, Rows, Additions;
+  std::vector<TStep> Removals, Rows, Hashes, Additions;
   TImportCounts Counts;
 };
 
@@ -119,9 +120,11 @@ TPlan MakePlan(TAdminDatabase& Database, const TSecurityDocument& Stored, const 
   const auto storedPermissions = ByKey(Stored.Permissions, &PermissionKey);
   const auto wantedPermissions = ByKey(Wanted.Permissions, &PermissionKey);
 
-  // Users are written through a data set that the password step does not watch: a hash from the
-  // document is stored as it stands (the names were checked with the document).
-  TDataSet& users = Database.StoredUsers();
+  // Users are written through their binding, so the name step and the password step see every
+  // row. A hash from the document is stored afterwards through a data set that the password step
+  // does not watch (it would take the hash for a typed password), once the rows are in.
+  TDataSet& users = userBinding.OpenDataSet();
+  TDataSet& hashes = Database.StoredUsers();
   const std::string userKey = userBinding.UserNameField();
   for (const auto& entry : storedUsers)
     if (const std::string name = entry.first; !wantedUsers.contains(name)) {
@@ -145,7 +148,6 @@ TPlan MakePlan(TAdminDatabase& Database, const TSecurityDocument& Stored, const 
                              TkelUserBindary& b = userBinding;
                              users.FieldByName(userKey)->SetAsString(u->Name);
                              SetText(users, b.FullNameField(), u->FullName);
-                             if (u->PasswordHash) SetText(users, b.PasswordField(), u->PasswordHash);
                              if (TField* f = users.FindField(b.EnabledField())) f->SetAsBoolean(u->Enabled);
                              if (TField* f = users.FindField(b.AccessCountField())) f->SetAsInteger(u->AccessCount);
                              SetText(users, b.CreatedDateField(), u->CreatedDate);
@@ -154,6 +156,17 @@ TPlan MakePlan(TAdminDatabase& Database, const TSecurityDocument& Stored, const 
                              SetText(users, b.LastAccessTimeField(), u->LastAccessTime);
                            });
                          }});
+    if (!u->PasswordHash || (!adding && it->second->PasswordHash == u->PasswordHash)) continue;
+    // Opened again, the data set reads the rows written so far in this transaction.
+    if (plan.Hashes.empty()) plan.Hashes.push_back({"", [&hashes] {
+                                                      hashes.Close();
+                                                      hashes.Open();
+                                                    }});
+    const std::string passwordField = userBinding.PasswordField();
+    plan.Hashes.push_back({"", [&hashes, userKey, passwordField, u] {
+                             PositionOn(hashes, userKey, {Variant(u->Name)});
+                             Store(hashes, false, [&] { hashes.FieldByName(passwordField)->SetAsString(*u->PasswordHash); });
+                           }});
   }
 
   TDataSet& groups = groupBinding.OpenDataSet();
@@ -251,9 +264,9 @@ TImportCounts ImportDocument(TAdminDatabase& Database, const TSecurityDocument& 
     const TSecurityDocument stored = ReadDocument(Database, true);
     TPlan plan = MakePlan(Database, stored, Document);
     counts = plan.Counts;
-    for (auto* steps : {&plan.Removals, &plan.Rows, &plan.Additions})
+    for (auto* steps : {&plan.Removals, &plan.Rows, &plan.Hashes, &plan.Additions})
       for (const TStep& step : *steps) {
-        Out << step.Line << '\n';
+        if (!step.Line.empty()) Out << step.Line << '\n';
         if (!DryRun && step.Run) step.Run();
       }
   };
