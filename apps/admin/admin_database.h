@@ -23,8 +23,8 @@ class TAdminDatabase {
   TAdminDatabase& operator=(const TAdminDatabase&) = delete;
 
   TkelSecurityManager& Manager() const { return *FManager; }
-  // A second data set on the users table that the password step does not watch, for storing
-  // password hashes as they stand (an import): the step would take a hash for a typed password.
+  // A second data set on the users table that the password step does not watch, for storing an
+  // exported password hash as it stands (an import): the step would take it for a typed password.
   TDataSet& StoredUsers();
   // Runs Body in one transaction on the database: every write of the bound data sets inside it
   // (each a savepoint then) commits together when Body returns, and none when it raises.
