@@ -55,7 +55,7 @@ CLI::Option* PasswordFileOption(CLI::App& App, TOptions& o) {
       .add_option("--password-file", o.PasswordFile,
                   "Read the password from the first line of FILE instead of a prompt (keep the file private)")
       ->check(CLI::ExistingFile)
-      ->type_name("FILE");
+      ->option_text("FILE");
 }
 
 void Define(CLI::App& cli, TOptions& o, TAction& action, bool& creates) {
@@ -244,7 +244,7 @@ void Define(CLI::App& cli, TOptions& o, TAction& action, bool& creates) {
               "  path. A SQLite file that does not exist is created (not by --dry-run, which prints the changes\n"
               "  only).\n"
               "EXAMPLE\n  kelsec-admin --db app.db import security.json --dry-run\n");
-  imp->add_option("FILE", o.File, "The document")->required()->check(CLI::ExistingFile);
+  imp->add_option("FILE", o.File, "The document")->required()->check(CLI::ExistingFile)->option_text("FILE REQUIRED");
   imp->add_flag("--dry-run", o.DryRun, "Print what would be added, changed and removed, and change nothing");
   imp->callback([&o, &action, &creates] {
     creates = !o.DryRun;  // a dry run creates no file either
