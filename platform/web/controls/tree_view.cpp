@@ -230,6 +230,11 @@ const TIWTreeViewItem* TIWTreeView::TabStop() const {
   return window.Rows.empty() ? nullptr : FItems.Item(window.Rows.front().Item);
 }
 
+void TIWTreeView::AddItemFont(const TFont& Font) {
+  FItemFonts.push_back(Font);
+  ChangedAll();
+}
+
 void TIWTreeView::SetFocused(TIWTreeViewItem* Item) {
   if (Item == FFocused) return;
   FFocused = Item;
@@ -557,7 +562,11 @@ void TIWTreeView::RenderItems(THtmlWriter& W, TPartedHtml* Parts) const {
     Parts->Keys.reserve(Parts->Keys.size() + window.Rows.size());
   }
   TItemWriter out(W, TabStop());
-  W.Raw(FIndentChildren ? "<ul class=\"kel-tree\" role=\"none\"" : "<ul class=\"kel-tree kel-flat\" role=\"none\"")
+  // The classes of the fonts the items may take are in every rendering, so that an item taking
+  // one adds no rule to the page's style sheet.
+  for (const TFont& font : FItemFonts)
+    if (std::string css = font.Css(); !css.empty()) W.StyleClass(css);
+  W.Raw("<ul class=\"kel-tree\" role=\"none\"")
       .Attr("data-kel-rows", window.Total)
       .Attr("data-kel-first", window.Start)
       .Raw(">");

@@ -156,6 +156,8 @@ class TIWTreeView : public TIWControl {
   bool IndentChildren() const { return FIndentChildren; }
   void SetIndentChildren(bool Value);
   TIWTreeItemClickEvent OnTreeItemClick;
+  // A font that items will take (a highlight's): its style class is in the page from the start.
+  void AddItemFont(const TFont& Font);
   bool TracksChanges() const override { return true; }
 
   // The items whose element changed, by flat index: the selection and the tab stop moved, a
@@ -238,6 +240,7 @@ class TIWTreeView : public TIWControl {
   TIWTreeViewItem* FSelected = nullptr;
   std::string FSelectedItemName;
   TIWTreeViewItem* FFocused = nullptr;
+  std::vector<TFont> FItemFonts;
   std::string FFilter;
   int FWindowStart = 0;
   mutable TWindow FWindow;
