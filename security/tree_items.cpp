@@ -64,6 +64,7 @@ TIWEdit* AddTreeFilter(TIWTreeView& Tree, const std::string& Label, int Left, in
   edit->SetWidth(Width);
   edit->SetHeight(20);
   edit->SetHint(Label);
+  edit->Placeholder = Label;
   edit->OnAsyncKeyUp = [edit, &Tree](TObject*, TStringList*) { Tree.SetFilter(edit->Text); };
   return edit;
 }
