@@ -145,6 +145,10 @@ TEST(TreeRows, AWindowOfTheShownRowsWithTheirPlacesAndGapsForTheRest) {
   EXPECT_EQ(shown.Rows[2], "Child 0.1 2 2/2");
   EXPECT_EQ(shown.Rows[9], "Leaf 0 1 4/403");
   EXPECT_EQ(shown.Gaps, std::vector<int>{(409 - rows) * h}) << "only a gap after the window";
+  t.Tree.SetWindowStart(5);
+  shown = Shown(t.Tree);
+  EXPECT_EQ(shown.Rows[0], "Child 1.1 2 2/2");
+  EXPECT_EQ(shown.Gaps, (std::vector<int>{5 * h, (409 - 5 - rows) * h}));
 
   t.Tree.Items()[3]->SetExpanded(false);  // Parent 1
   t.Tree.SetWindowStart(100000);          // past the end: the window ends at the last row
