@@ -63,7 +63,6 @@ TIWEdit* AddTreeFilter(TIWTreeView& Tree, const std::string& Label, int Left, in
   edit->SetTop(Top);
   edit->SetWidth(Width);
   edit->SetHeight(20);
-  edit->SetHint(Label);
   edit->Placeholder = Label;
   edit->OnAsyncKeyUp = [edit, &Tree](TObject*, TStringList*) { Tree.SetFilter(edit->Text); };
   return edit;

@@ -148,7 +148,11 @@
     }).catch(function (e) { showError(e.message); setBusy(false); });
   }
 
+  // Answers are applied in the order the events were sent: one that comes after a later one's
+  // (a filter's key typed before the last) is dropped.
+  let asyncSent = 0, asyncShown = 0;
   function sendAsync(control, event, arg) {
+    const sent = ++asyncSent;
     fetch("/async", {
       method: "POST",
       credentials: "same-origin",
@@ -158,6 +162,8 @@
       if (!response.ok) throw new Error("The server answered " + response.status + ".");
       return response.json();
     }).then(function (reply) {
+      if (sent < asyncShown) return;
+      asyncShown = sent;
       patch(reply);
       showError(reply.error);
     }).catch(function (e) { showError(e.message); });
@@ -369,13 +375,28 @@
     if (edit) sendAsync(edit.id, "keyup", "");
   });
 
+  // A tree scrolled where it was before a reload; any other shows its tab stop, within the
+  // window the server kept.
+  function showWindows(scrolls) {
+    restoreScrolls(scrolls);
+    document.querySelectorAll("[data-kel-tree]").forEach(function (tree) {
+      const w = windowOf(tree);
+      if (scrolls[tree.id] || w.first === 0 || !tree.offsetParent) return;
+      const list = rows(tree);
+      const stop = Math.max(0, list.findIndex((i) => i.tabIndex === 0));
+      const top = Math.round((w.first + stop) * rowHeight - tree.clientHeight / 2);
+      tree.scrollTop = Math.max(w.first * rowHeight, Math.min(top, (w.first + w.count) * rowHeight - tree.clientHeight));
+    });
+  }
+
   // On arrival the focus goes to the page's first input; after a reload of the same page it goes
   // back to the control that was clicked, and the trees scroll to where they were.
   function arrive() {
     const view = JSON.parse(sessionStorage.getItem("kel-view") || "null");
     sessionStorage.removeItem("kel-view");
-    if (view && view.page === form.elements._page.value) {
-      restoreScrolls(view.scrolls || {});
+    const same = view && view.page === form.elements._page.value;
+    showWindows(same ? view.scrolls || {} : {});
+    if (same) {
       const el = findKey(view.focus);
       if (el && !el.disabled) return el.focus({ preventScroll: true });
     }
