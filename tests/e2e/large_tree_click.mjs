@@ -128,7 +128,10 @@ try {
   const partial = await measure(browser, demo.url, true);
   console.log(`scale ${SCALE}: users ${USERS}, groups ${GROUPS}, permissions ${PERMISSIONS}, user permissions ${USERS * PER_USER}, memberships ${USERS * GROUPS_PER_USER}`);
   console.log(`page: ${partial.plain.bytes} bytes plain, ${partial.gzipped.bytes} bytes ${partial.gzipped.encoding}, ${partial.elements} elements`);
-  console.log(`first load (click to load event): ${partial.load.total.toFixed(0)} ms (response complete ${partial.load.response.toFixed(0)} ms)`);
+  // The first opening reads the tables (cold); the second, another session's, fills from the
+  // shared snapshots.
+  for (const [name, run] of [["cold", full], ["warm", partial]])
+    console.log(`first load, ${name} (click to load event): ${run.load.total.toFixed(0)} ms (response complete ${run.load.response.toFixed(0)} ms)`);
   console.log(`tree click to highlight, median of ${ROUNDS}: partial ${median(partial.times).toFixed(1)} ms, max ${Math.max(...partial.times).toFixed(1)} ms; full load ${median(full.times).toFixed(1)} ms`);
   console.log(`  partial: ${partial.times.map((t) => t.toFixed(0)).join(" ")} ms (first clicks after the load first)`);
   console.log(`  full:    ${full.times.map((t) => t.toFixed(0)).join(" ")} ms`);
