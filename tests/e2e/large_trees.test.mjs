@@ -83,6 +83,7 @@ test("type-ahead moves to the next item starting with the typed text, also past 
 
 test("a filter field shows the matching items with their parents, answering each key", async () => {
   await page.click("#IWTabControl1Page0_tab");
+  assert.notEqual(await textInView("tvUsers"), "", "a tree shown again shows rows of its window, not a gap");
   await page.fill("#tvUsersFilter", "");
   await page.type("#tvUsersFilter", "user0500", { delay: 20 });
   await page.waitForFunction(() => document.querySelector("#tvUsers > ul").dataset.kelRows === "6");

@@ -190,6 +190,7 @@
     control.querySelectorAll(":scope > .kel-page").forEach(function (p) {
       p.hidden = p.dataset.kelPage !== page;
     });
+    showWindows();
   }
 
   function tabKey(tab, key) {
@@ -375,17 +376,17 @@
     if (edit) sendAsync(edit.id, "keyup", "");
   });
 
-  // A tree scrolled where it was before a reload; any other shows its tab stop, within the
-  // window the server kept.
-  function showWindows(scrolls) {
-    restoreScrolls(scrolls);
+  // A tree whose view is outside the window of rows the page holds (scrolled to the top after a
+  // load, or while its tab page was hidden) is scrolled to its tab stop, within the window.
+  function showWindows() {
     document.querySelectorAll("[data-kel-tree]").forEach(function (tree) {
       const w = windowOf(tree);
-      if (scrolls[tree.id] || w.first === 0 || !tree.offsetParent) return;
-      const list = rows(tree);
-      const stop = Math.max(0, list.findIndex((i) => i.tabIndex === 0));
-      const top = Math.round((w.first + stop) * rowHeight - tree.clientHeight / 2);
-      tree.scrollTop = Math.max(w.first * rowHeight, Math.min(top, (w.first + w.count) * rowHeight - tree.clientHeight));
+      if (!tree.offsetParent || w.count === 0) return;
+      const top = tree.scrollTop / rowHeight, bottom = (tree.scrollTop + tree.clientHeight) / rowHeight;
+      if (bottom > w.first && top < w.first + w.count) return;
+      const stop = Math.max(0, rows(tree).findIndex((i) => i.tabIndex === 0));
+      const at = Math.round((w.first + stop) * rowHeight - tree.clientHeight / 2);
+      tree.scrollTop = Math.max(w.first * rowHeight, Math.min(at, (w.first + w.count) * rowHeight - tree.clientHeight));
     });
   }
 
@@ -395,7 +396,8 @@
     const view = JSON.parse(sessionStorage.getItem("kel-view") || "null");
     sessionStorage.removeItem("kel-view");
     const same = view && view.page === form.elements._page.value;
-    showWindows(same ? view.scrolls || {} : {});
+    if (same) restoreScrolls(view.scrolls || {});
+    showWindows();
     if (same) {
       const el = findKey(view.focus);
       if (el && !el.disabled) return el.focus({ preventScroll: true });
