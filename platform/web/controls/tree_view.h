@@ -160,9 +160,10 @@ class TIWTreeView : public TIWControl {
   void AddItemFont(const TFont& Font);
   bool TracksChanges() const override { return true; }
 
-  // The items whose element changed, by flat index: the selection and the tab stop moved, a
-  // caption, font, image or name changed. Everything when items were added, deleted or cleared,
-  // an item opened or closed, or more changed than is worth listing. The tree keeps the changes
+  // The items in the window whose element changed, by flat index: the selection and the tab stop
+  // moved, a caption, font, image or name changed. Everything when items were added, deleted or
+  // cleared, an item opened or closed, the window, the filter or the type-ahead's tab stop moved,
+  // or more changed than is worth listing. The tree keeps the changes
   // for the last caller only: one that holds an older stamp is answered everything.
   std::optional<TContentChanges> TakeContentChanges(std::uint64_t& Seen) const override;
   // The element of item Key (its flat index).
