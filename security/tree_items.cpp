@@ -2,6 +2,7 @@
 
 #include "core_interface/access_bindary.h"
 #include "rtl/graphics.h"
+#include "web/controls/edit.h"
 #include "web/engine/html.h"
 
 namespace {
@@ -44,6 +45,31 @@ void HighlightItem(TIWTreeViewItem& Item, const std::string& CaptionHtml) {
 void RestoreItem(TIWTreeViewItem& Item) {
   Item.Font().SetColor(kLeftColor);
   Item.SetCaption(HtmlEscape(ItemPlainText(Item)));
+}
+
+void PrepareHighlight(TIWTreeView& Tree) {
+  for (TColor color : {kSelectedColor, kLeftColor}) {
+    TFont font;
+    font.SetColor(color);
+    Tree.AddItemFont(font);
+  }
+}
+
+TIWEdit* AddTreeFilter(TIWTreeView& Tree, const std::string& Label, int Left, int Top, int Width) {
+  auto* edit = new TIWEdit(Tree.Owner());
+  edit->SetName(Tree.Name() + "Filter");
+  edit->SetParent(Tree.Parent());
+  edit->SetLeft(Left);
+  edit->SetTop(Top);
+  edit->SetWidth(Width);
+  edit->SetHeight(20);
+  edit->Placeholder = Label;
+  edit->OnAsyncKeyUp = [edit, &Tree](TObject*, TStringList*) { Tree.SetFilter(edit->Text); };
+  return edit;
+}
+
+TIWEdit* AddTreeFilter(TIWTreeView& Tree, const std::string& Label) {
+  return AddTreeFilter(Tree, Label, Tree.Left(), Tree.Top() + Tree.Height() + 2, Tree.Width());
 }
 
 void SelectTreeItem(TIWTreeView& Tree, int& SelectionIndex, TIWTreeViewItem& Item) {

@@ -196,6 +196,14 @@ void TIWSecDlgForm::IWAppFormCreate(TObject*) {
   FTreesFilled = false;
   FSelection.fill(-1);
   for (const auto& [resource, url] : kImages) TIWServer::AddInternalFile(resource, url);
+  // Under each tree, in the room the tab page leaves below it, a field that filters it.
+  const std::pair<TIWTreeView*, const char*> filters[] = {
+      {tvUsers, "Filter users"},   {tvPermissions, "Filter permissions"}, {tvGroups, "Filter groups"},
+      {tvPermGroups, "Filter permissions"}, {tvGroupMembers, "Filter groups"}, {tvUserMembers, "Filter users"}};
+  for (const auto& [tree, label] : filters) {
+    PrepareHighlight(*tree);
+    AddTreeFilter(*tree, label);
+  }
 }
 
 void TIWSecDlgForm::IWAppFormRender(TObject*) {

@@ -20,12 +20,12 @@ async function openDesigner() {
 
 // The top-level entries of a tree, in order.
 const topLevel = (page, tree) =>
-  page.$$eval(`#${tree} > ul > li > span.kel-item`, (items) => items.map((item) => item.textContent));
+  page.$$eval(`#${tree} > ul > li > span.kel-item[aria-level="1"]`, (items) => items.map((item) => item.textContent));
 
 // The image shown beside the top-level entry with that text (the path of its icon's image).
 const entryImage = (page, tree, text) =>
-  page.$$eval(`#${tree} > ul > li`, (items, wanted) => {
-    const item = items.map((li) => li.querySelector(":scope > span.kel-item")).find((i) => i.textContent === wanted);
+  page.$$eval(`#${tree} > ul > li > span.kel-item[aria-level="1"]`, (items, wanted) => {
+    const item = items.find((i) => i.textContent === wanted);
     const icon = item && getComputedStyle(item, "::before");
     if (!icon || icon.display === "none") return "";
     const url = /^url\("(.*)"\)$/.exec(icon.backgroundImage);

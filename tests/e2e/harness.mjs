@@ -53,6 +53,7 @@ async function startServer(program, args, dir, env = {}, executable = path.join(
   });
   return {
     url,
+    pid: proc.pid,
     log: () => log,
     output: () => out,
     async stop() {

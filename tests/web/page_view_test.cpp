@@ -3,7 +3,8 @@
 // data-index) equals a fresh rendering of every control, and the browser has every style class the
 // fresh rendering uses. The page has a tree with nested items, labels, an edit and buttons that
 // its render rule enables and disables; the events move the selection, rename, open and close,
-// recolour, add and delete items, and change what stands around the controls.
+// recolour, add and delete items, and change what stands around the controls; in a tree longer
+// than its window they open and close items, scroll, filter and move by type-ahead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,6 +98,7 @@ struct TFixturePage {
         {"btTabColor", [this] { Tabs->SetActiveTabColor(ColorFromRGB(0xE0, 0xE0, 0xFF)); }},
         {"btTabFont", [this] { Tabs->ActiveTabFont()->SetColor(clRed); }},
         {"btFirstTab", [this] { Tabs->SetActivePage(0); }},
+        {"btFilter", [this] { Tree->SetFilter(edName->Text); }},
     };
     int top = 340;
     for (const auto& [name, action] : buttons) {
@@ -191,6 +193,10 @@ class PageViewTest : public ::testing::Test {
 
   // A click sent in the background with the edit's typed text; answers whether it was patched.
   bool Click(const std::string& Control, const std::string& Arg = "", const std::string& Tab = "0") {
+    return Send(Control, "click", Arg, Tab);
+  }
+
+  bool Send(const std::string& Control, const std::string& Event, const std::string& Arg, const std::string& Tab = "0") {
     // What the user typed shows in the browser as the server would render it.
     Fixture.edName->Text = Typed;
     Fixture.Tabs->ApplyValue(Tab);  // a tab switched in the browser
@@ -198,7 +204,7 @@ class PageViewTest : public ::testing::Test {
     auto typed = Fresh(Fixture.Page, &ignored);
     Browser["edName"] = typed["edName"];
     Browser["frame:tcMain"] = typed["frame:tcMain"];
-    TPageEvent event{.PageId = Fixture.Page.PageId(), .Control = Control, .Event = "click", .Arg = Arg,
+    TPageEvent event{.PageId = Fixture.Page.PageId(), .Control = Control, .Event = Event, .Arg = Arg,
                      .Values = {{"edName", Typed}, {"tcMain", Tab}}};
     const json reply = json::parse(RunPartialEvent(Session.App(), event));
     if (reply.contains("reload")) {
@@ -283,5 +289,33 @@ TEST_F(PageViewTest, ManyChangesAndLooksAfterAReloadMissNothing) {
   ExpectCurrent("a click after a reload");
   ASSERT_TRUE(Click("tvTree", "201"));
   ExpectCurrent("the next click");
+}
+// In a tree longer than its window the browser holds a window of rows; opening and closing
+// items, scrolling, type-ahead beyond the window and filtering bring it the rows now shown, and
+// clicks on items in and out of the window patch only what it holds.
+TEST_F(PageViewTest, APatchedLongTreeEqualsAFreshRenderingWhileExpandingScrollingAndFiltering) {
+  ASSERT_TRUE(Click("btAddMany"));  // 308 items: two parents with three children each, 300 more
+  ExpectCurrent("items added");
+  const struct {
+    const char* Control;
+    const char* Event;
+    const char* Arg;
+    const char* Typed;
+  } steps[] = {
+      {"tvTree", "click", "1", ""},        {"tvTree", "collapse", "0", ""},      {"tvTree", "scroll", "150", ""},
+      {"tvTree", "click", "250", ""},      {"tvTree", "click", "1", ""},         {"tvTree", "expand", "0", ""},
+      {"tvTree", "expand", "3", ""},       {"tvTree", "find", "0,0,extra 29", ""}, {"tvTree", "click", "37", ""},
+      {"btFilter", "click", "", "extra 1"}, {"tvTree", "click", "130", ""},      {"tvTree", "scroll", "50", ""},
+      {"tvTree", "find", "8,0,EXTRA 199", ""}, {"btFilter", "click", "", "child 1"}, {"tvTree", "collapse", "4", ""},
+      {"tvTree", "click", "4", ""},        {"btFilter", "click", "", "parent"},  {"tvTree", "expand", "4", ""},
+      {"btFilter", "click", "", ""},       {"tvTree", "scroll", "100000", ""},   {"btAddMany", "click", "", ""},
+      {"tvTree", "click", "600", ""},      {"btDelete", "click", "", ""},        {"tvTree", "scroll", "0", ""},
+  };
+  for (const auto& step : steps) {
+    const std::string after = std::string(step.Control) + " " + step.Event + " " + step.Arg + " " + step.Typed;
+    Typed = step.Typed;
+    EXPECT_TRUE(Send(step.Control, step.Event, step.Arg)) << after;
+    ExpectCurrent(after);
+  }
 }
 }  // namespace

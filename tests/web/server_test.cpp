@@ -162,8 +162,8 @@ TEST_F(ServerTest, TreeItemClickHighlightsThroughARoundTrip) {
   c.Get("/");
   c.Event("tvItems", "click", "2");
   TTestReply page = c.Get("/");
-  EXPECT_NE(page.Body.find("data-index=\"2\" id=\"tvItems2\" aria-level=\"1\" aria-selected=\"true\" tabindex=\"0\">"
-                           "<span style=\"background-color:blue\">Item 2</span>"),
+  EXPECT_NE(page.Body.find("data-index=\"2\" id=\"tvItems2\" aria-level=\"1\" aria-setsize=\"3\" aria-posinset=\"3\" "
+                           "aria-selected=\"true\" tabindex=\"0\"><span style=\"background-color:blue\">Item 2</span>"),
             std::string::npos);
 }
 

@@ -57,6 +57,8 @@ void TIWEdit::RenderAttributes(THtmlWriter& W) const {
   if (ReadOnly) W.Raw(" readonly");
   if (OnAsyncKeyUp) W.Attr("data-kel-keyup", "");
   if (!Enabled()) W.Raw(" disabled");
-  // The caption next to the input names it; else its hint (the title) does.
-  RenderCaptionReference(W, *this);
+  // The placeholder names the input where it has one; else the caption next to it, else its hint
+  // (the title).
+  if (!Placeholder.empty()) W.Attr("placeholder", Placeholder).Attr("aria-label", Placeholder);
+  else RenderCaptionReference(W, *this);
 }

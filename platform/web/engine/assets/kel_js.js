@@ -3,8 +3,10 @@
 // positions and focus; when the answer asks for it (another page, nothing to patch) the page is
 // loaded again. Without fetch, or with localStorage "kel-partial" set to "off", a click is a
 // plain POST answered 303, and the page reloads. Asynchronous events run with fetch too. Tab
-// pages switch, and tree items open and close, in the browser; both follow the keyboard patterns
-// of the accessibility guidelines (arrow keys, Home, End, Enter and Space).
+// pages switch in the browser. A tree holds a window of its rows: opening or closing an item,
+// scrolling past the window and type-ahead beyond it ask the server for the rows now shown. Both
+// follow the keyboard patterns of the accessibility guidelines (arrow keys, Home, End, Enter,
+// Space, and printable keys in a tree).
 // document.documentElement.dataset.kelState is "busy" while a request of the page runs, else
 // "idle".
 "use strict";
@@ -114,7 +116,8 @@
     return true;
   }
 
-  function post(control, event, arg) {
+  // Then runs once the answer is patched in (not when the page reloads).
+  function post(control, event, arg, then) {
     if (busy) return;
     setBusy(true, !partial);
     if (!partial) {
@@ -140,10 +143,16 @@
       if (el && el !== document.activeElement) el.focus({ preventScroll: true });
       showError(reply.error);
       setBusy(false);
+      if (then) then();
+      fillWindows();
     }).catch(function (e) { showError(e.message); setBusy(false); });
   }
 
+  // Answers are applied in the order the events were sent: one that comes after a later one's
+  // (a filter's key typed before the last) is dropped.
+  let asyncSent = 0, asyncShown = 0;
   function sendAsync(control, event, arg) {
+    const sent = ++asyncSent;
     fetch("/async", {
       method: "POST",
       credentials: "same-origin",
@@ -153,6 +162,8 @@
       if (!response.ok) throw new Error("The server answered " + response.status + ".");
       return response.json();
     }).then(function (reply) {
+      if (sent < asyncShown) return;
+      asyncShown = sent;
       patch(reply);
       showError(reply.error);
     }).catch(function (e) { showError(e.message); });
@@ -179,6 +190,7 @@
     control.querySelectorAll(":scope > .kel-page").forEach(function (p) {
       p.hidden = p.dataset.kelPage !== page;
     });
+    showWindows();
   }
 
   function tabKey(tab, key) {
@@ -197,60 +209,129 @@
 
   // --- trees
 
-  function toggle(li) {
-    const open = li.classList.toggle("kel-open");
-    li.classList.toggle("kel-closed", !open);
-    const item = li.querySelector(":scope > .kel-item");
-    if (item) item.setAttribute("aria-expanded", open ? "true" : "false");
+  // The rows of a tree are one flat list of lis, each holding a treeitem, with a gap before and
+  // after the window of rows the page holds; its data attributes tell the window.
+  const rowHeight = 18;
+  const treeOf = (el) => el.closest("[data-kel-tree]");
+  const listOf = (tree) => tree.querySelector(":scope > ul");
+  const rows = (tree) => Array.from(tree.querySelectorAll(":scope > ul > li > .kel-item"));
+  const levelOf = (item) => Number(item.getAttribute("aria-level"));
+  const isOpen = (item) => item.getAttribute("aria-expanded") === "true";
+  const hasKids = (item) => item.hasAttribute("aria-expanded");
+  function windowOf(tree) {
+    const ul = listOf(tree);
+    return { first: Number(ul.dataset.kelFirst), total: Number(ul.dataset.kelRows), count: rows(tree).length };
   }
 
-  const itemOf = (li) => li && li.querySelector(":scope > .kel-item");
-  const parentLi = (li) => li.parentElement.closest("[data-kel-tree] li");
-  const childLis = (li) => { const ul = li.querySelector(":scope > ul"); return ul ? ul.children : []; };
-  const isOpen = (li) => li.classList.contains("kel-open");
-
-  function nextLi(li) {
-    if (isOpen(li) && childLis(li).length) return childLis(li)[0];
-    for (let at = li; at; at = parentLi(at)) if (at.nextElementSibling) return at.nextElementSibling;
-    return null;
+  function setExpanded(item, open) {
+    if (!hasKids(item) || isOpen(item) === open) return;
+    const tree = treeOf(item);
+    post(tree.id, open ? "expand" : "collapse", item.dataset.index);
   }
 
-  function lastShown(li) {
-    while (isOpen(li) && childLis(li).length) li = childLis(li)[childLis(li).length - 1];
-    return li;
-  }
-
-  function prevLi(li) {
-    return li.previousElementSibling ? lastShown(li.previousElementSibling) : parentLi(li);
+  // Row At of the tree (0 is its first row), asking for the window around it when the page does
+  // not hold it; then focuses it.
+  function focusRow(tree, at) {
+    const w = windowOf(tree);
+    at = Math.max(0, Math.min(at, w.total - 1));
+    if (at >= w.first && at < w.first + w.count) {
+      const item = rows(tree)[at - w.first];
+      focusItem(item);
+      item.scrollIntoView({ block: "nearest" });
+      return;
+    }
+    post(tree.id, "scroll", Math.max(0, at - Math.floor(w.count / 2)), function () {
+      const again = document.getElementById(tree.id);
+      if (again && windowOf(again).first <= at) focusRow(again, at);
+    });
   }
 
   // The roving tab stop: the focused item is the tree's only item in the tab order.
   function focusItem(item) {
     if (!item) return;
-    const tree = item.closest("[data-kel-tree]");
+    const tree = treeOf(item);
     tree.querySelectorAll('[role=treeitem][tabindex="0"]').forEach(function (i) { if (i !== item) i.tabIndex = -1; });
     item.tabIndex = 0;
-    item.focus();
+    item.focus({ preventScroll: true });
+  }
+
+  // Type-ahead: the keys typed within half a second make one text; the focus moves to the next
+  // row whose text starts with it (a single key: after the focused row; more: from it). Rows the
+  // page does not hold are searched by the server, which moves the tree's tab stop there.
+  let typed = "", typedAt = 0;
+  function typeAhead(item, key) {
+    const now = Date.now();
+    typed = now - typedAt < 500 ? typed + key : key;
+    typedAt = now;
+    const text = typed.toLowerCase();
+    const from = typed.length > 1 ? 1 : 0;
+    const tree = treeOf(item);
+    const list = rows(tree);
+    const w = windowOf(tree);
+    const at = list.indexOf(item);
+    const held = w.count === w.total;
+    for (let step = 1 - from; step <= list.length; step++) {
+      const i = at + step;
+      if (i >= list.length && !held) break;
+      const candidate = list[i % list.length];
+      if (candidate.textContent.toLowerCase().startsWith(text)) {
+        focusItem(candidate);
+        candidate.scrollIntoView({ block: "nearest" });
+        return;
+      }
+    }
+    if (held) return;
+    post(tree.id, "find", item.dataset.index + "," + from + "," + typed, function () {
+      const again = document.getElementById(tree.id);
+      const stop = again && again.querySelector('[role=treeitem][tabindex="0"]');
+      if (stop) { focusItem(stop); stop.scrollIntoView({ block: "nearest" }); }
+    });
   }
 
   function treeKey(item, key) {
-    const li = item.parentElement;
-    const tree = item.closest("[data-kel-tree]");
-    const top = tree.querySelector(":scope > ul");
-    if (key === "ArrowDown") focusItem(itemOf(nextLi(li)));
-    else if (key === "ArrowUp") focusItem(itemOf(prevLi(li)));
-    else if (key === "Home") focusItem(itemOf(top.firstElementChild));
-    else if (key === "End") focusItem(itemOf(lastShown(top.lastElementChild)));
+    const tree = treeOf(item);
+    const w = windowOf(tree);
+    const list = rows(tree);
+    const row = w.first + list.indexOf(item);
+    if (key === "ArrowDown") focusRow(tree, row + 1);
+    else if (key === "ArrowUp") focusRow(tree, row - 1);
+    else if (key === "Home") focusRow(tree, 0);
+    else if (key === "End") focusRow(tree, w.total - 1);
     else if (key === "ArrowRight") {
-      if (li.classList.contains("kel-closed")) toggle(li);
-      else if (isOpen(li) && childLis(li).length) focusItem(itemOf(childLis(li)[0]));
+      if (hasKids(item) && !isOpen(item)) setExpanded(item, true);
+      else if (isOpen(item)) focusRow(tree, row + 1);
     } else if (key === "ArrowLeft") {
-      if (isOpen(li)) toggle(li);
-      else if (parentLi(li)) focusItem(itemOf(parentLi(li)));
+      if (isOpen(item)) setExpanded(item, false);
+      else if (levelOf(item) > 1) {
+        // The parent: the nearest row above with a lower level.
+        const at = list.indexOf(item);
+        for (let i = at - 1; i >= 0; i--)
+          if (levelOf(list[i]) < levelOf(item)) return focusItem(list[i]), true;
+      }
     } else if (key === "Enter" || key === " ") item.click();
+    else if (key.length === 1) typeAhead(item, key);
     else return false;
     return true;
   }
+
+  // A tree scrolled past the rows the page holds asks for the window around the rows in view.
+  function fillWindow(tree) {
+    const w = windowOf(tree);
+    if (w.count >= w.total) return;
+    const top = Math.floor(tree.scrollTop / rowHeight);
+    const bottom = Math.ceil((tree.scrollTop + tree.clientHeight) / rowHeight);
+    const held = (top >= w.first || w.first === 0) && (bottom <= w.first + w.count || w.first + w.count >= w.total);
+    if (!held) post(tree.id, "scroll", Math.max(0, top - Math.floor((w.count - (bottom - top)) / 2)));
+  }
+
+  function fillWindows() {
+    document.querySelectorAll("[data-kel-tree]").forEach(function (tree) { if (tree.offsetParent) fillWindow(tree); });
+  }
+
+  document.addEventListener("scroll", function (e) {
+    const t = e.target;
+    if (t.matches && t.matches("[data-kel-tree]") && !busy) fillWindow(t);
+  }, true);
 
   document.addEventListener("focusin", function (e) {
     if (e.target.matches && e.target.matches("[role=treeitem]")) focusItem(e.target);
@@ -264,7 +345,10 @@
       return;
     }
     const toggler = t.closest(".kel-toggle");
-    if (toggler) return toggle(toggler.parentElement);
+    if (toggler) {
+      const item = toggler.parentElement.querySelector(":scope > .kel-item");
+      return busy || setExpanded(item, !isOpen(item));
+    }
     const item = t.closest(".kel-item");
     if (item) return post(item.closest("[data-kel-tree]").id, "click", item.dataset.index);
     const tab = t.closest(".kel-tab");
@@ -292,13 +376,29 @@
     if (edit) sendAsync(edit.id, "keyup", "");
   });
 
+  // A tree whose view is outside the window of rows the page holds (scrolled to the top after a
+  // load, or while its tab page was hidden) is scrolled to its tab stop, within the window.
+  function showWindows() {
+    document.querySelectorAll("[data-kel-tree]").forEach(function (tree) {
+      const w = windowOf(tree);
+      if (!tree.offsetParent || w.count === 0) return;
+      const top = tree.scrollTop / rowHeight, bottom = (tree.scrollTop + tree.clientHeight) / rowHeight;
+      if (bottom > w.first && top < w.first + w.count) return;
+      const stop = Math.max(0, rows(tree).findIndex((i) => i.tabIndex === 0));
+      const at = Math.round((w.first + stop) * rowHeight - tree.clientHeight / 2);
+      tree.scrollTop = Math.max(w.first * rowHeight, Math.min(at, (w.first + w.count) * rowHeight - tree.clientHeight));
+    });
+  }
+
   // On arrival the focus goes to the page's first input; after a reload of the same page it goes
   // back to the control that was clicked, and the trees scroll to where they were.
   function arrive() {
     const view = JSON.parse(sessionStorage.getItem("kel-view") || "null");
     sessionStorage.removeItem("kel-view");
-    if (view && view.page === form.elements._page.value) {
-      restoreScrolls(view.scrolls || {});
+    const same = view && view.page === form.elements._page.value;
+    if (same) restoreScrolls(view.scrolls || {});
+    showWindows();
+    if (same) {
       const el = findKey(view.focus);
       if (el && !el.disabled) return el.focus({ preventScroll: true });
     }
