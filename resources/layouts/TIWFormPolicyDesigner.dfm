@@ -50,6 +50,7 @@ object IWFormPolicyDesigner: TIWFormPolicyDesigner
       Width = 100
       Height = 25
       Caption = 'Add Policy'
+      Default = True
       Font.Size = 10
       OnClick = btAddPolicyClick
     end

@@ -143,7 +143,9 @@ struct TIWServer::TImpl {
       }
       return answer;
     }
-    return Json(RunAsyncEvent(app, posted->Event));
+    // An async event is answered as a click in the background is.
+    THttpResponse answer = Json(RunAsyncEvent(app, posted->Event));
+    return app.RenewPending() ? Reload() : answer;
   }
 
   // The session's queue waits, holding no thread, while the deferred work runs; the work's resume
