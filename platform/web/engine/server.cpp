@@ -7,6 +7,7 @@
 #include "web/engine/application.h"
 #include "web/engine/event_log.h"
 #include "web/engine/internal_files.h"
+#include "web/engine/page_renderer.h"
 #include "web/engine/request_cycle.h"
 #include "web/engine/session_store.h"
 #include "web/engine/worker_pool.h"
@@ -14,7 +15,12 @@
 namespace {
 
 const char* const kRuntimeResources[][2] = {
-    {"kel_js", "/files/kel.js"}, {"kel_css", "/files/kel.css"}, {"kel_icon", "/files/kel-icon.svg"}};
+    {"kel_js", "/files/kel.js"},
+    {"kel_css", "/files/kel.css"},
+    {"kel_icon", "/files/kel-icon.svg"},
+    {"kel_font_tahoma", "/files/fonts/tahoma.ttf"},
+    {"kel_font_tahoma_bold", "/files/fonts/tahoma-bold.ttf"},
+    {"kel_font_ms_sans_serif", "/files/fonts/ms-sans-serif.ttf"}};
 
 THttpResponse Plain(int status, std::string text) {
   THttpResponse r;
@@ -44,6 +50,16 @@ void PageHeaders(THttpResponse& r) {
   r.Headers.emplace_back("X-Frame-Options", "DENY");
   r.Headers.emplace_back("X-Content-Type-Options", "nosniff");
   r.Headers.emplace_back("Referrer-Policy", "same-origin");
+}
+
+// An unknown address is answered with a page in the pages' look that leads back to the start.
+THttpResponse NotFound() {
+  THttpResponse r;
+  r.Status = 404;
+  r.ContentType = "text/html; charset=utf-8";
+  r.Body = RenderNotFoundDocument();
+  PageHeaders(r);
+  return r;
 }
 
 bool SameToken(const std::string& a, const std::string& b) {
@@ -93,10 +109,17 @@ struct TIWServer::TImpl {
   THttpResponse File(const THttpRequest& req) {
     if (req.Method != "GET" && req.Method != "HEAD") return Plain(405, "Method Not Allowed");
     auto file = FindInternalFile(req.Path);
-    if (!file) return Plain(404, "Not Found");
+    if (!file) return NotFound();
     THttpResponse r;
-    r.ContentType = file->ContentType;
-    r.Body = std::string(file->Bytes);
+    // A file the browser has already (kel.js and kel.css are revalidated on every page) is
+    // answered 304 without its bytes.
+    if (StillFresh(*file, req.Header("If-None-Match"))) {
+      r.Status = 304;
+    } else {
+      r.ContentType = file->ContentType;
+      r.Body = std::string(file->Bytes);
+    }
+    r.Headers.emplace_back("ETag", file->ETag);
     r.Headers.emplace_back("Cache-Control", file->Cacheable ? "public, max-age=31536000, immutable" : "no-cache");
     r.Headers.emplace_back("X-Content-Type-Options", "nosniff");
     return r;
@@ -254,7 +277,7 @@ struct TIWServer::TImpl {
       if (req.Method != "POST") return responder.Send(Plain(405, "Method Not Allowed"));
       return Enqueue(req, req.Path == "/async" ? TSessionWork::AsyncEvent : TSessionWork::PartialEvent, responder);
     }
-    responder.Send(Plain(404, "Not Found"));
+    responder.Send(NotFound());
   }
 };
 
