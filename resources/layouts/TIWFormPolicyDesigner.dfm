@@ -74,6 +74,8 @@ object IWFormPolicyDesigner: TIWFormPolicyDesigner
       Font.Size = 10
       Font.Color = clWebRed
       WordWrap = True
+      LiveRegion = True
+      MessageFor = 'edAddPolicy'
     end
     object lbPolicies: TIWLabel
       Left = 16
@@ -99,6 +101,7 @@ object IWFormPolicyDesigner: TIWFormPolicyDesigner
       Top = 71
       Width = 233
       Height = 81
+      Hint = 'Policy type'
       Font.Name = 'Tahoma'
       Font.Size = 10
       Items.Strings = (

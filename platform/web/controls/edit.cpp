@@ -59,4 +59,5 @@ void TIWEdit::RenderAttributes(THtmlWriter& W) const {
   if (!Enabled()) W.Raw(" disabled");
   // The caption next to the input names it; else its hint (the title) does.
   RenderCaptionReference(W, *this);
+  RenderMessageReference(W, *this);
 }

@@ -136,6 +136,19 @@
     box.hidden = !message;
   }
 
+  // A live region stays the element it is, so that a screen reader announces its new text; any
+  // other control is replaced.
+  function replace(el, html) {
+    if (el.getAttribute("role") !== "status") { el.outerHTML = html; return; }
+    const template = document.createElement("template");
+    template.innerHTML = html;
+    const now = template.content.firstElementChild;
+    if (!now || now.id !== el.id || now.getAttribute("role") !== "status") { el.outerHTML = html; return; }
+    Array.from(el.attributes).forEach(function (a) { if (!now.hasAttribute(a.name)) el.removeAttribute(a.name); });
+    Array.from(now.attributes).forEach(function (a) { el.setAttribute(a.name, a.value); });
+    el.replaceChildren.apply(el, Array.from(now.childNodes));
+  }
+
   // Applies an answer of /partial or /async; false when the page has to be loaded again.
   function patch(reply) {
     if (reply.reload) return false;
@@ -144,7 +157,7 @@
     for (const c of reply.controls) {
       const el = document.getElementById(c.id);
       if (!el) return false;
-      if (c.html !== undefined) { el.outerHTML = c.html; continue; }
+      if (c.html !== undefined) { replace(el, c.html); continue; }
       for (const p of c.parts) {
         const part = el.querySelector('[data-index="' + p.index + '"]');
         if (!part) return false;
