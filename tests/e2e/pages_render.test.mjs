@@ -18,7 +18,7 @@ const layoutFaults = (page) => page.evaluate(async () => {
   await document.fonts.ready;
   const faults = [];
   for (const family of ["Tahoma", "MS Sans Serif"])
-    if (!document.fonts.check(`10pt "${family}"`)) faults.push(`font ${family} not loaded`);
+    if ((await document.fonts.load(`10pt "${family}"`)).length === 0) faults.push(`font ${family} not served`);
   const boxes = document.querySelectorAll("#kel-page button, #kel-page .kel-radio, #kel-page [role=radiogroup], #kel-page .kel-tab, #kel-page span[id]");
   for (const el of boxes) {
     if (el.getClientRects().length === 0 || el.closest("[data-kel-tree]")) continue;
@@ -51,8 +51,9 @@ test("a long message wraps in the error box, and a narrow screen scrolls the pag
   const page = await context.newPage();
   await signIn(page, demo.url);
   await clickAndWait(page, "#btSecurity");
-  assert.equal(await page.evaluate(() => visualViewport.scale), 1);
-  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth > innerWidth), "the page scrolls sideways");
+  const view = await page.evaluate(() => ({ scale: visualViewport.scale, width: visualViewport.width, page: document.documentElement.scrollWidth }));
+  assert.equal(view.scale, 1);
+  assert.ok(view.width <= 391 && view.page > view.width, `the page (${view.page} px) scrolls sideways in ${view.width} px`);
   const heights = await page.$$eval("#tvUsers [role=treeitem]", (items) => items.map((i) => i.parentElement.getBoundingClientRect().height));
   assert.ok(heights.length > 0 && heights.every((h) => h >= 24), `tree items are ${heights.join(", ")} px tall`);
   const width = await page.evaluate(() => {
@@ -107,8 +108,8 @@ test("Enter in the policy name adds the policy; a name taken marks the field; th
   await page.waitForFunction(() => document.getElementById("tvPolicies").textContent.includes("EnterPolicy"));
   await settled(page);
   assert.ok((await outline(page, "tvPolicies")).includes("EnterPolicy"));
-  await page.focus("#edAddPolicy");
-  await page.keyboard.type("EnterPolicy");
+  await page.fill("#edAddPolicy", "");
+  await page.keyboard.type("enterpolicy");
   await page.keyboard.press("Enter");
   await page.waitForFunction(() => document.getElementById("lbWarning").textContent !== "");
   await settled(page);

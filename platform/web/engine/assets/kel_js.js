@@ -368,7 +368,10 @@
     if (handled) e.preventDefault();
   });
 
+  // Enter changes no one-line text; its key-up would send the text as it was before the click
+  // Enter made, over what that click did.
   document.addEventListener("keyup", function (e) {
+    if (e.key === "Enter") return;
     const edit = e.target.closest("[data-kel-keyup]");
     if (edit) sendAsync(edit.id, "keyup", "");
   });
