@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "rtl/layout_fonts.h"
 #include "web/engine/application.h"
 #include "web/engine/event_log.h"
 #include "web/engine/internal_files.h"
@@ -15,12 +16,7 @@
 namespace {
 
 const char* const kRuntimeResources[][2] = {
-    {"kel_js", "/files/kel.js"},
-    {"kel_css", "/files/kel.css"},
-    {"kel_icon", "/files/kel-icon.svg"},
-    {"kel_font_tahoma", "/files/fonts/tahoma.ttf"},
-    {"kel_font_tahoma_bold", "/files/fonts/tahoma-bold.ttf"},
-    {"kel_font_ms_sans_serif", "/files/fonts/ms-sans-serif.ttf"}};
+    {"kel_js", "/files/kel.js"}, {"kel_css", "/files/kel.css"}, {"kel_icon", "/files/kel-icon.svg"}};
 
 THttpResponse Plain(int status, std::string text) {
   THttpResponse r;
@@ -283,6 +279,8 @@ struct TIWServer::TImpl {
 
 TIWServer::TIWServer(TIWServerOptions Options) : FImpl(std::make_unique<TImpl>(std::move(Options))) {
   for (const auto& [resource, url] : kRuntimeResources) RegisterInternalFile(resource, url);
+  // kel.css names them under @font-face.
+  for (const TLayoutFont& font : LayoutFonts()) RegisterInternalFile(font.Resource, std::string("/files/fonts/") + font.FileName);
 }
 
 TIWServer::~TIWServer() { Stop(); }
