@@ -119,6 +119,24 @@ test("Enter in the policy name adds the policy; a name taken marks the field; th
   await context.close();
 });
 
+test("when the focused button is disabled by its own click, the focus goes to the nearest control", async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await signIn(page, demo.url);
+  await clickAndWait(page, "#btSecurity");
+  await clickAndWait(page, "#tvUsers3");  // alice/ViewReports
+  await page.focus("#btRemovePermission");
+  page.once("dialog", (dialog) => dialog.accept());
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.getElementById("btRemovePermission").disabled);
+  await settled(page);
+  const focus = await page.evaluate(() => ({ id: document.activeElement.id, onPage: document.getElementById("kel-page").contains(document.activeElement),
+                                             disabled: document.activeElement.disabled === true }));
+  assert.ok(focus.onPage, "the focus is on a control of the page, not the body");
+  assert.equal(focus.disabled, false, focus.id);
+  await context.close();
+});
+
 test("an unknown address answers a page in the pages' look", async () => {
   const page = await browser.newPage();
   const response = await page.goto(demo.url + "nowhere");
