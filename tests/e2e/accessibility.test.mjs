@@ -15,7 +15,10 @@ after(async () => { await browser?.close(); await demo?.stop(); });
 
 const focused = (page) => page.evaluate(() => {
   const el = document.activeElement;
-  return { id: el.id, role: el.getAttribute("role"), text: el.textContent, tree: el.closest("[data-kel-tree]")?.id ?? "" };
+  // The text as shown: without the notes only screen readers read.
+  const shown = el.cloneNode(true);
+  shown.querySelectorAll(".kel-sr").forEach((note) => note.remove());
+  return { id: el.id, role: el.getAttribute("role"), text: shown.textContent, tree: el.closest("[data-kel-tree]")?.id ?? "" };
 });
 
 // Presses Tab until the focus is on what Wanted accepts; fails after a full round.

@@ -4,11 +4,17 @@
 import assert from "node:assert/strict";
 import { clickAndWait, signIn } from "./harness.mjs";
 
-// Each item of the tree in document order as its text, a child as "parent/child".
+// Each item of the tree in document order as its text as shown (without the notes only screen
+// readers read), a child as "parent/child".
 export function outline(page, tree) {
   return page.$$eval(`#${tree} span.kel-item`, (items) => items.map((item) => {
+    const shown = (el) => {
+      const copy = el.cloneNode(true);
+      copy.querySelectorAll(".kel-sr").forEach((note) => note.remove());
+      return copy.textContent;
+    };
     const parent = item.closest("li").parentElement.closest("li");
-    return (parent ? parent.querySelector(":scope > span.kel-item").textContent + "/" : "") + item.textContent;
+    return (parent ? shown(parent.querySelector(":scope > span.kel-item")) + "/" : "") + shown(item);
   }));
 }
 
