@@ -3,7 +3,6 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
-#include "data/database_error.h"
 #include "web/engine/control.h"
 #include "web/engine/event_log.h"
 #include "web/engine/form_data.h"
@@ -20,9 +19,10 @@ bool Guarded(TIWApplication& app, F&& action) {
   try {
     action();
     return true;
-  } catch (const ESQLiteError& e) {
+  } catch (const EDatabaseError& e) {
     app.SetError(e.Message());
-    LogEvent("handler error: " + e.Message() + " (database: " + e.DatabaseText() + ")");
+    const std::string text = e.DatabaseText();
+    LogEvent("handler error: " + e.Message() + (text.empty() ? "" : " (database: " + text + ")"));
   } catch (const Exception& e) {
     app.SetError(e.Message());
     LogEvent("handler error: " + e.Message());
