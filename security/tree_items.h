@@ -35,6 +35,12 @@ TIWTreeViewItem* MakeTreeItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, const 
                               const TItemImages& Images);
 // The text the item was made with. Raises EInvalidCast for an item made otherwise.
 const std::string& ItemPlainText(const TIWTreeViewItem& Item);
+// A note that screen readers read after the item's text (", form policy of frmOrders"), so that
+// two items of the same text are told apart; the browser shows the text alone. Kept with the item
+// through selection and restore.
+void SetItemNote(TIWTreeViewItem& Item, const std::string& Note);
+// The item's caption when not highlighted: its plain text escaped, then its note.
+std::string ItemCaption(const TIWTreeViewItem& Item);
 
 // The selection highlight around a caption (HTML): a span with a blue background.
 std::string HighlightCaption(const std::string& CaptionHtml);

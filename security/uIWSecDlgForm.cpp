@@ -307,10 +307,15 @@ void TIWSecDlgForm::RefreshPermissions() {
   tvPermGroups->Items().Clear();
   TkelPermissionBindary& permissions = *SecurityManager().PermissionBindary();
   TDataSet& rows = permissions.OpenDataSet();
+  // A form policy is stored as a permission of its form: a plain permission may have its name.
+  const TField* form = permissions.FormNameField().empty() ? nullptr : rows.FindField(permissions.FormNameField());
   for (rows.First(); !rows.Eof(); rows.Next()) {
     const std::string text = rows.FieldByName(permissions.KeyField())->AsString();
-    MakeTreeItem(*tvPermissions, nullptr, text, kPermissionItem);
-    MakeTreeItem(*tvPermGroups, nullptr, text, kPermissionItem);
+    const std::string formName = form != nullptr ? form->AsString() : std::string();
+    for (TIWTreeView* tree : {tvPermissions, tvPermGroups}) {
+      TIWTreeViewItem* item = MakeTreeItem(*tree, nullptr, text, kPermissionItem);
+      if (!formName.empty()) SetItemNote(*item, ", form policy of " + formName);
+    }
   }
 }
 

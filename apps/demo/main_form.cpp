@@ -17,6 +17,7 @@ const TClassInfo& TMainForm::StaticClassInfo() {
                                      .KEL_FIELD(TMainForm, btChangePassword)
                                      .KEL_FIELD(TMainForm, btFormPolicy)
                                      .KEL_FIELD(TMainForm, btLogout)
+                                     .KEL_FIELD(TMainForm, lbMessage)
                                      .KEL_FIELD(TMainForm, ChangePasswordDlg)
                                      .KEL_FIELD(TMainForm, SecurityDlg)
                                      .KEL_FIELD(TMainForm, btUserSettings)
@@ -29,6 +30,7 @@ const TClassInfo& TMainForm::StaticClassInfo() {
                                      .KEL_METHOD(TMainForm, btUserSettingsClick)
                                      .KEL_METHOD(TMainForm, btFormPolicyClick)
                                      .KEL_METHOD(TMainForm, btLogoutClick)
+                                     .KEL_METHOD(TMainForm, ChangePasswordDlgPasswordChanged)
                                      .Build();
   return info;
 }
@@ -56,7 +58,12 @@ void TMainForm::IWAppFormRender(TObject*) {
   btChangePassword->SetEnabled(FSecurityManager != nullptr);
 }
 
-void TMainForm::btChangePasswordClick(TObject*) { ChangePasswordDlg->Execute(); }
+void TMainForm::btChangePasswordClick(TObject*) {
+  lbMessage->SetCaption("");
+  ChangePasswordDlg->Execute();
+}
+
+void TMainForm::ChangePasswordDlgPasswordChanged(TObject*) { lbMessage->SetCaption("Your password was changed."); }
 
 void TMainForm::btSecurityClick(TObject*) {
   RequireSecurityAdmin();

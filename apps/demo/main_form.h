@@ -23,6 +23,7 @@ class TMainForm : public TIWAppForm {
   TIWButton* btChangePassword = nullptr;
   TIWButton* btFormPolicy = nullptr;
   TIWButton* btLogout = nullptr;
+  TIWLabel* lbMessage = nullptr;  // confirms what a dialog did
   TkelIWChangePasswordDlg* ChangePasswordDlg = nullptr;
   TkelIWSecurityDlg* SecurityDlg = nullptr;
   TIWButton* btUserSettings = nullptr;
@@ -43,6 +44,7 @@ class TMainForm : public TIWAppForm {
   // Opens the form-policy designer for this page, likewise for SecurityAdmin only.
   void btFormPolicyClick(TObject* Sender);
   void btLogoutClick(TObject* Sender);
+  void ChangePasswordDlgPasswordChanged(TObject* Sender);
 
  private:
   // Raises unless the signed-in user holds SecurityAdmin.

@@ -172,8 +172,9 @@ TEST_F(StoredDataTest, AControlThatFailsToRenderIsReportedOnAPageThatStillRender
   EXPECT_NE(html.find("Field &#39;Missing&#39; not found"), std::string::npos) << html;
   std::string reply;
   ASSERT_NO_THROW(reply = RunAsyncEvent(Session.App(), {Page->PageId(), "btCount", "click", "", {}}));
-  EXPECT_NE(nlohmann::json::parse(reply).value("error", "").find("not found"), std::string::npos) << reply;
+  EXPECT_EQ(reply, R"({"reload":true})") << "a control that cannot be patched has the page loaded again";
   EXPECT_EQ(Page->Clicks, 1) << "the event still ran";
+  EXPECT_NE(Session.Render().find("Field &#39;Missing&#39; not found"), std::string::npos) << "and the page shows why";
 }
 
 TEST_F(StoredDataTest, AsyncRepliesCarryStoredTextThatIsNotUtf8AsReplacementCharacters) {

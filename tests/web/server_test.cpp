@@ -318,8 +318,13 @@ TEST_F(ServerTest, LimitsAndUnknownPaths) {
   c.Get("/");
   EXPECT_EQ(c.Post("/", std::string(1024 * 1024 + 1, 'x')).Status, 413);
   TTestClient d = Client();
-  EXPECT_EQ(d.Get("/nowhere").Status, 404);
-  EXPECT_EQ(d.Get("/files/none.gif").Status, 404);
+  for (const char* unknown : {"/nowhere", "/files/none.gif"}) {
+    TTestReply r = d.Get(unknown);
+    EXPECT_EQ(r.Status, 404) << unknown;
+    EXPECT_EQ(r.Headers["content-type"], "text/html; charset=utf-8") << unknown;
+    EXPECT_NE(r.Body.find("href=\"/files/kel.css\""), std::string::npos) << "in the pages' look";
+    EXPECT_NE(r.Body.find("<a href=\"/\">"), std::string::npos) << "with a way back";
+  }
   EXPECT_EQ(d.Get("/async").Status, 405);
 }
 
@@ -379,6 +384,33 @@ TEST_F(ServerTest, InternalFilesAreServedWithTheirContentType) {
   EXPECT_EQ(js.Headers["content-type"], "text/javascript; charset=utf-8");
   EXPECT_NE(js.Body.find("kel-form"), std::string::npos);
   EXPECT_EQ(c.Get("/files/kel.css").Headers["content-type"], "text/css; charset=utf-8");
+  TTestReply font = c.Get("/files/fonts/tahoma.ttf");
+  EXPECT_EQ(font.Status, 200);
+  EXPECT_EQ(font.Headers["content-type"], "font/ttf");
+  EXPECT_EQ(font.Body.substr(0, 4), std::string("\0\1\0\0", 4)) << "a TrueType font";
+  EXPECT_NE(c.Get("/files/kel.css").Body.find("url(/files/fonts/tahoma.ttf)"), std::string::npos);
+}
+
+// A file is sent with a tag of its bytes; a request naming that tag (among others, or weakly) is
+// answered 304 without the bytes, any other tag gets the file again.
+TEST_F(ServerTest, InternalFilesAreRevalidatedByTheirTag) {
+  TTestClient c = Client();
+  TTestReply js = c.Get("/files/kel.js");
+  const std::string tag = js.Headers["etag"];
+  ASSERT_FALSE(tag.empty());
+  EXPECT_EQ(js.Headers["cache-control"], "no-cache") << "the runtime is revalidated, never used stale";
+  EXPECT_NE(c.Get("/files/kel.css").Headers["etag"], tag);
+  const struct {
+    std::string IfNoneMatch;
+    int Status;
+  } cases[] = {{tag, 304}, {"\"other\", " + tag, 304}, {"W/" + tag, 304}, {"*", 304}, {"\"other\"", 200}, {"", 200}};
+  for (const auto& [ifNoneMatch, status] : cases) {
+    c.Headers = {{"If-None-Match", ifNoneMatch}};
+    TTestReply r = c.Get("/files/kel.js");
+    EXPECT_EQ(r.Status, status) << ifNoneMatch;
+    EXPECT_EQ(r.Body.empty(), status == 304) << ifNoneMatch;
+    EXPECT_EQ(r.Headers["etag"], tag) << ifNoneMatch;
+  }
 }
 
 TEST_F(ServerTest, AccessLogNamesRequestsButNeverTheCookieOrToken) {
@@ -396,12 +428,12 @@ TEST_F(ServerTest, AccessLogNamesRequestsButNeverTheCookieOrToken) {
 }  // namespace
 
 namespace {
-TEST_F(ServerTest, PagesNameTheirLanguageScaleToTheDeviceAndServeTheirIcon) {
+TEST_F(ServerTest, PagesNameTheirLanguageKeepTheirScaleAndServeTheirIcon) {
   TTestClient c = Client();
   const std::string page = c.Get("/").Body;
   EXPECT_NE(page.find("<html lang=\"en\">"), std::string::npos);
-  // The test page is 600 px wide; the body's margins come on top.
-  EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=616\">"), std::string::npos);
+  // A narrow screen scrolls the 600 px page sideways at 1:1 instead of shrinking it.
+  EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"), std::string::npos);
   EXPECT_NE(page.find("<main><h1 class=\"kel-sr\">Test page</h1>"), std::string::npos);
   EXPECT_NE(page.find("<link rel=\"icon\" href=\"/files/kel-icon.svg\""), std::string::npos);
   TTestReply icon = c.Get("/files/kel-icon.svg");

@@ -116,6 +116,16 @@ object MainForm: TMainForm
       Font.Size = 10
     end
   end
+  object lbMessage: TIWLabel
+    Left = 24
+    Top = 290
+    Width = 481
+    Height = 16
+    WordWrap = True
+    LiveRegion = True
+    Font.Name = 'Tahoma'
+    Font.Size = 10
+  end
   object ChangePasswordDlg: TkelIWChangePasswordDlg
     TitleCaption = 'Change Password'
     CurrentPasswordCaption = 'Current password:'
@@ -123,6 +133,7 @@ object MainForm: TMainForm
     ConfirmPasswordCaption = 'Confirm password'
     OKButtonCaption = 'OK'
     CancelButtonCaption = 'Cancel'
+    OnPasswordChanged = ChangePasswordDlgPasswordChanged
     Left = 560
     Top = 16
   end

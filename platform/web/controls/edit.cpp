@@ -61,4 +61,5 @@ void TIWEdit::RenderAttributes(THtmlWriter& W) const {
   // (the title).
   if (!Placeholder.empty()) W.Attr("placeholder", Placeholder).Attr("aria-label", Placeholder);
   else RenderCaptionReference(W, *this);
+  RenderMessageReference(W, *this);
 }

@@ -4,9 +4,11 @@
 
 #include <functional>
 
+#include "rtl/layout_fonts.h"
 #include "web/engine/application.h"
 #include "web/engine/event_log.h"
 #include "web/engine/internal_files.h"
+#include "web/engine/page_renderer.h"
 #include "web/engine/request_cycle.h"
 #include "web/engine/session_store.h"
 #include "web/engine/worker_pool.h"
@@ -44,6 +46,16 @@ void PageHeaders(THttpResponse& r) {
   r.Headers.emplace_back("X-Frame-Options", "DENY");
   r.Headers.emplace_back("X-Content-Type-Options", "nosniff");
   r.Headers.emplace_back("Referrer-Policy", "same-origin");
+}
+
+// An unknown address is answered with a page in the pages' look that leads back to the start.
+THttpResponse NotFound() {
+  THttpResponse r;
+  r.Status = 404;
+  r.ContentType = "text/html; charset=utf-8";
+  r.Body = RenderNotFoundDocument();
+  PageHeaders(r);
+  return r;
 }
 
 bool SameToken(const std::string& a, const std::string& b) {
@@ -93,10 +105,17 @@ struct TIWServer::TImpl {
   THttpResponse File(const THttpRequest& req) {
     if (req.Method != "GET" && req.Method != "HEAD") return Plain(405, "Method Not Allowed");
     auto file = FindInternalFile(req.Path);
-    if (!file) return Plain(404, "Not Found");
+    if (!file) return NotFound();
     THttpResponse r;
-    r.ContentType = file->ContentType;
-    r.Body = std::string(file->Bytes);
+    // A file the browser has already (kel.js and kel.css are revalidated on every page) is
+    // answered 304 without its bytes.
+    if (StillFresh(*file, req.Header("If-None-Match"))) {
+      r.Status = 304;
+    } else {
+      r.ContentType = file->ContentType;
+      r.Body = std::string(file->Bytes);
+    }
+    r.Headers.emplace_back("ETag", file->ETag);
     r.Headers.emplace_back("Cache-Control", file->Cacheable ? "public, max-age=31536000, immutable" : "no-cache");
     r.Headers.emplace_back("X-Content-Type-Options", "nosniff");
     return r;
@@ -143,7 +162,9 @@ struct TIWServer::TImpl {
       }
       return answer;
     }
-    return Json(RunAsyncEvent(app, posted->Event));
+    // An async event is answered as a click in the background is.
+    THttpResponse answer = Json(RunAsyncEvent(app, posted->Event));
+    return app.RenewPending() ? Reload() : answer;
   }
 
   // The session's queue waits, holding no thread, while the deferred work runs; the work's resume
@@ -252,12 +273,14 @@ struct TIWServer::TImpl {
       if (req.Method != "POST") return responder.Send(Plain(405, "Method Not Allowed"));
       return Enqueue(req, req.Path == "/async" ? TSessionWork::AsyncEvent : TSessionWork::PartialEvent, responder);
     }
-    responder.Send(Plain(404, "Not Found"));
+    responder.Send(NotFound());
   }
 };
 
 TIWServer::TIWServer(TIWServerOptions Options) : FImpl(std::make_unique<TImpl>(std::move(Options))) {
   for (const auto& [resource, url] : kRuntimeResources) RegisterInternalFile(resource, url);
+  // kel.css names them under @font-face.
+  for (const TLayoutFont& font : LayoutFonts()) RegisterInternalFile(font.Resource, std::string("/files/fonts/") + font.FileName);
 }
 
 TIWServer::~TIWServer() { Stop(); }

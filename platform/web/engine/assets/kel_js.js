@@ -16,6 +16,8 @@
   const root = document.documentElement;
   const partial = typeof fetch === "function" && localStorage.getItem("kel-partial") !== "off";
   let busy = false;
+  // The async events under way, in order: Enter waits for them, as they may enable its button.
+  let asyncDone = Promise.resolve();
 
   // Locked: the page takes no input while a reload is coming (a request in the background only
   // holds further clicks back, so the page does not flicker).
@@ -57,6 +59,43 @@
     return document.getElementById(key.id);
   }
 
+  // The controls that can take the focus, in the order of the page.
+  function focusable() {
+    return Array.from(document.querySelectorAll(
+      "#kel-page button:not([disabled]), #kel-page input:not([type=hidden]):not([disabled]), #kel-page a[href], " +
+      "#kel-page [role=treeitem][tabindex='0'], #kel-page [role=tab][tabindex='0']"))
+      .filter(function (el) { return el.getClientRects().length > 0; });
+  }
+
+  function canFocus(el) {
+    return el && !el.disabled && el.getClientRects().length > 0;
+  }
+
+  // Where an element stood, so that the focus can go to the nearest control when it went away.
+  function placeOf(el) {
+    if (!el || el === document.body) return null;
+    const r = el.getBoundingClientRect();
+    return { x: r.left + r.width / 2 + scrollX, y: r.top + r.height / 2 + scrollY };
+  }
+
+  // The focus goes to El when it can take it, else to the control nearest to where El (or the
+  // focused element) stood, else to the page's first control: never to the body.
+  function keepFocus(el, place) {
+    if (canFocus(el)) return el.focus({ preventScroll: true });
+    const candidates = focusable();
+    if (!candidates.length) return;
+    let best = candidates[0];
+    if (place) {
+      let bestDistance = Infinity;
+      candidates.forEach(function (c) {
+        const p = placeOf(c);
+        const d = Math.hypot(p.x - place.x, p.y - place.y);
+        if (d < bestDistance) { bestDistance = d; best = c; }
+      });
+    }
+    best.focus({ preventScroll: true });
+  }
+
   function treeScrolls() {
     const scrolls = {};
     document.querySelectorAll("[data-kel-tree]").forEach(function (t) { scrolls[t.id] = [t.scrollTop, t.scrollLeft]; });
@@ -72,7 +111,8 @@
 
   // Kept over a reload of the same page: the focus and the trees' scroll positions.
   function remember(key) {
-    sessionStorage.setItem("kel-view", JSON.stringify({ page: form.elements._page.value, focus: key, scrolls: treeScrolls() }));
+    sessionStorage.setItem("kel-view", JSON.stringify({ page: form.elements._page.value, focus: key,
+      place: placeOf(document.activeElement), scrolls: treeScrolls() }));
   }
 
   function submit(control, event, arg) {
@@ -98,6 +138,19 @@
     box.hidden = !message;
   }
 
+  // A live region stays the element it is, so that a screen reader announces its new text; any
+  // other control is replaced.
+  function replace(el, html) {
+    if (el.getAttribute("role") !== "status") { el.outerHTML = html; return; }
+    const template = document.createElement("template");
+    template.innerHTML = html;
+    const now = template.content.firstElementChild;
+    if (!now || now.id !== el.id || now.getAttribute("role") !== "status") { el.outerHTML = html; return; }
+    Array.from(el.attributes).forEach(function (a) { if (!now.hasAttribute(a.name)) el.removeAttribute(a.name); });
+    Array.from(now.attributes).forEach(function (a) { el.setAttribute(a.name, a.value); });
+    el.replaceChildren.apply(el, Array.from(now.childNodes));
+  }
+
   // Applies an answer of /partial or /async; false when the page has to be loaded again.
   function patch(reply) {
     if (reply.reload) return false;
@@ -106,7 +159,7 @@
     for (const c of reply.controls) {
       const el = document.getElementById(c.id);
       if (!el) return false;
-      if (c.html !== undefined) { el.outerHTML = c.html; continue; }
+      if (c.html !== undefined) { replace(el, c.html); continue; }
       for (const p of c.parts) {
         const part = el.querySelector('[data-index="' + p.index + '"]');
         if (!part) return false;
@@ -125,6 +178,7 @@
       return submit(control, event, arg);
     }
     const focus = focusKey(document.activeElement);
+    const place = placeOf(document.activeElement);
     fetch("/partial", {
       method: "POST",
       credentials: "same-origin",
@@ -140,7 +194,7 @@
       if (!patch(reply)) return reload();
       restoreScrolls(scrolls);
       const el = findKey(focus);
-      if (el && el !== document.activeElement) el.focus({ preventScroll: true });
+      if (focus && el !== document.activeElement) keepFocus(el, place);
       showError(reply.error);
       setBusy(false);
       if (then) then();
@@ -148,25 +202,41 @@
     }).catch(function (e) { showError(e.message); setBusy(false); });
   }
 
-  // Answers are applied in the order the events were sent: one that comes after a later one's
-  // (a filter's key typed before the last) is dropped.
-  let asyncSent = 0, asyncShown = 0;
+  // An async event is answered as a click in the background is; while it runs the user goes on
+  // typing, so the edit that raised it keeps its text and caret unless the server changed its text.
   function sendAsync(control, event, arg) {
-    const sent = ++asyncSent;
-    fetch("/async", {
-      method: "POST",
-      credentials: "same-origin",
-      headers: { "Content-Type": "application/x-www-form-urlencoded" },
-      body: new URLSearchParams(fields(control, event, arg)),
-    }).then(function (response) {
-      if (!response.ok) throw new Error("The server answered " + response.status + ".");
-      return response.json();
-    }).then(function (reply) {
-      if (sent < asyncShown) return;
-      asyncShown = sent;
-      patch(reply);
-      showError(reply.error);
-    }).catch(function (e) { showError(e.message); });
+    const sent = fields(control, event, arg);
+    asyncDone = asyncDone.then(function () {
+      return fetch("/async", {
+        method: "POST",
+        credentials: "same-origin",
+        headers: { "Content-Type": "application/x-www-form-urlencoded" },
+        body: new URLSearchParams(sent),
+      }).then(function (response) {
+        if (response.redirected) return { reload: true };
+        if (!response.ok) throw new Error("The server answered " + response.status + ".");
+        return response.json();
+      }).then(function (reply) {
+        answerAsync(control, (sent.find(function (kv) { return kv[0] === "v." + control; }) || [])[1], reply);
+      }).catch(function (e) { showError(e.message); });
+    });
+  }
+
+  function answerAsync(control, sentText, reply) {
+    const typing = document.getElementById(control);
+    const focused = typing !== null && typing === document.activeElement;
+    const text = typing ? typing.value : undefined;
+    const caret = focused && typeof typing.selectionStart === "number" ? [typing.selectionStart, typing.selectionEnd] : null;
+    const place = focused ? placeOf(typing) : null;
+    if (!patch(reply)) return reload();
+    const now = document.getElementById(control);
+    if (now && now !== typing && text !== undefined && (now.value === sentText || now.type === "password")) {
+      now.value = text;
+      if (caret) now.setSelectionRange(caret[0], caret[1]);
+    }
+    if (focused && now !== document.activeElement) keepFocus(now, place);
+    showError(reply.error);
+    fillWindows();
   }
 
   // A control's client-side script runs first; false cancels the click.
@@ -364,14 +434,23 @@
     if (t.matches("[role=treeitem]")) handled = !busy && treeKey(t, e.key);
     else if (t.matches("[role=tab]")) handled = tabKey(t, e.key);
     else if (e.key === "Enter" && t.matches("input[type=text], input[type=password]")) {
-      // Enter in a text input clicks the page's default button, as a form's submit button would.
-      const button = document.querySelector("[data-kel-default]");
-      if (button) { button.click(); handled = true; }
+      // Enter in a text input clicks the page's default button, as a form's submit button would,
+      // once the keys typed before it were answered (they may enable it).
+      if (document.querySelector("[data-kel-default]")) {
+        asyncDone.then(function () {
+          const button = document.querySelector("[data-kel-default]");
+          if (button) button.click();
+        });
+        handled = true;
+      }
     }
     if (handled) e.preventDefault();
   });
 
+  // Enter changes no one-line text; its key-up would send the text as it was before the click
+  // Enter made, over what that click did.
   document.addEventListener("keyup", function (e) {
+    if (e.key === "Enter") return;
     const edit = e.target.closest("[data-kel-keyup]");
     if (edit) sendAsync(edit.id, "keyup", "");
   });
@@ -390,20 +469,18 @@
     });
   }
 
-  // On arrival the focus goes to the page's first input; after a reload of the same page it goes
-  // back to the control that was clicked, and the trees scroll to where they were.
+  // On arrival the focus goes to the page's first input, else its first control; after a reload of
+  // the same page it goes back to the control that was clicked (or the nearest one when that one
+  // went or was disabled), and the trees scroll to where they were.
   function arrive() {
     const view = JSON.parse(sessionStorage.getItem("kel-view") || "null");
     sessionStorage.removeItem("kel-view");
     const same = view && view.page === form.elements._page.value;
     if (same) restoreScrolls(view.scrolls || {});
     showWindows();
-    if (same) {
-      const el = findKey(view.focus);
-      if (el && !el.disabled) return el.focus({ preventScroll: true });
-    }
+    if (same && (view.focus || view.place)) return keepFocus(findKey(view.focus), view.place);
     const first = document.querySelector("#kel-page input:not([type=hidden]):not([disabled]):not([readonly])");
-    if (first) first.focus();
+    keepFocus(canFocus(first) ? first : null, null);
   }
 
   // Pages are locked until loaded; a page restored from the back-forward cache is unlocked too.
