@@ -153,3 +153,15 @@ std::vector<std::string> TkelAccessSnapshot::GrantedPermissions() const {
   for (int i = 0; i < FGroupGrants.Rows->Count(); ++i) names.insert(FGroupGrants.Text(i, FGroupGrantPermission));
   return {names.begin(), names.end()};
 }
+
+std::vector<std::string> TkelAccessSnapshot::GroupsWithMembers() const {
+  std::set<std::string> names;
+  for (int i = 0; i < FMembers.Rows->Count(); ++i) names.insert(FMembers.Text(i, FMemberGroup));
+  return {names.begin(), names.end()};
+}
+
+std::vector<std::string> TkelAccessSnapshot::MembersOf(const std::string& GroupName) const {
+  std::vector<std::string> members;
+  for (int record : FMembers.Matching(FMemberGroup, GroupName)) members.push_back(FMembers.Text(record, FMemberUser));
+  return members;
+}

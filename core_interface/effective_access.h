@@ -68,6 +68,9 @@ class TkelAccessSnapshot {
   std::vector<std::string> GroupsOf(const std::string& UserName) const;
   // Every permission name granted to a user or a group, by name.
   std::vector<std::string> GrantedPermissions() const;
+  // The groups that have members, by name, and a group's members in membership row order.
+  std::vector<std::string> GroupsWithMembers() const;
+  std::vector<std::string> MembersOf(const std::string& GroupName) const;
 
  private:
   struct TColumn {

@@ -16,6 +16,8 @@ constexpr TUnitEntry kUnits[] = {
     {"uIWFormPolicyDlg", nullptr, nullptr},
     {"uIWFormPolicyDesigner", &InitializeIWFormPolicyDesigner, nullptr},
     {"uIWFormPolicyDesignerProp", nullptr, nullptr},
+    {"uIWAccessReviewDlg", nullptr, nullptr},
+    {"uIWAccessReviewForm", nullptr, nullptr},
     {"uIWAboutKELSecurity", nullptr, nullptr},
     {"uIWSecuReg", nullptr, nullptr},
 };
