@@ -94,20 +94,46 @@ void TkelAccessSnapshot::EachGrant(const TTable& Grants, const TColumn& Owner, c
   for (int record : Grants.Matching(Owner, Name)) Each(Grants.Text(record, Permission));
 }
 
-std::vector<TkelEffectivePermission> TkelAccessSnapshot::EffectivePermissions(const std::string& UserName) const {
-  std::vector<TkelEffectivePermission> held;
-  if (!FindUser(UserName)) return held;
+std::map<std::string, TkelAccessSources> TkelAccessSnapshot::Collect(const std::string& UserName,
+                                                                   const TkelAccessChange* Change) const {
+  using enum TkelAccessChange::TKind;
   std::map<std::string, TkelAccessSources> sources;
-  EachGrant(FUserGrants, FUserGrantUser, FUserGrantPermission, UserName,
-            [&](const std::string& permission) { sources[permission].Direct = true; });
-  for (const std::string& group : GroupsOf(UserName))
+  if (!FindUser(UserName)) return sources;
+  auto changes = [&](TkelAccessChange::TKind Kind, const std::string& Name) {
+    return Change != nullptr && Change->Kind == Kind && Change->Name == Name;
+  };
+  EachGrant(FUserGrants, FUserGrantUser, FUserGrantPermission, UserName, [&](const std::string& permission) {
+    if (!changes(RevokePermission, permission)) sources[permission].Direct = true;
+  });
+  if (Change != nullptr && Change->Kind == GrantPermission) sources[Change->Name].Direct = true;
+  std::vector<std::string> groups = GroupsOf(UserName);
+  if (Change != nullptr && Change->Kind == RemoveMember) std::erase(groups, Change->Name);
+  if (Change != nullptr && Change->Kind == AddMember && std::find(groups.begin(), groups.end(), Change->Name) == groups.end())
+    groups.push_back(Change->Name);
+  for (const std::string& group : groups)
     EachGrant(FGroupGrants, FGroupGrantGroup, FGroupGrantPermission, group, [&](const std::string& permission) {
-      std::vector<std::string>& groups = sources[permission].Groups;
-      if (groups.empty() || groups.back() != group) groups.push_back(group);
+      std::vector<std::string>& from = sources[permission].Groups;
+      if (from.empty() || from.back() != group) from.push_back(group);
     });
+  return sources;
+}
+
+std::vector<TkelEffectivePermission> TkelAccessSnapshot::EffectivePermissions(const std::string& UserName) const {
+  std::map<std::string, TkelAccessSources> sources = Collect(UserName, nullptr);
+  std::vector<TkelEffectivePermission> held;
   held.reserve(sources.size());
   for (auto& [permission, from] : sources) held.push_back({permission, std::move(from)});
   return held;
+}
+
+TkelAccessDiff TkelAccessSnapshot::WhatIf(const std::string& UserName, const TkelAccessChange& Change) const {
+  const std::map<std::string, TkelAccessSources> before = Collect(UserName, nullptr), after = Collect(UserName, &Change);
+  TkelAccessDiff diff;
+  for (const auto& [permission, from] : after)
+    if (!before.contains(permission)) diff.Gained.push_back(permission);
+  for (const auto& [permission, from] : before)
+    if (!after.contains(permission)) diff.Lost.push_back(permission);
+  return diff;
 }
 
 TkelAccessSources TkelAccessSnapshot::SourcesOf(const std::string& UserName, const std::string& Permission) const {

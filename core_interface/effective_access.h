@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,21 @@ struct TkelPermissionHolder {
   TkelAccessSources Sources;
 };
 
+// A change to one user's access, before it is stored: a grant to the user given or taken, or
+// the user put into a group or taken out of one.
+struct TkelAccessChange {
+  enum TKind { GrantPermission, RevokePermission, AddMember, RemoveMember };
+  TKind Kind;
+  std::string Name;  // the permission, or the group
+};
+
+// What a change would do to a user's effective permissions: the names it would add and those
+// the user would no longer hold by any source, each by name.
+struct TkelAccessDiff {
+  std::vector<std::string> Gained;
+  std::vector<std::string> Lost;
+};
+
 class TkelAccessSnapshot {
  public:
   // Takes the current records of the four tables (each data set is opened when closed and sees
@@ -61,6 +77,9 @@ class TkelAccessSnapshot {
   // Every user who holds the permission, by user name, with the sources; disabled users are
   // listed and marked.
   std::vector<TkelPermissionHolder> HoldersOf(const std::string& Permission) const;
+  // What Change would do to the user's effective permissions, worked out as EffectivePermissions
+  // on the rows as they would be.
+  TkelAccessDiff WhatIf(const std::string& UserName, const TkelAccessChange& Change) const;
   TkelAccessSources SourcesOf(const std::string& UserName, const std::string& Permission) const;
   // What HasPermission answers for a signed-in user of that name.
   bool Holds(const std::string& UserName, const std::string& Permission) const;
@@ -84,6 +103,8 @@ class TkelAccessSnapshot {
     std::string Text(int RecNo, const TColumn& Column) const;
   };
   TkelAccessUser UserOfRecord(int RecNo) const;
+  // The user's effective permissions by name, with Change applied first when given.
+  std::map<std::string, TkelAccessSources> Collect(const std::string& UserName, const TkelAccessChange* Change) const;
   // Calls Each for every permission granted to Owner in Grants.
   void EachGrant(const TTable& Grants, const TColumn& Owner, const TColumn& Permission, const std::string& Name,
                  const std::function<void(const std::string&)>& Each) const;

@@ -1,11 +1,12 @@
 // Effective access against HasPermission and against a model worked out from the rows themselves,
-// on random databases whose names differ only in case or by a suffix, and a snapshot that keeps
-// its records while the tables change.
+// on random databases whose names differ only in case or by a suffix; a what-if against what
+// storing the change then does; and a snapshot that keeps its records while the tables change.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <random>
+#include <set>
 
 #include "security_fixture.h"
 
@@ -116,6 +117,34 @@ TEST(EffectiveAccess, AgreesWithHasPermissionAndWithTheRowsOnRandomDatabases) {
       const bool listed = std::any_of(own.begin(), own.end(), [&](auto& p) { return p.Permission == permission; });
       EXPECT_EQ(manager.HasPermission(permission), listed && access.Enabled.at(kSignedIn) == 1) << permission;
     }
+
+    // A what-if says what storing the change then does.
+    const std::string user = kUsers[random() % kUsers.size()];
+    const auto kind = static_cast<TkelAccessChange::TKind>(random() % 4);
+    const bool onGroup = kind == TkelAccessChange::AddMember || kind == TkelAccessChange::RemoveMember;
+    const TkelAccessChange change{kind, onGroup ? kGroups[random() % kGroups.size()] : kPermissions[random() % kPermissions.size()]};
+    SCOPED_TRACE(user + " change " + std::to_string(kind) + " " + change.Name);
+    const TkelAccessDiff predicted = snapshot.WhatIf(user, change);
+    TkelGroupMembershipBindary& members = *manager.GroupBindary()->GroupMembershipBindary();
+    TkelUserAccessBindary& grants = *manager.UserBindary()->UserPermissions();
+    switch (kind) {
+      case TkelAccessChange::GrantPermission: grants.GrantPermission(user, change.Name); break;
+      case TkelAccessChange::RevokePermission: grants.RevokePermission(user, change.Name); break;
+      case TkelAccessChange::AddMember: members.AddMember(user, change.Name); break;
+      case TkelAccessChange::RemoveMember: members.RemoveMember(user, change.Name); break;
+    }
+    auto names = [](const std::vector<TkelEffectivePermission>& Held) {
+      std::set<std::string> out;
+      for (const auto& p : Held) out.insert(p.Permission);
+      return out;
+    };
+    const std::set<std::string> before = names(snapshot.EffectivePermissions(user));
+    const std::set<std::string> after = names(manager.EffectivePermissions(user));
+    std::vector<std::string> gained, lost;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(gained));
+    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(lost));
+    EXPECT_EQ(predicted.Gained, gained);
+    EXPECT_EQ(predicted.Lost, lost);
   }
 }
 
