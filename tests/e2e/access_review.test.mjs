@@ -126,3 +126,21 @@ test("a user without SecurityAdmin can neither open the review nor download the 
   await settled(page);
   await context.close();
 });
+
+test("the security settings tell, before a grant or membership is saved, what the user would gain or lose", async () => {
+  const page = await openSecuritySettings(browser, demo.url);
+  await clickItem(page, "tvUsers", "alice");
+  await clickItem(page, "tvPermissions", "EditCustomers");
+  assert.equal(await page.textContent("#lbUserWhatIf"), "Effective permissions of alice: would gain EditCustomers");
+  // Her direct ViewReports is also hers through Accounting.
+  await clickItem(page, "tvUsers", "alice/ViewReports");
+  assert.equal(await page.textContent("#lbUserWhatIf"), "Effective permissions of alice: no change");
+
+  await page.click("#IWTabControl1Page2_tab");
+  await clickItem(page, "tvGroupMembers", "R&D <lab>");
+  await clickItem(page, "tvUserMembers", "alice");
+  assert.equal(await page.textContent("#lbMemberWhatIf"), "Effective permissions of alice: would gain EditCustomers");
+  await clickItem(page, "tvGroupMembers", "R&D <lab>/bob <admin>");
+  assert.equal(await page.textContent("#lbMemberWhatIf"), "Effective permissions of bob <admin>: would lose EditCustomers");
+  await page.close();
+});
