@@ -5,7 +5,8 @@
 //    change pays), against SQLite answering the same question with one indexed query;
 //  - the CSV export of the whole effective-access list at 20 times the large size, streamed by
 //    the real HTTP server over loopback to a client that reads it all, in rows per second, with
-//    the resident memory sampled while it streams (growth against the size of the list).
+//    the resident memory sampled while it streams (growth against the size of the list), with the
+//    tables already read and indexed as a running server has them.
 // The summary prints each figure against its goal: under 1 ms for one user on the large data,
 // at least 100,000 rows/s for the export with memory that does not follow the list's size.
 #include <benchmark/benchmark.h>
@@ -97,6 +98,9 @@ void BM_ExportOverHttp(benchmark::State& State) {
     Responder.Send(std::move(response));
   });
   server.Start();
+  // The tables are read and indexed once, as the server's pages have them already; what the
+  // export adds while it streams is then what the memory figure shows.
+  benchmark::DoNotOptimize(db.Manager->EffectivePermissions(BenchUserName(0)).size());
   std::size_t lines = 0, bytes = 0;
   long startKiB = 0, peakKiB = 0;
   for (auto _ : State) {
