@@ -3,6 +3,8 @@
 //    tables, then the lookups), over unchanged tables and just after a commit to the grants (the
 //    next reader then reads that table again and builds its index: what the first request after a
 //    change pays), against SQLite answering the same question with one indexed query;
+//  - the access review page opened on the large data (the first page of the matrix drawn) and a
+//    user looked up by name, rendered, in-process;
 //  - the CSV export of the whole effective-access list at 20 times the large size, streamed by
 //    the real HTTP server over loopback to a client that reads it all, in rows per second, with
 //    the resident memory sampled while it streams (growth against the size of the list), with the
@@ -23,8 +25,10 @@
 #include <memory>
 
 #include "access/access_export.h"
+#include "access/uIWAccessReviewDlg.h"
 #include "bench_sizes.h"
 #include "resident_memory.h"
+#include "web/engine/test_session.h"
 #include "web/http/http_server.h"
 
 namespace {
@@ -140,8 +144,35 @@ void BM_ExportOverHttp(benchmark::State& State) {
   State.counters["rss_growth_KiB"] = static_cast<double>(peakKiB - startKiB);
 }
 
+// The access review as an administrator opens it on the large data and looks a user up: Execute
+// (which draws the first page of the matrix) with the first rendering, then a search by part of
+// a name with the rendering after it.
+void BM_AccessReviewPage(benchmark::State& State) {
+  TSecurityFixture& db = Database(2);
+  TIWTestSession session;
+  TkelIWAccessReviewDlg dialog(db.Root.get());
+  dialog.SetSecurityManager(db.Manager);
+  std::size_t bytes = 0;
+  double findMs = 0;
+  for (auto _ : State) {
+    dialog.Execute();
+    bytes = session.Render().size();
+    const auto start = std::chrono::steady_clock::now();
+    session.Click("btFindUser", {{"edFindUser", "user1999"}});
+    benchmark::DoNotOptimize(session.Render().size());
+    findMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    State.PauseTiming();
+    session.ActiveForm()->Release();
+    session.App().FreeReleasedForms();
+    State.ResumeTiming();
+  }
+  State.counters["html_KiB"] = static_cast<double>(bytes) / 1024;
+  State.counters["find_ms"] = benchmark::Counter(findMs, benchmark::Counter::kAvgIterations);
+}
+
 BENCHMARK(BM_EffectivePermissions)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SQLiteEffectivePermissions)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AccessReviewPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportOverHttp)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 class TFigureReporter : public benchmark::ConsoleReporter {
@@ -177,6 +208,10 @@ int main(int argc, char** argv) {
                 t["BM_EffectivePermissions/2/0"] / 1000, t["BM_EffectivePermissions/2/1"] / 1000,
                 t["BM_EffectivePermissions/2/0"] / 1000, t["BM_EffectivePermissions/2/1"] / 1000);
   auto& c = reporter.Counters;
+  if (t.count("BM_AccessReviewPage/"))
+    std::printf("access review on the large data: opened and rendered in %.1f ms (%.0f KiB), a user found by name "
+                "and shown in %.1f ms\n",
+                t["BM_AccessReviewPage/"], c["html_KiB"], c["find_ms"]);
   if (c.count("rows_per_s"))
     std::printf("export at 20x: %.0f rows (%.0f MiB) at %.0f rows/s, goal 100000 rows/s, ratio %.1f; resident memory "
                 "grew %.0f KiB while streaming\n",
