@@ -65,7 +65,7 @@ TkelAccessSnapshot::TkelAccessSnapshot(TkelSecurityManager& Manager) {
   FGroupGrants.Rows = groupGrantRows.Snapshot();
 }
 
-TkelAccessUser TkelAccessSnapshot::UserOfRecord(int RecNo) const {
+TkelAccessUser TkelAccessSnapshot::UserAt(int RecNo) const {
   TkelAccessUser user{FUsers.Text(RecNo, FUserName), FUsers.Text(RecNo, FFullName), true};
   // As HasPermission reads the flag: an unnamed column lets everyone in, a null flag does not.
   if (FEnabled.Index >= 0) {
@@ -75,12 +75,10 @@ TkelAccessUser TkelAccessSnapshot::UserOfRecord(int RecNo) const {
   return user;
 }
 
-TkelAccessUser TkelAccessSnapshot::UserAt(int Index) const { return UserOfRecord(Index); }
-
 std::optional<TkelAccessUser> TkelAccessSnapshot::FindUser(const std::string& UserName) const {
   const std::vector<int>& records = FUsers.Matching(FUserName, UserName);
   if (records.empty()) return std::nullopt;
-  return UserOfRecord(records.front());
+  return UserAt(records.front());
 }
 
 std::vector<std::string> TkelAccessSnapshot::GroupsOf(const std::string& UserName) const {

@@ -102,7 +102,6 @@ class TkelAccessSnapshot {
     const std::vector<int>& Matching(const TColumn& Column, const std::string& Text) const;
     std::string Text(int RecNo, const TColumn& Column) const;
   };
-  TkelAccessUser UserOfRecord(int RecNo) const;
   // The user's effective permissions by name, with Change applied first when given.
   std::map<std::string, TkelAccessSources> Collect(const std::string& UserName, const TkelAccessChange* Change) const;
   // Calls Each for every permission granted to Owner in Grants.

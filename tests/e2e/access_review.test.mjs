@@ -144,3 +144,26 @@ test("the security settings tell, before a grant or membership is saved, what th
   assert.equal(await page.textContent("#lbMemberWhatIf"), "Effective permissions of bob <admin>: would lose EditCustomers");
   await page.close();
 });
+
+test("an administrator who loses SecurityAdmin while the review is open can no longer download the list", async () => {
+  const admin = await openSecuritySettings(browser, demo.url);
+  await addUser(admin, "fay", "Fay-e2e-pw");
+  await clickItem(admin, "tvUsers", "fay");
+  await clickItem(admin, "tvPermissions", "SecurityAdmin");
+  await clickAndWait(admin, "#btAddPermisson");
+  const context = await browser.newContext();
+  const fay = await context.newPage();
+  await signIn(fay, demo.url, "fay", "Fay-e2e-pw");
+  await clickAndWait(fay, "#btAccessReview");
+  const url = demo.url.replace(/\/$/, "") + "/download/access-review.csv";
+  assert.equal((await fay.request.get(url)).status(), 200);
+
+  await clickItem(admin, "tvUsers", "fay/SecurityAdmin");
+  admin.once("dialog", (d) => d.accept());
+  await clickAndWait(admin, "#btRemovePermission");
+  const refused = await fay.request.get(url);
+  assert.equal(refused.status(), 404);
+  assert.ok(!(await refused.text()).includes("SecurityAdmin"), "no line of the list");
+  await admin.close();
+  await context.close();
+});
