@@ -1,10 +1,12 @@
 #include "security/uIWSecDlgForm.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "core_interface/effective_access.h"
 #include "rtl/typinfo.h"
 #include "security/tree_items.h"
 #include "web/engine/server.h"
@@ -161,6 +163,8 @@ const TClassInfo& TIWSecDlgForm::StaticClassInfo() {
                                      .KEL_FIELD(F, btRemovePermMembers)
                                      .KEL_FIELD(F, btRemoveMembers)
                                      .KEL_FIELD(F, btCloseMembers)
+                                     .KEL_FIELD(F, lbUserWhatIf)
+                                     .KEL_FIELD(F, lbMemberWhatIf)
                                      .KEL_METHOD(F, IWAppFormCreate)
                                      .KEL_METHOD(F, IWAppFormRender)
                                      .KEL_METHOD(F, btCloseClick)
@@ -216,6 +220,45 @@ void TIWSecDlgForm::IWAppFormRender(TObject*) {
     FTreesFilled = true;
   }
   UpdateButtons();
+  ShowWhatIf();
+}
+
+void TIWSecDlgForm::ShowWhatIf() {
+  using enum TkelAccessChange::TKind;
+  // The change that the tab's action would store, on whose user: none without both selections.
+  auto change = [](const TIWTreeViewItem* Owned, const TIWTreeViewItem* Other, TkelAccessChange::TKind Add,
+                   TkelAccessChange::TKind Remove) -> std::optional<std::pair<std::string, TkelAccessChange>> {
+    if (Owned != nullptr && Owned->Parent() != nullptr)
+      return std::pair{ItemPlainText(*Owned->Parent()), TkelAccessChange{Remove, ItemPlainText(*Owned)}};
+    if (Owned != nullptr && Other != nullptr) return std::pair{ItemPlainText(*Owned), TkelAccessChange{Add, ItemPlainText(*Other)}};
+    return std::nullopt;
+  };
+  const auto grant = change(SelectedItem(*tvUsers), SelectedItem(*tvPermissions), GrantPermission, RevokePermission);
+  // On the membership tab the group tree holds the members: a member item is the pair to remove.
+  std::optional<std::pair<std::string, TkelAccessChange>> membership;
+  if (const TIWTreeViewItem* member = SelectedItem(*tvGroupMembers); member != nullptr && member->Parent() != nullptr)
+    membership = std::pair{ItemPlainText(*member), TkelAccessChange{RemoveMember, ItemPlainText(*member->Parent())}};
+  else if (member != nullptr && SelectedItem(*tvUserMembers) != nullptr)
+    membership = std::pair{ItemPlainText(*SelectedItem(*tvUserMembers)), TkelAccessChange{AddMember, ItemPlainText(*member)}};
+  std::optional<TkelAccessSnapshot> snapshot;
+  auto tell = [&](TIWLabel& Label, const std::optional<std::pair<std::string, TkelAccessChange>>& Change) {
+    if (!Change) return Label.SetCaption("");
+    if (!snapshot) snapshot.emplace(SecurityManager());
+    const TkelAccessDiff diff = snapshot->WhatIf(Change->first, Change->second);
+    auto list = [](const std::vector<std::string>& Names) {
+      std::string text;
+      for (std::size_t i = 0; i < Names.size() && i < 8; ++i) text += (i == 0 ? "" : ", ") + Names[i];
+      if (Names.size() > 8) text += " and " + std::to_string(Names.size() - 8) + " more";
+      return text;
+    };
+    std::string text = "Effective permissions of " + Change->first + ": ";
+    if (!diff.Gained.empty()) text += "would gain " + list(diff.Gained);
+    if (!diff.Lost.empty()) text += "would lose " + list(diff.Lost);
+    if (diff.Gained.empty() && diff.Lost.empty()) text += "no change";
+    Label.SetCaption(text);
+  };
+  tell(*lbUserWhatIf, grant);
+  tell(*lbMemberWhatIf, membership);
 }
 
 void TIWSecDlgForm::UpdateButtons() {

@@ -9,6 +9,7 @@
 #include "web/engine/form.h"
 
 class TkelFormPolicy;
+class TkelIWAccessReviewDlg;
 class TkelIWChangePasswordDlg;
 class TkelIWFormPolicyDlg;
 class TkelIWSecurityDlg;
@@ -31,6 +32,8 @@ class TMainForm : public TIWAppForm {
   // The page's policies, applied live, and the designer that edits them.
   TkelFormPolicy* FormPolicy = nullptr;
   TkelIWFormPolicyDlg* FormPolicyDlg = nullptr;
+  TIWButton* btAccessReview = nullptr;
+  TkelIWAccessReviewDlg* AccessReviewDlg = nullptr;
 
   // The signed-in session's manager, not owned; the dialogs of the page are bound to it. Once it
   // is destroyed the page shows nobody signed in and opens nothing.
@@ -43,6 +46,8 @@ class TMainForm : public TIWAppForm {
   void btUserSettingsClick(TObject* Sender);
   // Opens the form-policy designer for this page, likewise for SecurityAdmin only.
   void btFormPolicyClick(TObject* Sender);
+  // Opens the access review, likewise for SecurityAdmin only.
+  void btAccessReviewClick(TObject* Sender);
   void btLogoutClick(TObject* Sender);
   void ChangePasswordDlgPasswordChanged(TObject* Sender);
 

@@ -66,6 +66,16 @@ object MainForm: TMainForm
       Font.Size = 10
       OnClick = btUserSettingsClick
     end
+    object btAccessReview: TIWButton
+      Left = 16
+      Top = 140
+      Width = 160
+      Height = 25
+      Enabled = False
+      Caption = 'Access Review'
+      Font.Size = 10
+      OnClick = btAccessReviewClick
+    end
     object btLogout: TIWButton
       Left = 16
       Top = 200
@@ -170,5 +180,10 @@ object MainForm: TMainForm
       end>
     Left = 560
     Top = 240
+  end
+  object AccessReviewDlg: TkelIWAccessReviewDlg
+    FormCaption = 'Access Review'
+    Left = 560
+    Top = 296
   end
 end

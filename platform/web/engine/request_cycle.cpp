@@ -203,6 +203,18 @@ std::string RunAsyncEvent(TIWApplication& App, const TPageEvent& Event, TEventOu
   return RunViewedEvent(App, Event, true, Outcome);
 }
 
+std::optional<TIWDownload> RunDownload(TIWApplication& App, const std::string& Name) {
+  TIWApplicationScope scope(App);
+  if (!GuardAllows(App)) return std::nullopt;
+  TIWAppForm* page = App.ActiveForm();
+  if (page == nullptr || !page->OnDownload) return std::nullopt;
+  RunRenderRules(App);
+  if (App.ActiveForm() != page) return std::nullopt;
+  std::optional<TIWDownload> download;
+  Guarded(App, [&] { download = page->OnDownload(Name); });
+  return download;
+}
+
 std::string RenderActivePage(TIWApplication& App) {
   TIWApplicationScope scope(App);
   App.ShownView = nullptr;

@@ -62,5 +62,10 @@ std::string RunPartialEvent(TIWApplication& App, const TPageEvent& Event, TEvent
 // view of what the browser shows; a handler may not defer it (the reply then carries an error).
 std::string RunAsyncEvent(TIWApplication& App, const TPageEvent& Event, TEventOutcome* Outcome = nullptr);
 
+// The active page's download of that name, made as an event runs: after the session's guard
+// (which may refuse it) and the page's render rules. Nothing when the page offers none by that
+// name, or its handler raised (the message shows on the next rendering).
+std::optional<TIWDownload> RunDownload(TIWApplication& App, const std::string& Name);
+
 // Runs the active page's OnRender and answers the whole HTML document.
 std::string RenderActivePage(TIWApplication& App);

@@ -2,7 +2,9 @@
 
 #include <sodium.h>
 
+#include <cctype>
 #include <functional>
+#include <string_view>
 
 #include "rtl/layout_fonts.h"
 #include "web/engine/application.h"
@@ -72,7 +74,17 @@ bool FromOwnOrigin(const THttpRequest& req) {
 }
 
 // What a request of a session does once its turn comes.
-enum class TSessionWork { Page, Event, PartialEvent, AsyncEvent };
+enum class TSessionWork { Page, Event, PartialEvent, AsyncEvent, Download };
+
+constexpr std::string_view kDownloadPath = "/download/";
+
+// The name a browser saves a download under, in a header that quotes it: nothing but plain
+// characters, so it can neither end the header's quote nor name a path.
+std::string SafeFileName(std::string name) {
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') c = '_';
+  return name.empty() ? "download" : name;
+}
 
 THttpResponse Json(std::string body) {
   THttpResponse r;
@@ -128,6 +140,20 @@ struct TIWServer::TImpl {
   static THttpResponse Ended() {
     THttpResponse r = SeeOther();
     r.Headers.emplace_back("Set-Cookie", Cookie(""));
+    return r;
+  }
+
+  // The active page's download, streamed; the session goes back to its page when the guard sent
+  // it elsewhere or the page offers none.
+  static THttpResponse Download(TIWApplication& app, const THttpRequest& req) {
+    std::optional<TIWDownload> download = RunDownload(app, req.Path.substr(kDownloadPath.size()));
+    if (app.Terminated()) return SeeOther();
+    if (!download || !download->Stream) return Plain(404, "Not Found");
+    THttpResponse r;
+    r.ContentType = download->ContentType;
+    r.Stream = std::move(download->Stream);
+    r.Headers.emplace_back("Content-Disposition", "attachment; filename=\"" + SafeFileName(download->FileName) + "\"");
+    PageHeaders(r);
     return r;
   }
 
@@ -200,6 +226,7 @@ struct TIWServer::TImpl {
     if (Stopping) return Busy("The server is stopping.");
     TIWApplication& app = session->App();
     app.SetClientAddress(req.RemoteAddress);
+    if (work == TSessionWork::Download) return Finish(*session, Download(app, req), created);
     if (work == TSessionWork::Page) {
       THttpResponse page = Page(app);
       // A guard that ended the session before the rendering: the browser starts anew.
@@ -269,6 +296,10 @@ struct TIWServer::TImpl {
     if (req.Path.starts_with("/files/")) return responder.Send(File(req));
     if (req.Method == "POST" && !FromOwnOrigin(req)) return responder.Send(Plain(403, "Forbidden"));
     if (req.Path == "/") return Enqueue(req, req.Method == "POST" ? TSessionWork::Event : TSessionWork::Page, responder);
+    if (req.Path.starts_with(kDownloadPath)) {
+      if (req.Method != "GET" && req.Method != "HEAD") return responder.Send(Plain(405, "Method Not Allowed"));
+      return Enqueue(req, TSessionWork::Download, responder);
+    }
     if (req.Path == "/async" || req.Path == "/partial") {
       if (req.Method != "POST") return responder.Send(Plain(405, "Method Not Allowed"));
       return Enqueue(req, req.Path == "/async" ? TSessionWork::AsyncEvent : TSessionWork::PartialEvent, responder);

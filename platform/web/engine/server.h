@@ -3,6 +3,7 @@
 //   POST /           runs one event of the active page, then 303 to GET /
 //   POST /partial    runs one click as POST / does and answers JSON with what to patch in place
 //   POST /async      runs one asynchronous event and answers JSON
+//   GET /download/NAME  the active page's download of that name, streamed (see TIWDownload)
 //   GET /files/...   internal files
 // Every POST must carry the session's CSRF token, and an Origin, when it has one, of this server,
 // else 403 and nothing runs; one whose fields are not UTF-8 gets 400 unrun. A POST of an unknown or

@@ -32,6 +32,8 @@ using tcp = net::ip::tcp;
 namespace {
 
 using TBeastResponse = http::response<http::string_body>;
+// An answer whose body a THttpBodyStream makes while it is written, one piece at a time.
+using TStreamedResponse = http::response<http::buffer_body>;
 using TClock = std::chrono::steady_clock;
 
 // How long a connection that closes after an error reads and drops the peer's remaining input.
@@ -89,7 +91,8 @@ std::string Printable(std::string_view S) {
 
 // Safe defaults for every response; a handler that sets one of them keeps its own value (a
 // cacheable image sets its own Cache-Control).
-void AddDefaultHeaders(TBeastResponse& Response) {
+template <class TResponse>
+void AddDefaultHeaders(TResponse& Response) {
   static const std::array<std::pair<const char*, const char*>, 3> Defaults{{
       {"Cache-Control", "no-store"},
       {"X-Content-Type-Options", "nosniff"},
@@ -109,20 +112,27 @@ TBeastResponse TextResponse(http::status Status, unsigned Version, bool KeepAliv
   return Response;
 }
 
-// The handler's answer as Beast sends it, or nothing when it cannot be sent faithfully.
-std::optional<TBeastResponse> ToBeast(THttpResponse&& Answer, unsigned Version, bool KeepAlive) {
-  if (Answer.Status < 200 || Answer.Status > 599) return std::nullopt;
-  TBeastResponse Response;
+// The status and headers of the handler's answer; false when they cannot be sent faithfully.
+template <class TBody>
+bool SetHead(http::response<TBody>& Response, const THttpResponse& Answer, unsigned Version) {
+  if (Answer.Status < 200 || Answer.Status > 599) return false;
   Response.result(static_cast<unsigned>(Answer.Status));
   Response.version(Version);
   for (const auto& [Name, Value] : Answer.Headers) {
-    if (!IsToken(Name) || !IsFieldValue(Value) || IsTransportField(Name)) return std::nullopt;
+    if (!IsToken(Name) || !IsFieldValue(Value) || IsTransportField(Name)) return false;
     Response.insert(Name, Value);
   }
   if (!Answer.ContentType.empty()) {
-    if (!IsFieldValue(Answer.ContentType)) return std::nullopt;
+    if (!IsFieldValue(Answer.ContentType)) return false;
     Response.set(http::field::content_type, Answer.ContentType);
   }
+  return true;
+}
+
+// The handler's answer as Beast sends it, or nothing when it cannot be sent faithfully.
+std::optional<TBeastResponse> ToBeast(THttpResponse&& Answer, unsigned Version, bool KeepAlive) {
+  TBeastResponse Response;
+  if (!SetHead(Response, Answer, Version)) return std::nullopt;
   const bool Bodiless = Response.result() == http::status::no_content ||
                         Response.result() == http::status::not_modified;
   if (Bodiless && !Answer.Body.empty()) return std::nullopt;
@@ -344,6 +354,7 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
 
   void OnAnswer(THttpResponse&& Handled) {
     FLogUser = Handled.LogUser;
+    if (Handled.Stream) return AnswerStreamed(std::move(Handled));
     auto Response = ToBeast(std::move(Handled), FVersion, FKeepAlive);
     if (!Response) Response = TextResponse(http::status::internal_server_error, FVersion, FKeepAlive);
     // A HEAD answer keeps the Content-Length that GET would have and sends no body.
@@ -405,6 +416,59 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
     });
   }
 
+  // A streamed answer: the headers, then one piece of the body per write, each made only once
+  // the one before is written, so the memory it takes is one piece whatever the body's size. The
+  // log line follows its end, with the bytes sent.
+  void AnswerStreamed(THttpResponse&& Handled) {
+    FStreamed.emplace();
+    TStreamedResponse& Response = *FStreamed;
+    if (!Handled.Body.empty() || !SetHead(Response, Handled, FVersion))
+      return Answer(TextResponse(http::status::internal_server_error, FVersion, FKeepAlive));
+    AddDefaultHeaders(Response);
+    Response.keep_alive(FKeepAlive && FVersion >= 11);
+    if (FVersion >= 11) Response.chunked(true);
+    Response.body().data = nullptr;
+    Response.body().more = !FHead;
+    FProducer = std::move(Handled.Stream);
+    FStreamedBytes = 0;
+    FStreamSerializer.emplace(Response);
+    FStream.expires_after(FContext.Options.WriteTimeout);
+    http::async_write_header(FStream, *FStreamSerializer,
+                             beast::bind_front_handler(&TConnection::OnStreamedWrite, shared_from_this()));
+  }
+  void OnStreamedWrite(beast::error_code Ec, std::size_t Bytes) {
+    // A piece fully written asks for the next one.
+    if (Ec == http::error::need_buffer) Ec = {};
+    if (Ec) return EndStreamed(false);
+    FStreamedBytes += Bytes;
+    if (FHead || FStreamSerializer->is_done()) return EndStreamed(true);
+    auto& Body = FStreamed->body();
+    if (!Body.more) return EndStreamed(true);
+    FPiece.clear();
+    try {
+      while (FPiece.empty() && Body.more) Body.more = FProducer(FPiece);
+    } catch (...) {
+      return EndStreamed(false);  // the body is cut short: only a close tells the client
+    }
+    Body.data = FPiece.data();
+    Body.size = FPiece.size();
+    FStream.expires_after(FContext.Options.WriteTimeout);
+    http::async_write(FStream, *FStreamSerializer,
+                      beast::bind_front_handler(&TConnection::OnStreamedWrite, shared_from_this()));
+  }
+  void EndStreamed(bool Complete) {
+    FContext.Log(FMethod, FPath, FStreamed->result_int(), FStreamedBytes, TClock::now() - FStart, FRemoteAddress,
+                 std::exchange(FLogUser, std::string()));
+    const bool Last = !Complete || FStreamed->need_eof();
+    FStreamSerializer.reset();
+    FStreamed.reset();
+    FProducer = nullptr;
+    FPiece = std::string();
+    if (!Complete) return CloseSocket();
+    if (Last) return DoLinger();
+    DoAwaitRequest();
+  }
+
   void CloseSocket() {
     beast::error_code Ignored;
     FStream.socket().shutdown(tcp::socket::shutdown_both, Ignored);
@@ -418,6 +482,13 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   bool FTimed = false;  // the request's read timeout is armed
   TBeastResponse FResponse;  // the response being written; the write refers to it
   std::optional<http::response_serializer<http::string_body>> FSerializer;  // how far FResponse is written
+  // A streamed answer being written: its headers, how far it is written, what makes its pieces,
+  // the piece being written and the bytes written so far.
+  std::optional<TStreamedResponse> FStreamed;
+  std::optional<http::response_serializer<http::buffer_body>> FStreamSerializer;
+  THttpBodyStream FProducer;
+  std::string FPiece;
+  std::size_t FStreamedBytes = 0;
   std::string FRemoteAddress;
   // The request being answered, as far as its answer and log line need it.
   TClock::time_point FStart;
@@ -450,6 +521,7 @@ struct THttpResponder::TState {
   // Text answers of some size are sent gzip-encoded to a client that accepts it; their Vary tells
   // caches that the encoding follows Accept-Encoding.
   void Compress(THttpResponse& Response) const {
+    if (Response.Stream) return;  // streamed as made
     if (!IsCompressible(Response.ContentType) || Response.Body.size() < kMinGzipBytes) return;
     for (const auto& [Name, Value] : Response.Headers)
       if (beast::iequals(Name, "Content-Encoding")) return;

@@ -39,6 +39,13 @@ struct THttpRequest {
   std::string Cookie(std::string_view Name) const;
 };
 
+// A body made piece by piece while it is sent, for answers of any size in flat memory: each call
+// appends the next piece to Out (empty on entry) and answers false once that was the last piece.
+// It is called only as fast as the client takes the pieces, one call at a time, on the
+// connection's I/O thread after the handler has returned: it must not block, and may read only
+// what it owns. What it raises ends the answer and closes the connection.
+using THttpBodyStream = std::function<bool(std::string& Out)>;
+
 struct THttpResponse {
   int Status = 200;
   std::string ContentType;  // no Content-Type header when empty
@@ -48,6 +55,9 @@ struct THttpResponse {
   THttpHeaders Headers;
   // The signed-in user the request ran for, named in its access-log line; never sent.
   std::string LogUser{};
+  // When set, the body comes from it (Body must be empty): sent chunked to an HTTP/1.1 client,
+  // and to an HTTP/1.0 one up to the connection's close. A HEAD answer sends its headers only.
+  THttpBodyStream Stream{};
 };
 
 // Completes one request. Copies share the one answer: the first Send is sent, later ones are

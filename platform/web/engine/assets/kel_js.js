@@ -6,7 +6,7 @@
 // pages switch in the browser. A tree holds a window of its rows: opening or closing an item,
 // scrolling past the window and type-ahead beyond it ask the server for the rows now shown. Both
 // follow the keyboard patterns of the accessibility guidelines (arrow keys, Home, End, Enter,
-// Space, and printable keys in a tree).
+// Space, and printable keys in a tree), and so do the cells of a grid picture.
 // document.documentElement.dataset.kelState is "busy" while a request of the page runs, else
 // "idle".
 "use strict";
@@ -403,8 +403,63 @@
     if (t.matches && t.matches("[data-kel-tree]") && !busy) fillWindow(t);
   }, true);
 
+  // --- grids: the cells ([data-kel-cell], with data-row and data-col) of a [data-kel-grid] are
+  // one tab stop; the arrow keys move to the nearest cell in that direction, Home and End to the
+  // row's first and last. The focused or hovered cell's label shows in the grid's detail element.
+
+  function gridCells(grid) {
+    return Array.from(grid.querySelectorAll("[data-kel-cell]")).map(function (el) {
+      return { el: el, row: Number(el.dataset.row), col: Number(el.dataset.col) };
+    });
+  }
+
+  function focusCell(cell) {
+    const grid = cell.closest("[data-kel-grid]");
+    grid.querySelectorAll('[data-kel-cell][tabindex="0"]').forEach(function (c) { if (c !== cell) c.tabIndex = -1; });
+    cell.tabIndex = 0;
+    cell.focus();
+  }
+
+  function gridKey(cell, key) {
+    const cells = gridCells(cell.closest("[data-kel-grid]"));
+    const row = Number(cell.dataset.row), col = Number(cell.dataset.col);
+    const inRow = cells.filter(function (c) { return c.row === row; });
+    let to = null;
+    const nearest = function (list) {
+      let best = null;
+      list.forEach(function (c) { if (!best || Math.abs(c.col - col) < Math.abs(best.col - col)) best = c; });
+      return best;
+    };
+    if (key === "ArrowRight") to = inRow.find(function (c) { return c.col > col; });
+    else if (key === "ArrowLeft") to = inRow.filter(function (c) { return c.col < col; }).pop();
+    else if (key === "Home") to = inRow[0];
+    else if (key === "End") to = inRow[inRow.length - 1];
+    else if (key === "ArrowDown" || key === "ArrowUp") {
+      const down = key === "ArrowDown";
+      const rows = cells.filter(function (c) { return down ? c.row > row : c.row < row; }).map(function (c) { return c.row; });
+      if (rows.length) {
+        const next = down ? Math.min.apply(null, rows) : Math.max.apply(null, rows);
+        to = nearest(cells.filter(function (c) { return c.row === next; }));
+      }
+    } else return false;
+    if (to) focusCell(to.el);
+    return true;
+  }
+
+  function showCellDetail(cell) {
+    const grid = cell.closest("[data-kel-grid]");
+    const detail = grid && document.getElementById(grid.dataset.kelDetail);
+    if (detail) detail.textContent = cell.getAttribute("aria-label");
+  }
+
+  document.addEventListener("mouseover", function (e) {
+    const cell = e.target.closest && e.target.closest("[data-kel-cell]");
+    if (cell) showCellDetail(cell);
+  });
+
   document.addEventListener("focusin", function (e) {
     if (e.target.matches && e.target.matches("[role=treeitem]")) focusItem(e.target);
+    if (e.target.matches && e.target.matches("[data-kel-cell]")) showCellDetail(e.target);
   });
 
   document.addEventListener("click", function (e) {
@@ -433,6 +488,7 @@
     let handled = false;
     if (t.matches("[role=treeitem]")) handled = !busy && treeKey(t, e.key);
     else if (t.matches("[role=tab]")) handled = tabKey(t, e.key);
+    else if (t.matches("[data-kel-cell]")) handled = gridKey(t, e.key);
     else if (e.key === "Enter" && t.matches("input[type=text], input[type=password]")) {
       // Enter in a text input clicks the page's default button, as a form's submit button would,
       // once the keys typed before it were answered (they may enable it).
