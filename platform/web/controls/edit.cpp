@@ -56,7 +56,7 @@ void TIWEdit::RenderAttributes(THtmlWriter& W) const {
   if (Required) W.Raw(" required");
   if (ReadOnly) W.Raw(" readonly");
   if (OnAsyncKeyUp) W.Attr("data-kel-keyup", "");
-  if (!Enabled()) W.Raw(" disabled");
+  if (!IsEnabled()) W.Raw(" disabled");
   // The caption next to the input names it; else its hint (the title) does.
   RenderCaptionReference(W, *this);
 }
