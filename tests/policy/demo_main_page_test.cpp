@@ -110,7 +110,7 @@ TEST(DemoMainPage, APolicyOnTheRegionOfTheIgnoredButtonsLeavesThemAlone) {
       TkelPermissionBindary& permissions = *BindSecurityManager(owner, connection)->PermissionBindary();
       ASSERT_TRUE(permissions.StorePolicy("Nobody", "IWRegion1", "MainForm", static_cast<std::uint8_t>(type)));
     }
-    TMainForm& main = demo.SignIn("admin", "admin-pw");
+    TMainForm& main = demo.SignIn("admin", "Adm1n-main-page-pw");
     const std::string html = demo.Session.Render();
     auto* region = As<TIWControl>(main.FindComponent("IWRegion1"));
     EXPECT_TRUE(region->IsShowing() && region->IsEnabled());
