@@ -79,8 +79,8 @@ test("a password changed by an administrator, or the user removed, ends that use
 test("a half-finished edit of an administrator whose SecurityAdmin is taken away is never saved", async () => {
   const admin = await openSecuritySettings(browser, demo.url);
   const cases = [
-    { name: "gia", open: async (page) => { await clickAndWait(page, "#btAddUser"); await page.fill("#edUserName", "ghost"); } },
-    { name: "hal", open: async (page) => {
+    { name: "gia", password: "E2e-pass-G-7k", open: async (page) => { await clickAndWait(page, "#btAddUser"); await page.fill("#edUserName", "ghost"); } },
+    { name: "hal", password: "E2e-pass-H-7k", open: async (page) => {
       await clickItem(page, "tvUsers", "alice");
       await clickAndWait(page, "#btEditUser");
       await page.fill("#edFullName", "Changed by hal");
@@ -88,14 +88,14 @@ test("a half-finished edit of an administrator whose SecurityAdmin is taken away
     } },
   ];
   for (const c of cases) {
-    await addUser(admin, c.name, `${c.name}-e2e-pw`);
+    await addUser(admin, c.name, c.password);
     await clickItem(admin, "tvUsers", c.name);
     await clickItem(admin, "tvPermissions", "SecurityAdmin");
     await clickAndWait(admin, "#btAddPermisson");
-    const other = await signedInElsewhere(c.name, `${c.name}-e2e-pw`, { security: true });
+    const other = await signedInElsewhere(c.name, c.password, { security: true });
     await c.open(other.page);
-    await other.page.fill("#edPassword", "One-pw-1");
-    await other.page.fill("#edVerify", "Other-pw-2");
+    await other.page.fill("#edPassword", "E2e-pass-X-9q");
+    await other.page.fill("#edVerify", "E2e-pass-Y-9q");
     await clickAndWait(other.page, "#cbOK");
     assert.match(await other.page.textContent("#lbMessage"), /The passwords do not match/);
 
