@@ -183,7 +183,19 @@ void TIWFormPolicyDesigner::btAddCompClick(TObject*) {
   TIWTreeViewItem* entry = AddTextItem(*tvPolicies, policy, ItemPlainText(*component));
   entry->Tag = kNoType;
   entry->SetImageURL(kComponentImageURL);
+  WarnOfExemptHolders();
   // The selection and its highlight stay on the policy, so more components can follow.
+}
+
+void TIWFormPolicyDesigner::WarnOfExemptHolders() {
+  const TIWTreeViewItems& entries = tvPolicies->Items();
+  for (int i = 0; i < entries.Count(); ++i) {
+    const TIWTreeViewItem& entry = *entries[i];
+    if (entry.Parent() == nullptr || !ExemptHolders.contains(ItemPlainText(entry))) continue;
+    lbWarning->SetCaption(ItemPlainText(entry) +
+                          " holds components that no policy may change; the policy governs its other components only.");
+    return;
+  }
 }
 
 void TIWFormPolicyDesigner::btDelCompClick(TObject*) {

@@ -271,7 +271,7 @@ void TIWSecDlgForm::UpdateButtons() {
   btAddUser->SetEnabled(FSwitches.CanAddUser);
   btEditUser->SetEnabled(FSwitches.CanEditUser && user != nullptr);
   btRemove->SetEnabled(FSwitches.CanDeleteUser && user != nullptr && user->Parent() == nullptr);
-  btRemovePermission->SetEnabled(user != nullptr && user->Parent() != nullptr);
+  btRemovePermission->SetEnabled(user != nullptr && user->Parent() != nullptr && PermissionToRemove() != nullptr);
   btAddPermisson->SetEnabled(permission && user != nullptr);
   btAddGroup->SetEnabled(FSwitches.CanAddGroup);
   btEditGroup->SetEnabled(FSwitches.CanEditGroup && group != nullptr);
@@ -311,6 +311,13 @@ void TIWSecDlgForm::SetSelectionIndex(const TIWTreeView& Tree, int Index) { FSel
 TIWTreeViewItem* TIWSecDlgForm::SelectedItem(const TIWTreeView& Tree) const {
   const int index = SelectionIndex(Tree);
   return index >= 0 && index < Tree.Items().Count() ? Tree.Items()[index] : nullptr;
+}
+
+TIWTreeViewItem* TIWSecDlgForm::PermissionToRemove() const {
+  TIWTreeViewItem* item = tvUsers->Selected();
+  if (item == nullptr || item->Parent() != nullptr) return item;
+  TIWTreeViewItem* designated = SelectedItem(*tvUsers);
+  return designated != nullptr && designated->Parent() == item ? designated : nullptr;
 }
 
 TIWTreeViewItem* TIWSecDlgForm::OwnerToEdit(const TIWTreeView& Tree) const {
@@ -480,11 +487,9 @@ void TIWSecDlgForm::btRemoveClick(TObject*) {
 
 void TIWSecDlgForm::btAddPermissonClick(TObject*) { GrantSelectedPermission(UsersTab(*this)); }
 
-// With a user item selected (Edit User leaves one behind a permission's index) there is no
-// assignment to take, so nothing happens.
 void TIWSecDlgForm::btRemovePermissionClick(TObject*) {
-  TIWTreeViewItem* item = tvUsers->Selected();
-  if (item == nullptr || item->Parent() == nullptr) return;
+  TIWTreeViewItem* item = PermissionToRemove();
+  if (item == nullptr) return;
   if (RevokePermissionItem(UsersTab(*this), *item)) SetSelectionIndex(*tvUsers, -1);
 }
 

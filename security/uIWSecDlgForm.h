@@ -176,6 +176,10 @@ class TIWSecDlgForm : public TIWAppForm {
   // Tells, before Add Permisson, Remove Permission, Add or Remove on the membership tab is
   // clicked, which effective permissions the user would gain or lose.
   void ShowWhatIf();
+  // The permission item of tvUsers that Remove Permission takes: the tree's selected item when it
+  // is one, else the item at the selection index when it is a permission of the selected user
+  // (Edit User leaves the user item selected behind the highlighted permission). Null for none.
+  TIWTreeViewItem* PermissionToRemove() const;
   // The owner item that Edit acts on, found without changing any selection: the item at the
   // selection index, else the tree's selected item, or the owner above a permission item. Null
   // when neither names an item.

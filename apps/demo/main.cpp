@@ -15,6 +15,7 @@
 #include "first_run.h"
 #include "login_form.h"
 #include "sign_in_gate.h"
+#include "start_checks.h"
 #include "rtl/package_loader.h"
 #include "rtl/resources.h"
 #include "package/package_units.h"
@@ -127,8 +128,12 @@ int main(int argc, char** argv) {
 
   try {
     if (sodium_init() < 0) throw Exception("The random number source is not available");
+    // Everything is checked before anything is created: the database and its administrator come
+    // only once the address can be listened on and every layout reads.
+    TPackageHandle package = LoadUnits(KelsecPackageUnits());
     if (!layouts.empty())
-      for (const std::string& name : LoadResourceFolder(layouts, ".dfm")) std::cout << "Layout " << name << " from " << layouts << std::endl;
+      for (const std::string& name : LoadLayouts(layouts)) std::cout << "Layout " << name << " from " << layouts << std::endl;
+    CheckCanListen(bind, port);
     if (adminPassword.empty() && !adminPasswordFile.empty()) adminPassword = ReadPasswordFile(adminPasswordFile);
     if (adminPassword.empty())
       if (const char* env = std::getenv("KELSEC_ADMIN_PASSWORD")) adminPassword = env;
@@ -155,7 +160,6 @@ int main(int argc, char** argv) {
     throttle.Base = std::chrono::milliseconds(delayMs);
     throttle.Max = std::chrono::milliseconds(std::max(delayMs, maxDelayMs));
     TSignInGate& gate = SignInGate(throttle);
-    TPackageHandle package = LoadUnits(KelsecPackageUnits());
     TIWAppForm::SetAsMainForm(TLoginForm::StaticClassInfo());
     TIWServerOptions options;
     options.Address = bind;

@@ -118,3 +118,33 @@ test("a sample user outside the policy's group sees the governed controls disabl
     await context.close();
   }
 });
+
+// The region that holds Form Policy and Sign out, which the page's form-policy dialog ignores, can
+// be named by a policy; the designer warns that the policy governs the region's other controls
+// only, and after a new sign-in the administrator still has both buttons (and nothing else there).
+test("a hide policy on the main page's region never takes away Form Policy or Sign out", async () => {
+  const page = await openDesigner();
+  await addPolicy(page, "Lockdown");
+  await clickItem(page, "tvPolicies", "Lockdown");
+  await clickAndWait(page, "#rgPolicyType_1");
+  await clickItem(page, "tvComponents", "TIWRegion/IWRegion1");
+  await clickAndWait(page, "#btAddComp");
+  assert.match(await page.textContent("#lbWarning"), /IWRegion1 holds components that no policy may change/);
+  await clickAndWait(page, "#btOK");
+  await page.close();
+
+  const context = await browser.newContext();
+  const again = await context.newPage();
+  await signIn(again, demo.url);
+  for (const id of ["#btFormPolicy", "#btLogout"]) assert.equal(await again.isEnabled(id), true, id);
+  assert.equal(await again.locator("#btSecurity").count(), 0, "the region's other buttons are hidden");
+  await clickAndWait(again, "#btFormPolicy");
+  assert.match(await again.textContent("#lbWarning"), /IWRegion1 holds components/);
+  await clickItem(again, "tvPolicies", "Lockdown");
+  await clickConfirmed(again, "#btDelPolicy", true);
+  await clickAndWait(again, "#btCancel");
+  assert.equal(await again.locator("#btSecurity").count(), 1, "the policy is gone");
+  await clickAndWait(again, "#btLogout");
+  assert.equal(await again.locator("#btLogin").count(), 1, "signed out");
+  await context.close();
+});

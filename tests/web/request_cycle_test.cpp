@@ -135,6 +135,27 @@ TEST_F(RequestCycleTest, ControlsInAHiddenRegionTakeNoEvents) {
   EXPECT_EQ(Session.Render().find("id=\"btCount\""), std::string::npos);
 }
 
+// A disabled container disables what it holds, as a hidden one hides it: the controls render
+// disabled, and neither their events nor their values are taken. Enabled again, they take both.
+TEST_F(RequestCycleTest, ControlsInADisabledRegionRenderDisabledAndTakeNoEventsOrValues) {
+  auto* region = dynamic_cast<TIWRegion*>(Page->FindComponent("Region"));
+  Session.Click("btCount", {{"edName", "typed"}});
+  region->SetEnabled(false);
+  EXPECT_EQ(Session.Click("btCount", {{"edName", "forged"}}), TEventOutcome::Ignored);
+  EXPECT_EQ(Session.ClickItem("tvItems", 2), TEventOutcome::Ignored);
+  const std::string html = Session.Render();
+  for (const char* id : {"btCount", "edName"}) {
+    const std::size_t at = html.find(std::string("id=\"") + id + "\"");
+    ASSERT_NE(at, std::string::npos) << id;
+    EXPECT_NE(html.substr(at, html.find('>', at) - at).find(" disabled"), std::string::npos) << id;
+  }
+  EXPECT_EQ(Page->Clicks, 1);
+  EXPECT_EQ(Page->edName->Text, "typed");
+  region->SetEnabled(true);
+  EXPECT_EQ(Session.Click("btCount", {{"edName", "again"}}), TEventOutcome::Ran);
+  EXPECT_EQ(Page->edName->Text, "again");
+}
+
 // A table in memory whose one row's Name holds Latin-1 bytes, as another program may store it.
 class StoredDataTest : public RequestCycleTest {
  protected:

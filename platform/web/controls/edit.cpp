@@ -56,7 +56,7 @@ void TIWEdit::RenderAttributes(THtmlWriter& W) const {
   if (Required) W.Raw(" required");
   if (ReadOnly) W.Raw(" readonly");
   if (OnAsyncKeyUp) W.Attr("data-kel-keyup", "");
-  if (!Enabled()) W.Raw(" disabled");
+  if (!IsEnabled()) W.Raw(" disabled");
   // The placeholder names the input where it has one; else the caption next to it, else its hint
   // (the title).
   if (!Placeholder.empty()) W.Attr("placeholder", Placeholder).Attr("aria-label", Placeholder);

@@ -56,7 +56,8 @@ class TIWAppForm : public TComponent, public TIWContainer {
   // Makes this page the session's active page.
   void Show();
   // Ends the page: it leaves the shown pages at once (the page shown before becomes active again)
-  // and is freed after the request.
+  // and is freed after the request. A record that a data set of one of the page's data sources
+  // holds in insert or edit state is dropped (Cancel): what a page saves, it posts before this.
   void Release();
   bool Released() const { return FReleased; }
   // The page's number within its session; events name it so that a stale page's events are

@@ -42,7 +42,7 @@ TIWControl* NamedControl(TIWAppForm& page, const std::string& name) {
 
 TIWControl* EventControl(TIWAppForm& page, const std::string& name) {
   TIWControl* control = NamedControl(page, name);
-  if (control == nullptr || !control->IsShowing() || !control->Enabled()) return nullptr;
+  if (control == nullptr || !control->IsShowing() || !control->IsEnabled()) return nullptr;
   return control;
 }
 
@@ -55,7 +55,7 @@ bool IsReadOnly(const TIWControl& control) {
 // The input control a posted value is for, when it takes values now.
 TIWControl* ValueControl(TIWAppForm& page, const std::string& name) {
   TIWControl* control = NamedControl(page, name);
-  if (control == nullptr || !control->IsInput() || !control->IsShowing() || !control->Enabled() ||
+  if (control == nullptr || !control->IsInput() || !control->IsShowing() || !control->IsEnabled() ||
       IsReadOnly(*control))
     return nullptr;
   return control;
