@@ -1,40 +1,15 @@
-// TSignInGate: where the demo's sign-ins wait and hash, off the engine's request threads. An
-// attempt waits out its throttling delay on a timer thread, then checks the password (Argon2id)
-// on a small pool of its own, so the memory that hashing takes stays bounded and a crowd of
-// guessers never holds up another session's requests. One gate per process.
+// TSignInGate: where the demo's sign-ins are throttled and hashed, off the engine's request
+// threads. The throttle answers a refused attempt at once; an admitted one checks the password
+// (Argon2id) on a small pool of its own, so the memory that hashing takes stays bounded and a
+// crowd of guessers never holds up another session's requests. One gate per process.
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "sign_in_throttle.h"
 #include "web/engine/worker_pool.h"
-
-// Runs tasks at their time on one thread; Stop runs the ones still waiting at once.
-class TDelayedTasks {
- public:
-  TDelayedTasks();
-  ~TDelayedTasks();
-  TDelayedTasks(const TDelayedTasks&) = delete;
-  TDelayedTasks& operator=(const TDelayedTasks&) = delete;
-
-  void At(std::chrono::steady_clock::time_point When, std::function<void()> Task);
-  void Stop();
-
- private:
-  void Run();
-  std::mutex FMutex;
-  std::condition_variable FChanged;
-  std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> FTasks;
-  bool FStopping = false;
-  std::thread FThread;
-};
 
 class TSignInGate {
  public:
@@ -43,20 +18,19 @@ class TSignInGate {
   explicit TSignInGate(TSignInThrottleOptions Options = {});
 
   TSignInThrottle& Throttle() { return FThrottle; }
-  // Runs Check on a hashing thread once When has come.
-  void CheckAt(std::chrono::steady_clock::time_point When, std::function<void()> Check);
-  // Before the server stops: waiting attempts go on at once, so none holds the stop up.
-  void Stop() { FTimer.Stop(); }
+  // Runs Check on a hashing thread.
+  void Check(std::function<void()> Check);
 
  private:
   TSignInThrottle FThrottle;
   TWorkerPool FHashing;
-  TDelayedTasks FTimer;  // last: its thread hands tasks to FHashing until it is joined
 };
 
 // The process's gate, made with the options of the first call.
 TSignInGate& SignInGate(const TSignInThrottleOptions& Options = {});
 
-// One line on stderr for a failed or throttled sign-in: the user name as typed (made printable),
-// the client address, never the password.
-void LogSignIn(const char* What, const std::string& UserName, const std::string& Address);
+// What happened to a sign-in, each in one place: a line on stderr with the user name as typed
+// (made printable) and the client address, never the password.
+void SignInSucceeded(const std::string& UserName, const std::string& Address);
+void SignInFailed(const std::string& UserName, const std::string& Address);
+void SignInThrottled(const std::string& UserName, const std::string& Address, std::chrono::seconds Wait);
