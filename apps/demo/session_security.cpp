@@ -43,7 +43,6 @@ namespace {
 void MoveToPostgreSQL(TSecurityData& Module, const std::string& ConnectionString) {
   auto* connection = new TPgConnection(&Module);
   connection->SetDatabaseName(ConnectionString);
-  CreateSecuritySchema(*connection);
   std::pair<TSQLiteTable**, TDataSource*> tables[] = {
       {&Module.tbUsers, Module.dsUsers},           {&Module.tbUserPermissions, Module.dsUserPermissions},
       {&Module.tbGroups, Module.dsGroups},         {&Module.tbGroupPermissions, Module.dsGroupPermissions},
@@ -89,10 +88,22 @@ TSessionSecurity CreateSessionSecurity(const std::string& DatabasePath) {
   } else {
     module->Connection->SetDatabaseName(DatabasePath);
     module->Connection->Open();
-    CreateSecuritySchema(*module->Connection);
   }
   TkelSecurityManager* manager = module->SecurityManager;
   return {std::move(module), manager};
+}
+
+void PrepareSecuritySchema(const std::string& DatabasePath) {
+  if (IsPgConnectionString(DatabasePath)) {
+    TPgConnection connection(nullptr);
+    connection.SetDatabaseName(DatabasePath);
+    CreateSecuritySchema(connection);
+  } else {
+    TSQLiteConnection connection(nullptr);
+    connection.SetDatabaseName(DatabasePath);
+    connection.Open();
+    CreateSecuritySchema(connection);
+  }
 }
 
 TkelSecurityManager* HandOver(TSessionSecurity&& Security, TComponent& Owner) {

@@ -44,6 +44,7 @@ async function startServer(program, args, dir, env = {}) {
   });
   return {
     url,
+    pid: proc.pid,
     log: () => log,
     output: () => out,
     async stop() {
