@@ -33,8 +33,8 @@ struct TSignInThrottleOptions {
   int AddressFreeFailures = 20;
   int UserFreeFailures = 100;
   std::chrono::milliseconds UserDelay{1000};
-  int MaxPendingPerPair = 8;
-  int MaxPendingPerAddress = 64;
+  int MaxPendingPerPair = 64;  // as many administrators as a load test signs in at once
+  int MaxPendingPerAddress = 256;
   std::chrono::milliseconds ForgetAfter{std::chrono::minutes(15)};
   std::size_t MaxKeys = 100000;
   std::function<TSignInClock::time_point()> Now;  // TSignInClock::now when empty
