@@ -137,7 +137,7 @@ test("one user's 101st session ends that user's oldest, and the administrator st
   const first = await sessions[0].get();
   assert.match(first.html, /id="edUserName"/, "the oldest session was not ended");
   for (const s of sessions.slice(1)) assert.ok(signedIn(await s.get(), crowdUser(4)));
-  assert.match(demo.log(), /session ended: its user signed in once more past 100 sessions: crowd04/);
+  assert.match(demo.log(), /session ended: its user signed in once more at the cap of sessions per user: crowd04/);
   const admin = await timedSignIn("admin", "127.0.0.7");
   assert.ok(signedIn(admin.page, "admin"));
 });

@@ -21,7 +21,7 @@ class TSessionStoreTest : public ::testing::Test {
   // Guests and signed-in sessions alike, with no quota per address nor cap per user, unless the
   // test says otherwise.
   TSessionStoreOptions Options(std::size_t MaxSessions = 100) {
-    return {20min, MaxSessions, [this] { return FNow; }, 20min, MaxSessions, SIZE_MAX, SIZE_MAX};
+    return {20min, MaxSessions, [this] { return FNow; }, 20min, MaxSessions, SIZE_MAX, SIZE_MAX, {}};
   }
   void Advance(TSessionClock::duration By) { FNow += By; }
 
@@ -174,6 +174,8 @@ TEST_F(TSessionStoreTest, GuestsOfOneAddressEvictOnlyTheirOwn) {
 TEST_F(TSessionStoreTest, ASignInPastTheUsersCapEndsThatUsersOldestSession) {
   TSessionStoreOptions options = Options();
   options.MaxSessionsPerUser = 3;
+  std::vector<std::string> Told;
+  options.UserSessionEnded = [&](const std::string& User) { Told.push_back(User); };
   TSessionStore Store(options, PlainSession);
   const auto Admin = Store.Create();
   ASSERT_FALSE(Store.Renew(*Admin, "admin").empty());
@@ -194,6 +196,7 @@ TEST_F(TSessionStoreTest, ASignInPastTheUsersCapEndsThatUsersOldestSession) {
   for (std::size_t i = 0; i + 3 < Bob.size(); ++i) EXPECT_EQ(Store.Find(Bob[i]->Id()), nullptr) << i;
   TSerialQueue::TItem Item{[] {}, [] {}};
   EXPECT_EQ(Bob[1]->Queue().Post(std::move(Item)), TSerialQueue::TPostResult::Closed) << "an ended session goes on";
+  EXPECT_EQ(Told, std::vector<std::string>(100, "bob"));
 }
 
 TEST_F(TSessionStoreTest, RenewGivesAFreshIdAndRetiresTheOldOne) {
@@ -268,7 +271,7 @@ TEST_F(TSessionStoreTest, DropsSessionsOutsideItsLock) {
 // Threads create, find, renew and remove their own sessions at once; run under TSan this also
 // checks that the store's state is guarded.
 TEST(TSessionStore, ConcurrentUseKeepsEverySessionFindable) {
-  TSessionStore Store({20min, 10000, {}, 2min, 1000, 1000, SIZE_MAX}, PlainSession);
+  TSessionStore Store({20min, 10000, {}, 2min, 1000, 1000, SIZE_MAX, {}}, PlainSession);
   constexpr int Threads = 8, PerThread = 200;
   std::atomic<int> Lost{0};
   {

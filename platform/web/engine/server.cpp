@@ -62,6 +62,12 @@ bool FromOwnOrigin(const THttpRequest& req) {
 // What a request of a session does once its turn comes.
 enum class TSessionWork { Page, Event, PartialEvent, AsyncEvent };
 
+// The server's record of a signed-in session it ended because its user signed in once more at the
+// per-user cap.
+void SessionEndedByCap(const std::string& User) {
+  LogEvent("session ended: its user signed in once more at the cap of sessions per user: " + User);
+}
+
 THttpResponse Json(std::string body) {
   THttpResponse r;
   r.ContentType = "application/json";
@@ -88,7 +94,7 @@ struct TIWServer::TImpl {
         Pool(Options.Workers, Options.GuestWorkers),
         Sessions(TSessionStoreOptions{Options.SessionTimeout, Options.MaxSessions, {}, Options.GuestSessionTimeout,
                                       Options.MaxGuestSessions, Options.MaxGuestSessionsPerAddress,
-                                      Options.MaxSessionsPerUser},
+                                      Options.MaxSessionsPerUser, SessionEndedByCap},
                  [this] { return std::make_unique<TWebSession>(Pool, std::max<std::size_t>(1, Options.MaxQueuedRequests)); }) {}
 
   THttpResponse File(const THttpRequest& req) {

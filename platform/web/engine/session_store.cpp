@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "web/engine/event_log.h"
-
 namespace {
 
 constexpr std::size_t IdBytes = 16;  // 128 random bits
@@ -30,6 +28,7 @@ TWebSession::~TWebSession() = default;
 // session and never runs, and the request running now (if any) is the session's last.
 TSessionStore::TDropped::~TDropped() {
   for (const auto& Session : Sessions) Session->FQueue->Close();
+  if (Then) Then();
 }
 
 TSessionStore::TSessionStore(TSessionStoreOptions Options, TFactory Factory)
@@ -149,13 +148,12 @@ std::shared_ptr<TWebSession> TSessionStore::Create(const std::string& Address) {
   return Session;
 }
 
-// The one place where the server ends a signed-in session on its own, short of its timeout.
+// The one place where the store ends a signed-in session on its own, short of its timeout.
 void TSessionStore::EndOldestOf(const std::string& User, TDropped& Dropped) {
   for (auto Entry = FSignedIn.begin(); Entry != FSignedIn.end(); ++Entry) {
     if (Entry->User != User) continue;
     Dropped.Add(Take(Entry));
-    LogEvent("session ended: its user signed in once more past " + std::to_string(FOptions.MaxSessionsPerUser) +
-             " sessions: " + User);
+    if (FOptions.UserSessionEnded) Dropped.Then = [this, User] { FOptions.UserSessionEnded(User); };
     return;
   }
 }

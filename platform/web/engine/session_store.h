@@ -64,6 +64,8 @@ struct TSessionStoreOptions {
   std::size_t MaxGuestSessions = 1000;
   std::size_t MaxGuestSessionsPerAddress = 64;
   std::size_t MaxSessionsPerUser = 100;  // signed-in sessions of one user
+  // Told the user whose least recently used session the per-user cap ended, outside the lock.
+  std::function<void(const std::string& User)> UserSessionEnded;
 };
 
 class TSessionStore {
@@ -106,6 +108,7 @@ class TSessionStore {
   // after the lock is released, since ending answers requests and destructors may take locks.
   struct TDropped {
     std::vector<std::shared_ptr<TWebSession>> Sessions;
+    std::function<void()> Then;  // once they are ended
     ~TDropped();
     void Add(std::shared_ptr<TWebSession> Session) { Sessions.push_back(std::move(Session)); }
   };
