@@ -1,7 +1,6 @@
 #include "sign_in_gate.h"
 
 #include <iostream>
-#include <mutex>
 
 TSignInGate::TSignInGate(TSignInThrottleOptions Options)
     : FThrottle(std::move(Options)), FHashing(HashThreads, HashThreads) {}
@@ -14,15 +13,15 @@ TSignInGate& SignInGate(const TSignInThrottleOptions& Options) {
 }
 
 namespace {
+// One write per line, so that the line never interleaves with the server's own on stderr.
 void LogSignIn(const std::string& What, const std::string& UserName, const std::string& Address) {
-  std::string name;
+  std::string line = What + ": user \"";
   for (const char c : UserName) {
     const auto u = static_cast<unsigned char>(c);
-    name += (u < 0x20 || u == 0x7f || c == '"' || c == '\\') ? '?' : c;
+    line += (u < 0x20 || u == 0x7f || c == '"' || c == '\\') ? '?' : c;
   }
-  static std::mutex mutex;
-  const std::lock_guard lock(mutex);
-  std::cerr << What << ": user \"" << name << "\" from " << Address << std::endl;
+  line += "\" from " + Address + "\n";
+  std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 }  // namespace
 
