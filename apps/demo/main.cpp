@@ -98,7 +98,9 @@ int main(int argc, char** argv) {
       std::to_string(throttle.UserFreeFailures) + " failures of one user name from all addresses together, each "
       "further one refuses it for " + std::to_string(throttle.UserDelay.count() / 1000) +
       " s, except from addresses that signed in as that user before. A success clears its user name and address; "
-      "failures are forgotten after " + std::to_string(throttle.ForgetAfter.count() / 60000) + " minutes.\n"
+      "failures are forgotten after " + std::to_string(throttle.ForgetAfter.count() / 60000) + " minutes. At most " +
+      std::to_string(throttle.MaxPendingPerPair) + " attempts of one user name and address, and " +
+      std::to_string(throttle.MaxPendingPerAddress) + " of one address, are checked at once.\n"
       "Guest sessions (not signed in): at most " + std::to_string(options.MaxGuestSessionsPerAddress) +
       " per client address, " + std::to_string(options.MaxGuestSessions) +
       " in all; a new one past its address's quota ends that address's least recently used one.");
