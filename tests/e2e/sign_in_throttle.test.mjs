@@ -146,6 +146,43 @@ test("one user's 101st session ends that user's oldest, and the administrator st
   assert.ok(signedIn(admin.page, "admin"));
 });
 
+// Opens Change Password and cancels it: two clicks with their pages; answers the milliseconds.
+async function clickCycle(session) {
+  const start = performance.now();
+  const opened = await session.click("btChangePassword");
+  assert.match(opened.html, /id="edNewPassword"/);
+  const back = await session.click("btCancel");
+  assert.match(back.html, /Signed in as admin/);
+  return performance.now() - start;
+}
+const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
+
+test("a signed-in session's clicks stay fast while guesses come in from other addresses", async () => {
+  const { session: admin } = await timedSignIn("admin", "127.0.0.1");
+  const idle = [];
+  for (let i = 0; i < 20; i++) idle.push(await clickCycle(admin));
+  let guessing = true;
+  // Eight guessers, each on an address of its own so that some of their guesses are checked,
+  // together at about 100 guesses a second, as in the lockout test.
+  const guessers = Array.from({ length: 8 }, async (_, g) => {
+    const guesser = new HttpSession(demo.url, { localAddress: `127.0.1.${g + 1}` });
+    await guesser.get();
+    for (let i = 0; guessing; i++) {
+      await guesser.click("btLogin", { edUserName: "admin", edPassword: `guess-${g}-${i}` });
+      await new Promise((r) => setTimeout(r, 80));
+    }
+    guesser.close();
+  });
+  const busy = [];
+  for (let i = 0; i < 20; i++) busy.push(await clickCycle(admin));
+  guessing = false;
+  await Promise.all(guessers);
+  const ratio = mean(busy) / mean(idle);
+  console.log(`signed-in click cycle ${mean(idle).toFixed(1)} ms idle, ${mean(busy).toFixed(1)} ms while guessed at, ` +
+              `ratio ${ratio.toFixed(2)}`);
+  assert.ok(ratio < 4, `signed-in clicks slowed ${ratio.toFixed(2)} times`);
+});
+
 test("an unknown user and a wrong password get the same answer", async () => {
   const unknown = await new HttpSession(demo.url).signIn("nobody-here", "whatever");
   const wrong = await new HttpSession(demo.url).signIn("admin", "whatever");
