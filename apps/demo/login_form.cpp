@@ -99,7 +99,7 @@ void TLoginForm::btLoginClick(TObject*) {
     throw;
   }
   app.DeferEvent([this, attempt, &gate](TIWResume resume) {
-    gate.Check([this, attempt, resume = std::move(resume)] {
+    gate.Check(attempt->Address, [this, attempt, resume = std::move(resume)] {
       Check(*attempt);
       resume([this, attempt] { Finish(*this, *attempt); });
     });

@@ -2,10 +2,46 @@
 
 #include <iostream>
 
-TSignInGate::TSignInGate(TSignInThrottleOptions Options)
-    : FThrottle(std::move(Options)), FHashing(HashThreads, HashThreads) {}
+TSignInGate::TSignInGate(TSignInThrottleOptions Options) : FThrottle(std::move(Options)) {
+  for (unsigned i = 0; i < HashThreads; ++i) FThreads.emplace_back([this] { Run(); });
+}
 
-void TSignInGate::Check(std::function<void()> Check) { FHashing.Submit(TLane::SignedIn, std::move(Check)); }
+TSignInGate::~TSignInGate() {
+  {
+    const std::lock_guard lock(FMutex);
+    FStopping = true;
+  }
+  FQueued.notify_all();
+  for (std::thread& thread : FThreads) thread.join();
+}
+
+void TSignInGate::Check(const std::string& Address, std::function<void()> Check) {
+  {
+    const std::lock_guard lock(FMutex);
+    auto& queue = FByAddress[Address];
+    if (queue.empty()) FTurns.push_back(Address);
+    queue.push_back(std::move(Check));
+  }
+  FQueued.notify_one();
+}
+
+void TSignInGate::Run() {
+  std::unique_lock lock(FMutex);
+  for (;;) {
+    FQueued.wait(lock, [this] { return FStopping || !FTurns.empty(); });
+    if (FTurns.empty()) return;
+    const std::string address = std::move(FTurns.front());
+    FTurns.pop_front();
+    const auto queue = FByAddress.find(address);
+    std::function<void()> check = std::move(queue->second.front());
+    queue->second.pop_front();
+    if (queue->second.empty()) FByAddress.erase(queue);
+    else FTurns.push_back(address);
+    lock.unlock();
+    check();
+    lock.lock();
+  }
+}
 
 TSignInGate& SignInGate(const TSignInThrottleOptions& Options) {
   static TSignInGate gate(Options);

@@ -1,29 +1,47 @@
 // TSignInGate: where the demo's sign-ins are throttled and hashed, off the engine's request
 // threads. The throttle answers a refused attempt at once; an admitted one checks the password
-// (Argon2id) on a small pool of its own, so the memory that hashing takes stays bounded and a
-// crowd of guessers never holds up another session's requests. One gate per process.
+// (Argon2id) on a few threads of the gate's own, so the memory that hashing takes stays bounded
+// and a crowd of guessers never holds up another session's requests. The checks take turns by
+// client address: one address's queued attempts delay another's by at most one check each, so a
+// guesser's admitted attempts never stand in front of a real user's. One gate per process.
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "sign_in_throttle.h"
-#include "web/engine/worker_pool.h"
 
 class TSignInGate {
  public:
   static constexpr unsigned HashThreads = 2;
 
   explicit TSignInGate(TSignInThrottleOptions Options = {});
+  // Runs the checks still queued, then stops.
+  ~TSignInGate();
+  TSignInGate(const TSignInGate&) = delete;
+  TSignInGate& operator=(const TSignInGate&) = delete;
 
   TSignInThrottle& Throttle() { return FThrottle; }
-  // Runs Check on a hashing thread.
-  void Check(std::function<void()> Check);
+  // Runs Check on a hashing thread, in Address's turn.
+  void Check(const std::string& Address, std::function<void()> Check);
 
  private:
+  void Run();
+
   TSignInThrottle FThrottle;
-  TWorkerPool FHashing;
+  std::mutex FMutex;
+  std::condition_variable FQueued;
+  std::map<std::string, std::deque<std::function<void()>>> FByAddress;
+  std::deque<std::string> FTurns;  // addresses with checks queued, each once, next first
+  bool FStopping = false;
+  std::vector<std::thread> FThreads;  // last: they run until they are joined
 };
 
 // The process's gate, made with the options of the first call.

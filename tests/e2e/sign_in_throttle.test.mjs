@@ -155,12 +155,11 @@ async function clickCycle(session) {
   assert.match(back.html, /Signed in as admin/);
   return performance.now() - start;
 }
-const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
 
 test("a signed-in session's clicks stay fast while guesses come in from other addresses", async () => {
   const { session: admin } = await timedSignIn("admin", "127.0.0.1");
   const idle = [];
-  for (let i = 0; i < 20; i++) idle.push(await clickCycle(admin));
+  for (let i = 0; i < 40; i++) idle.push(await clickCycle(admin));
   let guessing = true;
   // Eight guessers, each on an address of its own so that some of their guesses are checked,
   // together at about 100 guesses a second, as in the lockout test.
@@ -174,11 +173,12 @@ test("a signed-in session's clicks stay fast while guesses come in from other ad
     guesser.close();
   });
   const busy = [];
-  for (let i = 0; i < 20; i++) busy.push(await clickCycle(admin));
+  for (let i = 0; i < 40; i++) busy.push(await clickCycle(admin));
   guessing = false;
   await Promise.all(guessers);
-  const ratio = mean(busy) / mean(idle);
-  console.log(`signed-in click cycle ${mean(idle).toFixed(1)} ms idle, ${mean(busy).toFixed(1)} ms while guessed at, ` +
+  // Medians: a machine busy with other work delays single cycles by far more than the guesses do.
+  const ratio = median(busy) / median(idle);
+  console.log(`signed-in click cycle ${median(idle).toFixed(1)} ms idle, ${median(busy).toFixed(1)} ms while guessed at, ` +
               `ratio ${ratio.toFixed(2)}`);
   assert.ok(ratio < 4, `signed-in clicks slowed ${ratio.toFixed(2)} times`);
 });

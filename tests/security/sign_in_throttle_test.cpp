@@ -1,9 +1,15 @@
-// The throttle's rules, each case a script of attempts on a clock that only the script moves.
+// The throttle's rules, each case a script of attempts on a clock that only the script moves; and
+// the gate's checks taking turns by address.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include <atomic>
+#include <latch>
+#include <mutex>
+
+#include "sign_in_gate.h"
 #include "sign_in_throttle.h"
 
 namespace {
@@ -135,5 +141,36 @@ TEST(SignInThrottle, KeepsAtMostMaxKeysAndForgetsTheLeastRecentlyUsed) {
   }
   Play(throttle, now, others);
   EXPECT_LE(throttle.KeyCount(), 30u);
+}
+// Ten checks queued from one address hold up one from another address by at most one turn, not
+// behind all ten.
+TEST(SignInGate, ChecksTakeTurnsByAddress) {
+  std::vector<std::string> order;
+  std::mutex mutex;
+  std::latch started(TSignInGate::HashThreads), release(1), done(11);
+  {
+    TSignInGate gate;
+    auto check = [&](std::string name, bool blocks) {
+      return [&, name, blocks] {
+        {
+          const std::lock_guard lock(mutex);
+          order.push_back(name);
+        }
+        if (blocks) {
+          started.count_down();
+          release.wait();
+        }
+        done.count_down();
+      };
+    };
+    for (unsigned i = 0; i < TSignInGate::HashThreads; ++i) gate.Check("10.0.0.2", check("guess", true));
+    started.wait();  // every hashing thread is busy
+    for (int i = 0; i < 10 - static_cast<int>(TSignInGate::HashThreads); ++i) gate.Check("10.0.0.2", check("guess", false));
+    gate.Check("10.0.0.1", check("user", false));
+    release.count_down();
+    done.wait();
+  }
+  const auto user = std::find(order.begin(), order.end(), "user") - order.begin();
+  EXPECT_LE(user, static_cast<long>(TSignInGate::HashThreads) + 1);
 }
 }  // namespace
