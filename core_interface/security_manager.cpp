@@ -64,7 +64,9 @@ void TkelSecurityManager::WatchUserDataSet() {
 
 void TkelSecurityManager::Loaded() {
   TComponent::Loaded();
-  WatchUserDataSet();  // the stored references are all resolved now
+  // The stored references are all resolved now.
+  WatchUserDataSet();
+  for (TkelBindary* binding : Bindings()) binding->WatchDataSet();
 }
 
 bool TkelSecurityManager::Login(const std::string& UserName, const std::string& Password) {

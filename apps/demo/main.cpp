@@ -20,6 +20,7 @@
 #include "package/package_units.h"
 #include "web/engine/server.h"
 #include "core_interface/version.h"
+#include "data/pg_database.h"
 #include "data/pg_table.h"
 
 namespace {
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   std::string adminPassword;
   std::string adminPasswordFile;
   bool sampleData = false;
+  std::size_t dbPool = TPgDatabase::ConnectionLimit();
   std::string layouts;
   TSignInThrottleOptions throttle;
   long long delayMs = throttle.Base.count(), maxDelayMs = throttle.Max.count();
@@ -68,6 +70,10 @@ int main(int argc, char** argv) {
                  "SQLite database file, created when missing (a relative path is taken from the current folder), or "
                  "a PostgreSQL connection string (postgresql://user@host/dbname or 'host=... dbname=...'), whose "
                  "tables are created when missing")
+      ->capture_default_str();
+  cli.add_option("--db-pool", dbPool,
+                 "Most connections to a PostgreSQL database this server holds; a request waits for one to come free")
+      ->check(CLI::Range(1, 1000))
       ->capture_default_str();
   cli.add_option("--port", port, "Port to listen on (0 picks a free one)")->capture_default_str();
   cli.add_option("--bind", bind, "Address to listen on")->capture_default_str();
@@ -110,6 +116,7 @@ int main(int argc, char** argv) {
                  "Folder of page layouts (*.dfm, as kelsec-designer saves them) served instead of the built-in ones")
       ->check(CLI::ExistingDirectory);
   CLI11_PARSE(cli, argc, argv);
+  TPgDatabase::SetConnectionLimit(dbPool);
 
   // Signals are taken by WaitForStopSignal only; block them before any thread starts.
   sigset_t signals;
