@@ -1,5 +1,6 @@
 #include "session_security.h"
 
+#include <mutex>
 #include <vector>
 
 #include "core_interface/schema.h"
@@ -93,16 +94,26 @@ TSessionSecurity CreateSessionSecurity(const std::string& DatabasePath) {
   return {std::move(module), manager};
 }
 
+// The connection that made the schema stays open for the rest of the process, and with it what
+// the process shares about the database (its pool of server connections, the rows of its tables):
+// otherwise every sign-in, finding nothing open, would connect to the database anew.
 void PrepareSecuritySchema(const std::string& DatabasePath) {
+  static std::mutex mutex;
+  static std::vector<std::unique_ptr<TComponent>> kept;
   if (IsPgConnectionString(DatabasePath)) {
-    TPgConnection connection(nullptr);
-    connection.SetDatabaseName(DatabasePath);
-    CreateSecuritySchema(connection);
+    auto connection = std::make_unique<TPgConnection>(nullptr);
+    connection->SetDatabaseName(DatabasePath);
+    connection->Open();
+    CreateSecuritySchema(*connection);
+    const std::lock_guard lock(mutex);
+    kept.push_back(std::move(connection));
   } else {
-    TSQLiteConnection connection(nullptr);
-    connection.SetDatabaseName(DatabasePath);
-    connection.Open();
-    CreateSecuritySchema(connection);
+    auto connection = std::make_unique<TSQLiteConnection>(nullptr);
+    connection->SetDatabaseName(DatabasePath);
+    connection->Open();
+    CreateSecuritySchema(*connection);
+    const std::lock_guard lock(mutex);
+    kept.push_back(std::move(connection));
   }
 }
 

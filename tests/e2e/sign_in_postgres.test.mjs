@@ -31,10 +31,13 @@ test("a sign-in runs a few statements and none of the schema's", async (t) => {
   if (!pg) return t.skip("PostgreSQL is not installed");
   const session = new HttpSession(demo.url);
   await session.get();
-  const wrong = await statementsOf(() => session.click("btLogin", { edUserName: "admin", edPassword: "wrong" }));
+  // The first attempt also opens the pool's connection and reads the table's layout once.
+  const first = await statementsOf(() => session.click("btLogin", { edUserName: "admin", edPassword: "wrong" }));
+  const wrong = await statementsOf(() => session.click("btLogin", { edUserName: "admin", edPassword: "wrong again" }));
   const right = await statementsOf(() => session.click("btLogin", { edUserName: "admin", edPassword: ADMIN_PASSWORD }));
+  console.log(`statements of the first wrong sign-in: ${total(first)}\n  ${first.join("\n  ")}`);
   console.log(`statements of a wrong sign-in: ${total(wrong)}\n  ${wrong.join("\n  ")}`);
   console.log(`statements of a sign-in: ${total(right)}\n  ${right.join("\n  ")}`);
-  for (const row of [...wrong, ...right]) assert.doesNotMatch(row, /^\d+ CREATE |pg_advisory/i);
+  for (const row of [...first, ...wrong, ...right]) assert.doesNotMatch(row, /^\d+ CREATE |pg_advisory/i);
   assert.ok(total(wrong) <= 5, `a wrong sign-in ran ${total(wrong)} statements`);
 });
