@@ -39,5 +39,5 @@ test("a sign-in runs a few statements and none of the schema's", async (t) => {
   console.log(`statements of a wrong sign-in: ${total(wrong)}\n  ${wrong.join("\n  ")}`);
   console.log(`statements of a sign-in: ${total(right)}\n  ${right.join("\n  ")}`);
   for (const row of [...first, ...wrong, ...right]) assert.doesNotMatch(row, /^\d+ CREATE |pg_advisory/i);
-  assert.ok(total(wrong) <= 5, `a wrong sign-in ran ${total(wrong)} statements`);
+  assert.ok(total(first) <= 5 && total(wrong) <= 5, `wrong sign-ins ran ${total(first)}, then ${total(wrong)} statements`);
 });
