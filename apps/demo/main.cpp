@@ -110,6 +110,21 @@ int main(int argc, char** argv) {
       "Guest sessions (not signed in): at most " + std::to_string(options.MaxGuestSessionsPerAddress) +
       " per client address, " + std::to_string(options.MaxGuestSessions) +
       " in all; a new one past its address's quota ends that address's least recently used one.");
+  TkelPasswordPolicy& passwords = DemoSettings().PasswordPolicy;
+  int minLength = passwords.MinLength(), maxLength = passwords.MaxLength(), minStrength = passwords.MinStrengthBits();
+  bool allowUserName = false;
+  cli.add_option("--password-min-length", minLength, "Fewest characters of a new password")
+      ->check(CLI::Range(1, 256))
+      ->capture_default_str();
+  cli.add_option("--password-max-length", maxLength, "Most characters of a new password (bounds the hashing cost)")
+      ->check(CLI::Range(8, 4096))
+      ->capture_default_str();
+  cli.add_option("--password-min-strength", minStrength,
+                 "Guessing effort in bits (zxcvbn's estimate) a new password must reach; 20 refuses common and "
+                 "leaked passwords, 0 turns the check off")
+      ->check(CLI::Range(0, 128))
+      ->capture_default_str();
+  cli.add_flag("--password-allow-user-name", allowUserName, "Let a new password contain the user name");
   cli.add_flag("--sample-data", sampleData,
                "On a new database, add sample users (with passwords shown once), groups, permissions and memberships");
   cli.add_option("--layouts", layouts,
@@ -117,6 +132,10 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingDirectory);
   CLI11_PARSE(cli, argc, argv);
   TPgDatabase::SetConnectionLimit(dbPool);
+  passwords.SetMinLength(minLength);
+  passwords.SetMaxLength(std::max(minLength, maxLength));
+  passwords.SetMinStrengthBits(minStrength);
+  passwords.SetRejectUserName(!allowUserName);
 
   // Signals are taken by WaitForStopSignal only; block them before any thread starts.
   sigset_t signals;
