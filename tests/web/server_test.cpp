@@ -377,6 +377,35 @@ TEST_F(SessionFloodTest, TwentyThousandAnonymousGetsLeaveASignedInSessionAndANew
   EXPECT_FALSE(visitor.Cookie.empty());
 }
 
+// A guest whose sign-in is being checked is not evicted by the guests that arrive meanwhile: its
+// sign-in is answered as any other, with its new session.
+TEST_F(SessionFloodTest, AGuestWhoseSignInIsUnderWayIsNotEvicted) {
+  TIWServerOptions options;
+  options.AccessLog = [](const std::string&) {};
+  options.MaxGuestSessions = 8;
+  TIWServer server(options);
+  server.Start();
+  TTestClient visitor(server.Port());
+  visitor.Get("/");
+  const std::string guestId = visitor.Cookie;
+  TTestPage::SignInMayEnd = false;
+  TTestReply answer;
+  std::jthread signIn([&] { answer = visitor.Event("btSignInLater"); });
+  TTestPage::SignInsWaiting.wait(0);
+  TTestClient flood(server.Port());
+  for (int i = 0; i < 100; ++i) {
+    flood.Cookie.clear();
+    ASSERT_EQ(flood.Get("/").Status, 200);
+  }
+  TTestPage::SignInMayEnd = true;
+  TTestPage::SignInMayEnd.notify_all();
+  signIn.join();
+  EXPECT_EQ(answer.Status, 303);
+  EXPECT_NE(visitor.Cookie, guestId) << "the sign-in gave no new session";
+  EXPECT_EQ(visitor.Get("/").Status, 200);
+  EXPECT_EQ(server.SessionCount() - server.GuestSessionCount(), 1u);
+}
+
 TEST_F(ServerTest, InternalFilesAreServedWithTheirContentType) {
   TTestClient c = Client();
   TTestReply js = c.Get("/files/kel.js");

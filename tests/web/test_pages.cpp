@@ -24,6 +24,7 @@ const TClassInfo& TTestPage::StaticClassInfo() {
                                      .Method("btSlowClick", &TTestPage::btSlowClick)
                                      .Method("btHashClick", &TTestPage::btHashClick)
                                      .Method("btEndClick", &TTestPage::btEndClick)
+                                     .Method("btSignInLaterClick", &TTestPage::btSignInLaterClick)
                                      .Method("edNameAsyncKeyUp", &TTestPage::edNameAsyncKeyUp)
                                      .Method("tvItemsTreeItemClick", &TTestPage::tvItemsTreeItemClick)
                                      .Build();
@@ -78,6 +79,18 @@ void TTestPage::btHashClick(TObject*) {
 }
 
 void TTestPage::btEndClick(TObject*) { WebApplication().Terminate(); }
+
+void TTestPage::btSignInLaterClick(TObject*) {
+  WebApplication().DeferEvent([](TIWResume resume) {
+    std::thread([resume = std::move(resume)] {
+      ++SignInsWaiting;
+      SignInsWaiting.notify_all();
+      SignInMayEnd.wait(false);
+      --SignInsWaiting;
+      resume([] { ::WebApplication()->RenewSessionId(); });
+    }).detach();
+  });
+}
 
 void TTestPage::edNameAsyncKeyUp(TObject*, TStringList*) { btNeedsName->SetEnabled(!edName->Text.empty()); }
 

@@ -2,7 +2,8 @@
 // with a confirmation, one that raises, one that opens a second page, an async key-up that
 // enables a button, a tree whose clicks highlight the item and a button that the render rule
 // enables only while the first item is selected; for the scheduling tests a slow handler, a
-// password hash as costly as a sign-in's, and a sign-out.
+// password hash as costly as a sign-in's, a sign-in answered later (as a password check on a
+// thread of its own) and a sign-out.
 #pragma once
 
 #include <functional>
@@ -36,6 +37,9 @@ class TTestPage : public TIWAppForm {
   static inline std::atomic<int> TotalClicks{0};
   static inline std::atomic<int> SlowRunning{0};
   static inline std::chrono::milliseconds SlowFor{1000};
+  // Sign-ins of btSignInLater waiting on their thread, which go on once SignInMayEnd is set.
+  static inline std::atomic<int> SignInsWaiting{0};
+  static inline std::atomic<bool> SignInMayEnd{false};
 
   void IWAppFormCreate(TObject* Sender);
   void IWAppFormRender(TObject* Sender);
@@ -46,6 +50,7 @@ class TTestPage : public TIWAppForm {
   void btSlowClick(TObject* Sender);
   void btHashClick(TObject* Sender);
   void btEndClick(TObject* Sender);
+  void btSignInLaterClick(TObject* Sender);
   void edNameAsyncKeyUp(TObject* Sender, TStringList* Params);
   void tvItemsTreeItemClick(TObject* Sender, TIWTreeViewItem* Item);
 };

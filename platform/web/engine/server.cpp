@@ -86,6 +86,12 @@ std::string SafeFileName(std::string name) {
   return name.empty() ? "download" : name;
 }
 
+// The server's record of a signed-in session it ended because its user signed in once more at the
+// per-user cap.
+void SessionEndedByCap(const std::string& User) {
+  LogEvent("session ended: its user signed in once more at the cap of sessions per user: " + User);
+}
+
 THttpResponse Json(std::string body) {
   THttpResponse r;
   r.ContentType = "application/json";
@@ -111,7 +117,8 @@ struct TIWServer::TImpl {
       : Options(std::move(options)),
         Pool(Options.Workers, Options.GuestWorkers),
         Sessions(TSessionStoreOptions{Options.SessionTimeout, Options.MaxSessions, {}, Options.GuestSessionTimeout,
-                                      Options.MaxGuestSessions},
+                                      Options.MaxGuestSessions, Options.MaxGuestSessionsPerAddress,
+                                      Options.MaxSessionsPerUser, SessionEndedByCap},
                  [this] { return std::make_unique<TWebSession>(Pool, std::max<std::size_t>(1, Options.MaxQueuedRequests)); }) {}
 
   THttpResponse File(const THttpRequest& req) {
@@ -199,9 +206,11 @@ struct TIWServer::TImpl {
   void Defer(const std::shared_ptr<TWebSession>& session, std::function<void(TIWResume)> start, bool created,
              const THttpResponder& responder, THttpResponse done) {
     auto release = session->Queue().Hold();
+    session->SetBusy(true);
     TIWResume resume = [this, release = std::move(release), session, created, responder,
                         done = std::move(done)](std::function<void()> rest) {
       release([this, session, created, responder, done, rest = std::move(rest)] {
+        session->SetBusy(false);
         THttpResponse response;
         try {
           if (Stopping) {
@@ -247,7 +256,7 @@ struct TIWServer::TImpl {
       return response;
     }
     if (app.RenewRequested()) {
-      if (Sessions.Renew(session).empty()) {
+      if (Sessions.Renew(session, app.LogUser()).empty()) {
         Sessions.Remove(session.Id());
         THttpResponse full = Busy("The server has too many sessions. Try again later.");
         full.Headers.emplace_back("Set-Cookie", Cookie(""));
@@ -269,7 +278,7 @@ struct TIWServer::TImpl {
     if (session == nullptr) {
       // A POST of an unknown or expired session runs nothing.
       if (work != TSessionWork::Page) return responder.Send(SeeOther());
-      session = Sessions.Create();
+      session = Sessions.Create(req.RemoteAddress);
       if (session == nullptr) return responder.Send(Plain(503, "The server has too many sessions. Try again later."));
       created = true;
     }
