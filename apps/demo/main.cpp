@@ -54,7 +54,7 @@ void WaitForStopSignal() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"Vexa security demo: the package's administration pages on an embedded SQLite database or a shared PostgreSQL one"};
+  CLI::App cli{"Quelvo Security demo: the package's administration pages on an embedded SQLite database or a shared PostgreSQL one"};
   std::string db = "kelsec-demo.db";
   std::uint16_t port = 8080;
   std::string bind = "127.0.0.1";

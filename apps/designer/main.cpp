@@ -21,7 +21,7 @@ std::string DefaultPackage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"Vexa security designer: the package's palette, editors and dialogs on layout files"};
+  CLI::App cli{"Quelvo Security designer: the package's palette, editors and dialogs on layout files"};
   std::vector<std::string> files;
   std::string db;
   std::string script;

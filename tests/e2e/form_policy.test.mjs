@@ -65,7 +65,7 @@ test("the administrator adds a typed policy with two components and finds it sto
   assert.ok(withComponents.includes("ViewReports/btSampleReports") && withComponents.includes("ViewReports/lbSampleNotes"));
 
   await clickAndWait(page, "#btOK");
-  assert.equal(await page.title(), "Vexa Security Demo");
+  assert.equal(await page.title(), "Quelvo Security Demo");
   await clickAndWait(page, "#btFormPolicy");
   assert.deepEqual(await outline(page, "tvPolicies"),
                    ["EditCustomers", "EditCustomers/edSampleName", "EditCustomers/btSampleSave", "ViewReports",

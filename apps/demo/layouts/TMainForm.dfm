@@ -1,5 +1,5 @@
 object MainForm: TMainForm
-  Title = 'Vexa Security Demo'
+  Title = 'Quelvo Security Demo'
   Width = 640
   Height = 360
   OnRender = IWAppFormRender
