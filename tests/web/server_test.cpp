@@ -385,6 +385,7 @@ TEST_F(ServerTest, AccessLogNamesRequestsButNeverTheCookieOrToken) {
   TTestClient c = Client();
   c.Get("/?secret=1");
   c.Event("btCount");
+  FServer->Stop();  // the log is written on a thread of its own; Stop writes what it holds
   std::lock_guard lock(FLogLock);
   EXPECT_NE(FLog.find("GET / 200 "), std::string::npos);
   EXPECT_NE(FLog.find("POST / 303 "), std::string::npos);
