@@ -14,6 +14,7 @@
 #include "demo_settings.h"
 #include "first_run.h"
 #include "login_form.h"
+#include "server_options.h"
 #include "sign_in_gate.h"
 #include "rtl/package_loader.h"
 #include "rtl/resources.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   std::string adminPasswordFile;
   bool sampleData = false;
   std::string layouts;
+  TIWServerOptions options;
   TSignInThrottleOptions throttle;
   long long delayMs = throttle.Base.count(), maxDelayMs = throttle.Max.count();
   cli.set_version_flag("--version", std::string("kelsec-demo ") + kelSecurityVersion);
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
   cli.add_option("--layouts", layouts,
                  "Folder of page layouts (*.dfm, as kelsec-designer saves them) served instead of the built-in ones")
       ->check(CLI::ExistingDirectory);
+  AddServerOptions(cli, options);
   CLI11_PARSE(cli, argc, argv);
 
   // Signals are taken by WaitForStopSignal only; block them before any thread starts.
@@ -131,12 +134,11 @@ int main(int argc, char** argv) {
     TSignInGate& gate = SignInGate(throttle);
     TPackageHandle package = LoadUnits(KelsecPackageUnits());
     TIWAppForm::SetAsMainForm(TLoginForm::StaticClassInfo());
-    TIWServerOptions options;
     options.Address = bind;
     options.Port = port;
     TIWServer server(options);
     server.Start();
-    std::cout << "Listening on http://" << bind << ":" << server.Port() << "/" << std::endl;
+    std::cout << "Listening on " << (options.TlsCertificateFile.empty() ? "http" : "https") << "://" << bind << ":" << server.Port() << "/" << std::endl;
     WaitForStopSignal();
     gate.Stop();  // sign-ins waiting out a delay are answered now, so the stop does not wait for them
     server.Stop();
