@@ -45,9 +45,9 @@ class ServerTest : public ::testing::Test {
     return page.substr(at, page.find('>', at) - at).find(" disabled") != std::string::npos;
   }
 
-  std::unique_ptr<TIWServer> FServer;
   std::mutex FLogLock;
   std::string FLog;
+  std::unique_ptr<TIWServer> FServer;  // last: it stops, and writes its last log lines, before the log goes
 };
 
 TEST_F(ServerTest, SessionCookieIsHttpOnlyStrictAndPagesCarrySecurityHeaders) {

@@ -72,7 +72,7 @@ using THttpHandler = std::function<void(THttpRequest Request, THttpResponder Res
 // Receives one access-log line per request, "2026-01-31T12:00:00.123Z 127.0.0.1 GET /path 200
 // 5120 1.25ms alice" (time in UTC, client, method, path, status, body bytes, milliseconds, the
 // answer's LogUser or "-"), and the lines given to THttpServer::Log. Called on the server's log
-// thread, one line at a time, never on the path of an answer.
+// thread, one line at a time, never on the path of an answer, until Stop() returns.
 using TAccessLog = std::function<void(const std::string& Line)>;
 
 // Every limit has a default that a small deployment can keep; kelsec-demo --help lists them.
