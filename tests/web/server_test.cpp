@@ -299,6 +299,17 @@ TEST_F(ServerTest, AsyncReplyWithAnErrorTextThatIsNotUtf8IsStillJson) {
   EXPECT_NE(r.Body.find("caf\xef\xbf\xbd \xef\xbf\xbd"), std::string::npos) << r.Body;
 }
 
+TEST_F(ServerTest, AFaultOnlyTheLastResortCatchesIsAnswered500AndLogged) {
+  TTestClient c = Client();
+  TTestPage::RenderThrowsAnything = true;
+  const TTestReply r = c.Get("/");
+  TTestPage::RenderThrowsAnything = false;
+  EXPECT_EQ(r.Status, 500);
+  FServer->Stop();
+  std::lock_guard lock(FLogLock);
+  EXPECT_NE(FLog.find("internal error in a request: unknown exception"), std::string::npos) << FLog;
+}
+
 TEST_F(ServerTest, AsyncKeyUpAnswersTheChangedControls) {
   TTestClient c = Client();
   TTestReply page = c.Get("/");
