@@ -605,14 +605,29 @@ std::string THttpRequest::Cookie(std::string_view Name) const {
   return {};
 }
 
-// One event loop run by all I/O threads, as in Beast's asynchronous server: a connection's
-// handlers run one at a time through its strand, on whichever thread is free.
+// One event loop per I/O thread, each run by its thread alone, and the connections take turns
+// among them: a connection's strand is then its loop's one thread, and an answer posted to it
+// wakes that thread only, with no hand-over between threads. The listener has a loop and thread
+// of its own, so that no connection's work holds up the next accept.
 struct THttpServer::TImpl {
   TImpl(THttpServerOptions Options, THttpHandler Handler)
-      : Context(std::move(Options), std::move(Handler)), Loop(std::max(1, Context.Options.Threads)) {}
+      : Context(std::move(Options), std::move(Handler)), Loops(MakeLoops(Context.Options.Threads)) {}
+
+  static std::vector<std::unique_ptr<net::io_context>> MakeLoops(int Threads) {
+    std::vector<std::unique_ptr<net::io_context>> Loops;
+    for (int i = 0; i < std::max(1, Threads); ++i) {
+      Loops.push_back(std::make_unique<net::io_context>(1));
+      // The loop's first socket sets up its event notification, which takes descriptors: done
+      // now, so that accepting a connection later cannot fail for want of them.
+      tcp::socket Unopened(*Loops.back());
+    }
+    return Loops;
+  }
+  // The loop of the next accepted connection (on the accept loop's thread).
+  net::io_context& NextLoop() { return *Loops[NextLoopIndex++ % Loops.size()]; }
 
   void DoAccept() {
-    Acceptor.async_accept(net::make_strand(Loop), [this](beast::error_code Ec, tcp::socket Socket) {
+    Acceptor.async_accept(net::make_strand(NextLoop()), [this](beast::error_code Ec, tcp::socket Socket) {
       if (!Acceptor.is_open()) return;
       if (Ec) return BackOff();
       Admit(std::move(Socket));
@@ -645,16 +660,17 @@ struct THttpServer::TImpl {
     });
   }
 
-  // Declared first, destroyed last: handlers still queued in the loop hold connections, which
+  // Declared first, destroyed last: handlers still queued in the loops hold connections, which
   // unregister from it when they go.
   TServerContext Context;
   std::unique_ptr<ssl::context> Tls;  // set by Start() when the options name a certificate
-  net::io_context Loop;
-  // Keeps the threads running while Stop() waits for answers that are still on their way.
-  std::optional<net::executor_work_guard<net::io_context::executor_type>> Work;
-  net::strand<net::io_context::executor_type> AcceptStrand{Loop.get_executor()};
-  tcp::acceptor Acceptor{AcceptStrand};  // accepts, retries and Stop()'s close run on its strand
-  net::steady_timer AcceptRetry{AcceptStrand};
+  std::vector<std::unique_ptr<net::io_context>> Loops;
+  net::io_context AcceptLoop{1};
+  std::size_t NextLoopIndex = 0;
+  // Keep the threads running while Stop() waits for answers that are still on their way.
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> Work;
+  tcp::acceptor Acceptor{AcceptLoop};  // accepts, retries and Stop()'s close run on the accept loop
+  net::steady_timer AcceptRetry{AcceptLoop};
   std::vector<std::thread> Threads;
   std::uint16_t BoundPort = 0;
   bool Started = false;
@@ -687,14 +703,18 @@ void THttpServer::Start() {
   Acceptor.listen(net::socket_base::max_listen_connections, Ec);
   ThrowIf(Ec, Options);
   FImpl->BoundPort = Acceptor.local_endpoint().port();
-  net::post(FImpl->AcceptStrand, [Impl = FImpl.get()] { Impl->DoAccept(); });
-  FImpl->Work.emplace(net::make_work_guard(FImpl->Loop));
-  for (int i = 0; i < std::max(1, Options.Threads); ++i) FImpl->Threads.emplace_back([Impl = FImpl.get()] { Impl->Loop.run(); });
+  net::post(FImpl->AcceptLoop, [Impl = FImpl.get()] { Impl->DoAccept(); });
+  FImpl->Work.push_back(net::make_work_guard(FImpl->AcceptLoop));
+  FImpl->Threads.emplace_back([Impl = FImpl.get()] { Impl->AcceptLoop.run(); });
+  for (const auto& Loop : FImpl->Loops) {
+    FImpl->Work.push_back(net::make_work_guard(*Loop));
+    FImpl->Threads.emplace_back([Loop = Loop.get()] { Loop->run(); });
+  }
 }
 
 void THttpServer::Stop() {
   const auto Open = FImpl->Context.BeginStop();
-  net::post(FImpl->AcceptStrand, [Impl = FImpl.get()] {
+  net::post(FImpl->AcceptLoop, [Impl = FImpl.get()] {
     beast::error_code Ignored;
     Impl->Acceptor.close(Ignored);
     Impl->AcceptRetry.cancel();
@@ -704,7 +724,7 @@ void THttpServer::Stop() {
   FImpl->Context.AwaitAnswers();
   for (const auto& Connection : Open)
     if (const auto Alive = Connection.lock()) Alive->Close();
-  FImpl->Work.reset();
+  FImpl->Work.clear();
   // With the listener and the sockets closed, every thread runs out of work and returns.
   for (auto& Thread : FImpl->Threads) Thread.join();
   FImpl->Threads.clear();

@@ -5,7 +5,8 @@
 //
 // Threading: every socket operation of a connection (read, write, timer, close) runs on that
 // connection's strand, on the server's I/O threads; an answer sent from any other thread is
-// posted to the strand, and nothing else touches the socket. No thread spins: an idle thread
+// posted to the strand, and nothing else touches the socket. Each I/O thread runs an event loop of
+// its own, and the connections take turns among them. No thread spins: an idle thread
 // sleeps until the event loop has work for it. Boost.Beast stays behind this header.
 #pragma once
 

@@ -2,6 +2,12 @@
 
 #include <utility>
 
+namespace {
+// How long the thread gathers lines after the first one before it writes them: under load it then
+// wakes a few dozen times a second rather than once per request.
+constexpr auto GatherTime = std::chrono::milliseconds(20);
+}  // namespace
+
 TLogWriter::TLogWriter(TSink Sink, std::size_t MaxWaiting)
     : FSink(std::move(Sink)), FMaxWaiting(MaxWaiting), FThread([this] { Run(); }) {}
 
@@ -15,6 +21,7 @@ TLogWriter::~TLogWriter() {
 }
 
 void TLogWriter::Write(std::string Line) {
+  bool Wake = false;
   {
     const std::lock_guard Lock(FMutex);
     if (FLines.size() >= FMaxWaiting) {
@@ -22,13 +29,18 @@ void TLogWriter::Write(std::string Line) {
       return;
     }
     FLines.push_back(std::move(Line));
+    // The first line starts a batch; half the queue ends the gathering early.
+    Wake = FLines.size() == 1 || FLines.size() == FMaxWaiting / 2;
   }
-  FWaiting.notify_one();
+  if (Wake) FWaiting.notify_one();
 }
 
 void TLogWriter::Flush() {
   std::unique_lock Lock(FMutex);
+  ++FFlushing;
+  FWaiting.notify_one();
   FWritten.wait(Lock, [this] { return FLines.empty() && !FBusy; });
+  --FFlushing;
 }
 
 // A sink that fails loses its line, not the log.
@@ -44,6 +56,8 @@ void TLogWriter::Run() {
   for (;;) {
     FWaiting.wait(Lock, [this] { return FStopping || !FLines.empty(); });
     if (FLines.empty()) return;  // stopping, and everything is written
+    FWaiting.wait_for(Lock, GatherTime,
+                      [this] { return FStopping || FFlushing > 0 || FLines.size() >= FMaxWaiting / 2; });
     std::deque<std::string> Batch = std::exchange(FLines, {});
     FBusy = true;
     const std::size_t Dropped = std::exchange(FDropped, 0);

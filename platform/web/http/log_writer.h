@@ -1,5 +1,6 @@
 // TLogWriter: hands the server's log lines to their sink (stderr, a file, a test's list) on a
-// thread of its own, so that no answer waits for the sink. The thread sleeps until a line comes.
+// thread of its own, so that no answer waits for the sink. The thread sleeps until a line comes,
+// gathers lines a few milliseconds, and writes them all.
 // Lines wait in a bounded queue: while the sink is so far behind that the queue is full, further
 // lines are dropped and counted, and a line saying how many were lost follows once there is room.
 #pragma once
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -39,6 +41,7 @@ class TLogWriter {
   std::deque<std::string> FLines;
   std::size_t FDropped = 0;
   bool FBusy = false;  // the thread hands a batch to the sink
+  int FFlushing = 0;   // callers of Flush() waiting
   bool FStopping = false;
   std::thread FThread;  // last: it starts once the rest is there
 };
