@@ -9,7 +9,6 @@
 #include <ctime>
 #include <exception>
 #include <iostream>
-#include <list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -195,6 +194,10 @@ class TConnectionBase : public std::enable_shared_from_this<TConnectionBase> {
   virtual void Deliver(THttpResponse&& Response) = 0;
   // From any thread: closes the connection once the answer being sent, if any, is out.
   virtual void Close() = 0;
+
+  // Since when the connection has waited for its next request (steady clock ticks), or 0 while a
+  // request is under way. Written on the strand, read by the accept's scan near the limit.
+  std::atomic<TClock::rep> IdleSince{0};
 };
 
 // What the connections share with the server: settings, the handler, the log, the open
@@ -217,11 +220,10 @@ struct TServerContext {
   struct TEntry {
     std::weak_ptr<TConnectionBase> Connection;
     std::string Address;
-    std::optional<std::list<const TConnectionBase*>::iterator> Idle;  // its place in Idle while it waits
   };
-  std::map<const TConnectionBase*, TEntry> Connections;
+  // A connection stays here until its destructor unregisters it, so under Mutex it is alive.
+  std::map<TConnectionBase*, TEntry> Connections;
   std::map<std::string, std::size_t> PerAddress;
-  std::list<const TConnectionBase*> Idle;  // connections waiting for a request, longest waiting first
 
   // False once the server is stopping: the request is not handed on.
   bool BeginRequest() {
@@ -244,9 +246,7 @@ struct TServerContext {
   // handed back in MakesWay for the caller to close.
   bool Register(const std::shared_ptr<TConnectionBase>& Connection, const std::string& Address,
                 std::shared_ptr<TConnectionBase>& MakesWay);
-  void Unregister(const TConnectionBase* Connection);
-  // A connection starts or stops waiting for its next request.
-  void SetIdle(const TConnectionBase* Connection, bool Waiting);
+  void Unregister(TConnectionBase* Connection);
   std::vector<std::weak_ptr<TConnectionBase>> BeginStop() {
     const std::lock_guard Lock(Mutex);
     Stopping = true;
@@ -275,38 +275,31 @@ bool TServerContext::Register(const std::shared_ptr<TConnectionBase>& Connection
   const auto Same = PerAddress.find(Address);
   if (Same != PerAddress.end() && Same->second >= Options.MaxConnectionsPerAddress) return false;
   const std::size_t Max = std::max<std::size_t>(1, Options.MaxConnections);
-  if (Connections.size() >= Max - Max / 8 && !Idle.empty()) {
-    TEntry& Waiting = Connections.at(Idle.front());
-    MakesWay = Waiting.Connection.lock();
-    Idle.pop_front();
-    Waiting.Idle.reset();
+  if (Connections.size() >= Max - Max / 8) {
+    // Only near the limit: the scan costs nothing while the server has room.
+    TConnectionBase* Longest = nullptr;
+    for (const auto& [Open, Entry] : Connections) {
+      const TClock::rep Since = Open->IdleSince.load();
+      if (Since != 0 && (Longest == nullptr || Since < Longest->IdleSince.load())) Longest = Open;
+    }
+    if (Longest != nullptr) {
+      Longest->IdleSince = 0;  // not chosen twice
+      MakesWay = Connections.at(Longest).Connection.lock();
+    }
   }
   if (Connections.size() >= Max && MakesWay == nullptr) return false;
   ++PerAddress[Address];
-  Connections.emplace(Connection.get(), TEntry{Connection, Address, std::nullopt});
+  Connections.emplace(Connection.get(), TEntry{Connection, Address});
   return true;
 }
 
-void TServerContext::Unregister(const TConnectionBase* Connection) {
+void TServerContext::Unregister(TConnectionBase* Connection) {
   const std::lock_guard Lock(Mutex);
   const auto Found = Connections.find(Connection);
   if (Found == Connections.end()) return;
-  if (Found->second.Idle) Idle.erase(*Found->second.Idle);
   const auto Same = PerAddress.find(Found->second.Address);
   if (--Same->second == 0) PerAddress.erase(Same);
   Connections.erase(Found);
-}
-
-void TServerContext::SetIdle(const TConnectionBase* Connection, bool Waiting) {
-  const std::lock_guard Lock(Mutex);
-  const auto Found = Connections.find(Connection);
-  if (Found == Connections.end() || Found->second.Idle.has_value() == Waiting) return;
-  if (Waiting) {
-    Found->second.Idle = Idle.insert(Idle.end(), Connection);
-  } else {
-    Idle.erase(*Found->second.Idle);
-    Found->second.Idle.reset();
-  }
 }
 
 // What kind of exception is being handled, for the log.
@@ -369,7 +362,11 @@ class TConnection final : public TConnectionBase {
 
  public:
   TConnection(TStream&& Stream, std::string RemoteAddress, TServerContext& Context)
-      : FContext(Context), FStream(std::move(Stream)), FRemoteAddress(std::move(RemoteAddress)) {}
+      : FContext(Context), FStream(std::move(Stream)), FRemoteAddress(std::move(RemoteAddress)) {
+    // A write tried at once then stops where the socket's buffer is full instead of waiting.
+    beast::error_code Ignored;
+    Tcp().socket().non_blocking(true, Ignored);
+  }
   ~TConnection() override { FContext.Unregister(this); }
 
   // Posted, not run in the accept's handler: the next accept must not wait for a handshake or a
@@ -408,31 +405,36 @@ class TConnection final : public TConnectionBase {
   }
 
   // Waits for a request's first bytes: under the read timeout for a connection's first request,
-  // under the idle timeout between keep-alive requests. A pipelined request is here already.
+  // under the idle timeout between keep-alive requests.
   void AwaitRequest() {
     FReader.emplace(FContext.Options);
-    if (FBuffer.size() > 0) return StartRequest();
+    // Pipelined: the next request is here already. It is taken up from the strand's queue, so a
+    // run of requests answered at once does not nest one call chain in the other.
+    if (FBuffer.size() > 0) return net::post(FStream.get_executor(), [Self = Self()] { Self->StartRequest(); });
     if (FBuffer.capacity() > IdleBufferBytes) FBuffer.shrink_to_fit();
-    FContext.SetIdle(this, true);
+    IdleSince = std::max<TClock::rep>(1, TClock::now().time_since_epoch().count());
     Tcp().expires_after(FServed == 0 ? FContext.Options.ReadTimeout : FContext.Options.IdleTimeout);
+    FTimed = FServed == 0;
     FStream.async_read_some(FBuffer.prepare(ReadChunkBytes), [Self = Self()](beast::error_code Ec, std::size_t Bytes) {
-      Self->FContext.SetIdle(Self.get(), false);
+      Self->IdleSince = 0;
       if (Ec) return Self->CloseSocket();
       Self->FBuffer.commit(Bytes);
       Self->StartRequest();
     });
   }
-  // The request's deadline is fixed at its first byte, so a peer that trickles bytes cannot
-  // stretch it.
   void StartRequest() {
-    if (FServed > 0) Tcp().expires_after(FContext.Options.ReadTimeout);
+    if (FServed > 0) FTimed = false;
     Parse();
   }
+  // What has arrived is parsed at once (a request mostly comes whole); only a request still on
+  // its way arms its deadline, fixed at that moment, so a peer that trickles bytes cannot
+  // stretch it, and a request that came whole costs no timer change.
   void Parse() {
     const auto Data = FBuffer.data();
     FBuffer.consume(FReader->Put({static_cast<const char*>(Data.data()), Data.size()}));
     if (const unsigned Status = FReader->Refused()) return Refuse(Status);
     if (FReader->Done()) return OnRequest();
+    if (!std::exchange(FTimed, true)) Tcp().expires_after(FContext.Options.ReadTimeout);
     FStream.async_read_some(FBuffer.prepare(ReadChunkBytes), [Self = Self()](beast::error_code Ec, std::size_t Bytes) {
       // A peer gone or silent past the deadline mid-request: nobody to answer.
       if (Ec) return Self->CloseSocket();
@@ -503,14 +505,23 @@ class TConnection final : public TConnectionBase {
     FContext.Log(FMethod, FPath, Response.result_int(), Response.body().size(), TClock::now() - FStart, FRemoteAddress,
                  std::exchange(FLogUser, std::string()));
     FResponse = std::move(Response);
+    FSerializer.emplace(FResponse);
+    if constexpr (!Tls) {
+      // As far as the socket takes it now (a page almost always whole), on the strand: only the
+      // rest is written asynchronously, under the write timeout.
+      beast::error_code Ec;
+      http::write(Tcp().socket(), *FSerializer, Ec);
+      if (Ec != net::error::would_block) return OnWrite(Ec);
+    }
     FWriting = true;
     if (!FCloseAfterWrite) Tcp().expires_after(FContext.Options.WriteTimeout);
-    http::async_write(FStream, FResponse, [Self = Self()](beast::error_code Ec, std::size_t) { Self->OnWrite(Ec); });
+    http::async_write(FStream, *FSerializer, [Self = Self()](beast::error_code Ec, std::size_t) { Self->OnWrite(Ec); });
   }
   void OnWrite(beast::error_code Ec) {
     FWriting = false;
     if (Ec) return CloseSocket();
     const bool Last = FResponse.need_eof() || FCloseAfterWrite;
+    FSerializer.reset();
     FResponse = {};
     if (Last) return Finish();
     AwaitRequest();
@@ -548,7 +559,9 @@ class TConnection final : public TConnectionBase {
   beast::flat_buffer FBuffer;  // bytes read and not yet parsed; may hold a pipelined request
   std::optional<TRequestReader> FReader;  // fresh for every request
   std::size_t FServed = 0;  // requests read on this connection
+  bool FTimed = false;  // the read deadline of the request under way is armed
   TBeastResponse FResponse;  // the response being written; the write refers to it
+  std::optional<http::response_serializer<http::string_body>> FSerializer;  // how far FResponse is written
   bool FWriting = false;
   bool FCloseAfterWrite = false;  // the server stops: no request after this answer
   // The request being answered, as far as its answer and log line need it.
