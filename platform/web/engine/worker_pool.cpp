@@ -30,7 +30,7 @@ TWorkerPool::~TWorkerPool() {
     FStopping = true;
     Sleeping = std::exchange(FSleeping, {});
   }
-  for (TSleeper* Sleeper : Sleeping) Sleeper->Wake.release();
+  for (TSleeper* Sleeper : Sleeping) Sleeper->Wake();
   for (auto& Thread : FThreads) Thread.join();
 }
 
@@ -46,7 +46,7 @@ void TWorkerPool::WakeOne(std::unique_lock<std::mutex>& Lock) {
   TSleeper* Sleeper = FSleeping.back();
   FSleeping.pop_back();
   Lock.unlock();
-  Sleeper->Wake.release();
+  Sleeper->Wake();
 }
 
 std::deque<TWorkerPool::TEntry>* TWorkerPool::NextRunnable() {
@@ -65,12 +65,12 @@ void TWorkerPool::Work(TSleeper& Self) {
         // may still sleep waiting for a guest thread to come free: the pool is done, let them see it.
         std::vector<TSleeper*> Sleeping = std::exchange(FSleeping, {});
         Lock.unlock();
-        for (TSleeper* Sleeper : Sleeping) Sleeper->Wake.release();
+        for (TSleeper* Sleeper : Sleeping) Sleeper->Wake();
         return;
       }
       FSleeping.push_back(&Self);
       Lock.unlock();
-      Self.Wake.acquire();
+      Self.Sleep();
       Lock.lock();
       continue;
     }

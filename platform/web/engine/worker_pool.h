@@ -6,7 +6,7 @@
 #pragma once
 
 #include <memory>
-#include <semaphore>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -43,8 +43,23 @@ class TWorkerPool {
     TTask Task;
   };
   // A thread's own wake-up: a sleeping thread waits on it alone, so the pool chooses whom to wake.
+  // A condition variable, which blocks at once (a std::semaphore spins and yields a while first).
   struct TSleeper {
-    std::binary_semaphore Wake{0};
+    void Wake() {
+      {
+        const std::lock_guard Lock(Mutex);
+        Woken = true;
+      }
+      Changed.notify_one();
+    }
+    void Sleep() {
+      std::unique_lock Lock(Mutex);
+      Changed.wait(Lock, [this] { return Woken; });
+      Woken = false;
+    }
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    bool Woken = false;
   };
   // The queue whose head may start now and came first; null when none may. Under FMutex.
   std::deque<TEntry>* NextRunnable();
