@@ -18,6 +18,7 @@ const TClassInfo& TkelSecurityManager::StaticClassInfo() {
                                      .Object("UserBindary", &M::UserBindary)
                                      .Object("GroupBindary", &M::GroupBindary)
                                      .Object("PermissionBindary", &M::PermissionBindary)
+                                     .Object("PasswordPolicy", &M::PasswordPolicy)
                                      .Prop("Version", &M::Version, &M::SetVersion)
                                      .Default(std::string(kelSecurityVersion))
                                      .Build();
@@ -29,7 +30,8 @@ TkelSecurityManager::TkelSecurityManager(TComponent* AOwner)
     : TComponent(AOwner),
       FUserBindary(std::make_unique<TkelUserBindary>(*this)),
       FGroupBindary(std::make_unique<TkelGroupBindary>(*this)),
-      FPermissionBindary(std::make_unique<TkelPermissionBindary>(*this)) {}
+      FPermissionBindary(std::make_unique<TkelPermissionBindary>(*this)),
+      FPasswordPolicy(std::make_unique<TkelPasswordPolicy>(this)) {}
 
 TkelSecurityManager::~TkelSecurityManager() {
   // The step refers to this manager; a data set that outlives it must not keep the step.
@@ -59,16 +61,21 @@ void TkelSecurityManager::WatchUserDataSet() {
   FPasswordDataSet = dataSet;
   if (dataSet != nullptr)
     FPasswordSubscription = dataSet->SubscribeBeforePost(
-        [this](TDataSet* Rows) { HashTypedPassword(*Rows, FUserBindary->PasswordField()); });
+        [this](TDataSet* Rows) {
+          HashTypedPassword(*Rows, FUserBindary->PasswordField(), FUserBindary->UserNameField(), *FPasswordPolicy);
+        });
 }
 
 void TkelSecurityManager::Loaded() {
   TComponent::Loaded();
-  WatchUserDataSet();  // the stored references are all resolved now
+  // The stored references are all resolved now.
+  WatchUserDataSet();
+  for (TkelBindary* binding : Bindings()) binding->WatchDataSet();
 }
 
 bool TkelSecurityManager::Login(const std::string& UserName, const std::string& Password) {
   FCurrentUserName.clear();
+  FPasswordNeedsChange = false;
   TkelUserBindary& users = *FUserBindary;
   // Every column is resolved first, so a misnamed one raises whoever signs in.
   TField* password = users.OpenDataSet().FieldByName(users.PasswordField());
@@ -102,6 +109,7 @@ bool TkelSecurityManager::Login(const std::string& UserName, const std::string& 
     }
   }
   FCurrentUserName = UserName;
+  FPasswordNeedsChange = FPasswordPolicy->Breach(UserName, Password).has_value();
   return true;
 }
 
@@ -120,6 +128,7 @@ void TkelSecurityManager::ModifyPassword(const std::string& NewPassword) {
   TField* password = FUserBindary->OpenDataSet().FieldByName(FUserBindary->PasswordField());
   if (!FindCurrentUser()) throw Exception("The signed-in user " + FCurrentUserName + " no longer exists.");
   FUserBindary->StoreRow(false, [&] { password->SetAsString(NewPassword); });
+  FPasswordNeedsChange = false;
 }
 
 bool TkelSecurityManager::HasPermission(const std::string& Permission) {

@@ -11,6 +11,7 @@
 
 #include "rtl/component.h"
 #include "core_interface/group_bindary.h"
+#include "core_interface/password_policy.h"
 #include "core_interface/permission_bindary.h"
 #include "core_interface/user_bindary.h"
 
@@ -23,6 +24,8 @@ class TkelSecurityManager : public TComponent {
   TkelUserBindary* UserBindary() const { return FUserBindary.get(); }
   TkelGroupBindary* GroupBindary() const { return FGroupBindary.get(); }
   TkelPermissionBindary* PermissionBindary() const { return FPermissionBindary.get(); }
+  // The rules every new password must meet (the password step checks them).
+  TkelPasswordPolicy* PasswordPolicy() const { return FPasswordPolicy.get(); }
   // The six bindings in check order: users, user permissions, groups, group permissions, group
   // memberships, permissions.
   std::array<TkelBindary*, 6> Bindings() const;
@@ -38,12 +41,16 @@ class TkelSecurityManager : public TComponent {
   // in and the row unchanged.
   bool Login(const std::string& UserName, const std::string& Password);
   void Logout() { FCurrentUserName.clear(); }
+  // True after a sign-in whose password, stored before the policy was what it is now, breaks
+  // it: the user should change it. Which rule it breaks is not told.
+  bool PasswordNeedsChange() const { return FPasswordNeedsChange; }
   // The signed-in user's name; empty when nobody is signed in.
   const std::string& CurrentUserName() const { return FCurrentUserName; }
   // True when Typed is the signed-in user's password (checked against the stored hash).
   bool CheckCurrentPassword(const std::string& Typed);
   // Stores a hash of NewPassword for the signed-in user. Raises Exception when nobody is signed
-  // in, when that user's row is gone, or when NewPassword is empty (that would lock the user out).
+  // in, when that user's row is gone, or with the policy's message when NewPassword breaks it
+  // (an empty one among them: that would lock the user out).
   void ModifyPassword(const std::string& NewPassword);
   // True when the signed-in user holds Permission, directly or through one of its groups.
   bool HasPermission(const std::string& Permission);
@@ -62,10 +69,12 @@ class TkelSecurityManager : public TComponent {
   std::unique_ptr<TkelUserBindary> FUserBindary;
   std::unique_ptr<TkelGroupBindary> FGroupBindary;
   std::unique_ptr<TkelPermissionBindary> FPermissionBindary;
+  std::unique_ptr<TkelPasswordPolicy> FPasswordPolicy;
   // The users data set that carries the password step, and the step's subscription there.
   TComponentRef<TDataSet> FPasswordDataSet;
   int FPasswordSubscription = 0;
   std::string FCurrentUserName;
+  bool FPasswordNeedsChange = false;
 };
 
 // Manager itself; raises "You must specify a Security Controller" when it is null.

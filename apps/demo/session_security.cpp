@@ -6,6 +6,7 @@
 #include "core_interface/security_manager.h"
 #include "data/pg_table.h"
 #include "data/sqlite_table.h"
+#include "demo_settings.h"
 #include "rtl/stream.h"
 #include "rtl/typinfo.h"
 #include "web/engine/application.h"
@@ -67,6 +68,7 @@ void MoveToPostgreSQL(TSecurityData& Module, const std::string& ConnectionString
 std::unique_ptr<TSecurityData> CreateSecurityData() {
   auto module = std::make_unique<TSecurityData>(nullptr);
   ReadComponentResource(*module);
+  module->SecurityManager->PasswordPolicy()->Assign(DemoSettings().PasswordPolicy);
   return module;
 }
 

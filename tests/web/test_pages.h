@@ -5,6 +5,8 @@
 // password hash as costly as a sign-in's, and a sign-out.
 #pragma once
 
+#include <functional>
+
 #include <atomic>
 #include <chrono>
 
@@ -31,6 +33,8 @@ class TTestPage : public TIWAppForm {
   // Set: the render handler throws what no handler should (not a std::exception), which only the
   // server's last resort catches.
   static inline bool RenderThrowsAnything = false;
+  // What btFail raises instead of an Exception of FailMessage, when set.
+  static inline std::function<void()> FailWith;
   // Over all sessions: handlers of btCount and btItem0 that ran, and slow handlers running now.
   static inline std::atomic<int> TotalClicks{0};
   static inline std::atomic<int> SlowRunning{0};
