@@ -5,11 +5,11 @@
 // lines are dropped and counted, and a line saying how many were lost follows once there is room.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
