@@ -14,6 +14,7 @@
 #include "demo_settings.h"
 #include "first_run.h"
 #include "login_form.h"
+#include "server_options.h"
 #include "sign_in_gate.h"
 #include "start_checks.h"
 #include "rtl/package_loader.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   bool sampleData = false;
   std::size_t dbPool = TPgDatabase::ConnectionLimit();
   std::string layouts;
+  TIWServerOptions options;
   TSignInThrottleOptions throttle;
   long long delayMs = throttle.Base.count(), maxDelayMs = throttle.Max.count();
   TIWServerOptions options;
@@ -131,6 +133,7 @@ int main(int argc, char** argv) {
   cli.add_option("--layouts", layouts,
                  "Folder of page layouts (*.dfm, as kelsec-designer saves them) served instead of the built-in ones")
       ->check(CLI::ExistingDirectory);
+  AddServerOptions(cli, options);
   CLI11_PARSE(cli, argc, argv);
   TPgDatabase::SetConnectionLimit(dbPool);
   passwords.SetMinLength(minLength);
@@ -184,7 +187,7 @@ int main(int argc, char** argv) {
     options.Port = port;
     TIWServer server(options);
     server.Start();
-    std::cout << "Listening on http://" << bind << ":" << server.Port() << "/" << std::endl;
+    std::cout << "Listening on " << (options.TlsCertificateFile.empty() ? "http" : "https") << "://" << bind << ":" << server.Port() << "/" << std::endl;
     WaitForStopSignal();
     server.Stop();
     UnloadUnits(package);

@@ -45,9 +45,9 @@ class ServerTest : public ::testing::Test {
     return page.substr(at, page.find('>', at) - at).find(" disabled") != std::string::npos;
   }
 
-  std::unique_ptr<TIWServer> FServer;
   std::mutex FLogLock;
   std::string FLog;
+  std::unique_ptr<TIWServer> FServer;  // last: it stops, and writes its last log lines, before the log goes
 };
 
 TEST_F(ServerTest, SessionCookieIsHttpOnlyStrictAndPagesCarrySecurityHeaders) {
@@ -299,6 +299,17 @@ TEST_F(ServerTest, AsyncReplyWithAnErrorTextThatIsNotUtf8IsStillJson) {
   EXPECT_NE(r.Body.find("caf\xef\xbf\xbd \xef\xbf\xbd"), std::string::npos) << r.Body;
 }
 
+TEST_F(ServerTest, AFaultOnlyTheLastResortCatchesIsAnswered500AndLogged) {
+  TTestClient c = Client();
+  TTestPage::RenderThrowsAnything = true;
+  const TTestReply r = c.Get("/");
+  TTestPage::RenderThrowsAnything = false;
+  EXPECT_EQ(r.Status, 500);
+  FServer->Stop();
+  std::lock_guard lock(FLogLock);
+  EXPECT_NE(FLog.find("internal error in a request: unknown exception"), std::string::npos) << FLog;
+}
+
 TEST_F(ServerTest, AsyncKeyUpAnswersTheChangedControls) {
   TTestClient c = Client();
   TTestReply page = c.Get("/");
@@ -446,6 +457,7 @@ TEST_F(ServerTest, AccessLogNamesRequestsButNeverTheCookieOrToken) {
   TTestClient c = Client();
   c.Get("/?secret=1");
   c.Event("btCount");
+  FServer->Stop();  // the log is written on a thread of its own; Stop writes what it holds
   std::lock_guard lock(FLogLock);
   EXPECT_NE(FLog.find("GET / 200 "), std::string::npos);
   EXPECT_NE(FLog.find("POST / 303 "), std::string::npos);

@@ -41,6 +41,7 @@ void TTestPage::IWAppFormCreate(TObject*) {
 }
 
 void TTestPage::IWAppFormRender(TObject*) {
+  if (RenderThrowsAnything) throw 42;
   ++Renders;
   lbCount->SetCaption("Clicks: " + std::to_string(Clicks));
   btItem0->SetEnabled(Selected == 0);

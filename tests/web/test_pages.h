@@ -31,6 +31,9 @@ class TTestPage : public TIWAppForm {
   int Renders = 0;
   int Selected = -1;
   static inline std::string FailMessage = "Bad <b>input</b> & more";
+  // Set: the render handler throws what no handler should (not a std::exception), which only the
+  // server's last resort catches.
+  static inline bool RenderThrowsAnything = false;
   // What btFail raises instead of an Exception of FailMessage, when set.
   static inline std::function<void()> FailWith;
   // Over all sessions: handlers of btCount and btItem0 that ran, and slow handlers running now.

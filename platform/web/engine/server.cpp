@@ -73,6 +73,20 @@ bool FromOwnOrigin(const THttpRequest& req) {
   return !host.empty() && (origin == "http://" + host || origin == "https://" + host);
 }
 
+// The answer to a request whose handling raised: the browser learns only that it failed, the log
+// says what it was. Called in the catch block of the exception.
+THttpResponse Failed(const char* what) {
+  std::string reason = "unknown exception";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    reason = e.what();
+  } catch (...) {
+  }
+  LogEvent(std::string("internal error in ") + what + ": " + reason);
+  return Plain(500, "Internal Server Error");
+}
+
 // What a request of a session does once its turn comes.
 enum class TSessionWork { Page, Event, PartialEvent, AsyncEvent, Download };
 
@@ -209,7 +223,8 @@ struct TIWServer::TImpl {
     session->SetBusy(true);
     TIWResume resume = [this, release = std::move(release), session, created, responder,
                         done = std::move(done)](std::function<void()> rest) {
-      release([this, session, created, responder, done, rest = std::move(rest)] {
+      TSerialQueue::TItem item;
+      item.Run = [this, session, created, responder, done, rest = std::move(rest)] {
         session->SetBusy(false);
         THttpResponse response;
         try {
@@ -220,10 +235,13 @@ struct TIWServer::TImpl {
             response = Finish(*session, done, created);
           }
         } catch (...) {
-          response = Plain(500, "Internal Server Error");
+          response = Failed("a deferred event");
         }
         responder.Send(std::move(response));
-      });
+      };
+      // The session ended while the deferred work ran (a guest made way for newer ones).
+      item.Abandon = [responder] { responder.Send(Ended()); };
+      release(std::move(item));
     };
     start(std::move(resume));
   }
@@ -288,7 +306,7 @@ struct TIWServer::TImpl {
       try {
         response = RunInSession(session, work, req, created, responder);
       } catch (...) {
-        response = Plain(500, "Internal Server Error");
+        response = Failed("a request");
       }
       if (response) responder.Send(std::move(*response));
     };
@@ -326,23 +344,21 @@ TIWServer::TIWServer(TIWServerOptions Options) : FImpl(std::make_unique<TImpl>(s
 TIWServer::~TIWServer() { Stop(); }
 
 void TIWServer::Start() {
-  SetEventLog(FImpl->Options.AccessLog);
-  THttpServerOptions http;
-  http.Address = FImpl->Options.Address;
-  http.Port = FImpl->Options.Port;
-  http.Threads = FImpl->Options.Threads;
-  http.AccessLog = FImpl->Options.AccessLog;
   FImpl->Stopping = false;
   FImpl->Http = std::make_unique<THttpServer>(
-      http, [Impl = FImpl.get()](THttpRequest req, THttpResponder responder) { Impl->Route(req, responder); });
+      FImpl->Options, [Impl = FImpl.get()](THttpRequest req, THttpResponder responder) { Impl->Route(req, responder); });
   FImpl->Http->Start();
+  // The engine's lines go the access log's way, off the answering path.
+  SetEventLog([Http = FImpl->Http.get()](const std::string& line) { Http->Log(line); });
 }
 
 // Requests still queued are answered 503 at their turn without running; the transport's Stop
 // returns once every request it handed on is answered.
 void TIWServer::Stop() {
   FImpl->Stopping = true;
-  if (FImpl->Http) FImpl->Http->Stop();
+  if (!FImpl->Http) return;
+  SetEventLog(FImpl->Options.AccessLog);
+  FImpl->Http->Stop();
 }
 
 std::uint16_t TIWServer::Port() const { return FImpl->Http ? FImpl->Http->Port() : 0; }

@@ -26,10 +26,8 @@
 
 #include "web/http/http_server.h"
 
-struct TIWServerOptions {
-  std::string Address = "127.0.0.1";
-  std::uint16_t Port = 0;
-  int Threads = 4;  // the transport's I/O threads
+// The transport's options (address, TLS, limits, the log), and the engine's own.
+struct TIWServerOptions : THttpServerOptions {
   unsigned Workers = 0;  // the engine's worker threads; 0 sizes the pool to the machine
   // Workers that requests of sessions not signed in may occupy at once; 0: all but a quarter.
   unsigned GuestWorkers = 0;
@@ -43,7 +41,6 @@ struct TIWServerOptions {
   std::chrono::seconds GuestSessionTimeout = std::chrono::minutes(2);
   std::size_t MaxGuestSessions = 1000;
   std::size_t MaxGuestSessionsPerAddress = 64;
-  TAccessLog AccessLog;  // stderr when empty
 };
 
 class TIWServer {
