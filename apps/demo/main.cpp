@@ -67,7 +67,6 @@ int main(int argc, char** argv) {
   TIWServerOptions options;
   TSignInThrottleOptions throttle;
   long long delayMs = throttle.Base.count(), maxDelayMs = throttle.Max.count();
-  TIWServerOptions options;
   cli.set_version_flag("--version", std::string("kelsec-demo ") + kelSecurityVersion);
   cli.add_option("--db", db,
                  "SQLite database file, created when missing (a relative path is taken from the current folder), or "
