@@ -11,7 +11,7 @@ mkdirSync(out, { recursive: true });
 const demo = await startDemo();
 const browser = await launchBrowser();
 try {
-  const page = await browser.newPage({ viewport: { width: 900, height: 620 } });
+  const page = await browser.newPage({ viewport: { width: 760, height: 400 } });
   const shoot = (name) => page.screenshot({ path: path.join(out, name + ".png") });
   await page.goto(demo.url);
   await shoot("sign-in");
