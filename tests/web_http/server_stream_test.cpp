@@ -43,9 +43,6 @@ TEST_F(TServerTest, AStreamedBodyArrivesWholeAndChunkedAndTheConnectionGoesOn) {
   const TTestRead second = client.Exchange(GetRequest("/next"));
   ASSERT_FALSE(second.Error) << second.Error.message();
   EXPECT_EQ(second.Response.body(), "next");
-  const std::vector<std::string> log = Log();
-  ASSERT_EQ(log.size(), 2u);
-  EXPECT_NE(log[0].find(" GET /export 200 "), std::string::npos) << log[0];
 
   // HEAD: the headers only, and no piece is made.
   calls->store(0);
@@ -54,6 +51,11 @@ TEST_F(TServerTest, AStreamedBodyArrivesWholeAndChunkedAndTheConnectionGoesOn) {
   EXPECT_EQ(head.Response.result_int(), 200);
   EXPECT_EQ(*calls, 0);
   EXPECT_EQ(client.Exchange(GetRequest("/next")).Response.body(), "next");
+
+  Server().Stop();  // the log is written on a thread of its own; Stop writes what it holds
+  const std::vector<std::string> log = Log();
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_NE(log[0].find(" GET /export 200 "), std::string::npos) << log[0];
 }
 
 TEST_F(TServerTest, AStreamedBodyIsMadeOnlyAsFastAsTheClientReads) {
