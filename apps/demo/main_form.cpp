@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include "access/uIWAccessReviewDlg.h"
 #include "password/uIWChangePasswordDlg.h"
 #include "rtl/typinfo.h"
 #include "policy/uIWFormPolicyDlg.h"
@@ -17,18 +18,23 @@ const TClassInfo& TMainForm::StaticClassInfo() {
                                      .KEL_FIELD(TMainForm, btChangePassword)
                                      .KEL_FIELD(TMainForm, btFormPolicy)
                                      .KEL_FIELD(TMainForm, btLogout)
+                                     .KEL_FIELD(TMainForm, lbMessage)
                                      .KEL_FIELD(TMainForm, ChangePasswordDlg)
                                      .KEL_FIELD(TMainForm, SecurityDlg)
                                      .KEL_FIELD(TMainForm, btUserSettings)
                                      .KEL_FIELD(TMainForm, UserSettingsDlg)
                                      .KEL_FIELD(TMainForm, FormPolicy)
                                      .KEL_FIELD(TMainForm, FormPolicyDlg)
+                                     .KEL_FIELD(TMainForm, btAccessReview)
+                                     .KEL_FIELD(TMainForm, AccessReviewDlg)
                                      .KEL_METHOD(TMainForm, IWAppFormRender)
                                      .KEL_METHOD(TMainForm, btChangePasswordClick)
                                      .KEL_METHOD(TMainForm, btSecurityClick)
                                      .KEL_METHOD(TMainForm, btUserSettingsClick)
                                      .KEL_METHOD(TMainForm, btFormPolicyClick)
+                                     .KEL_METHOD(TMainForm, btAccessReviewClick)
                                      .KEL_METHOD(TMainForm, btLogoutClick)
+                                     .KEL_METHOD(TMainForm, ChangePasswordDlgPasswordChanged)
                                      .Build();
   return info;
 }
@@ -40,6 +46,7 @@ void TMainForm::SetSecurityManager(TkelSecurityManager* Manager) {
   SecurityDlg->SetSecurityManager(Manager);
   UserSettingsDlg->SetSecurityManager(Manager);
   FormPolicy->SetSecurityManager(Manager);
+  AccessReviewDlg->SetSecurityManager(Manager);
   btChangePassword->SetEnabled(Manager != nullptr);
 }
 
@@ -53,10 +60,16 @@ void TMainForm::IWAppFormRender(TObject*) {
   btSecurity->SetEnabled(admin);
   btUserSettings->SetEnabled(admin);
   btFormPolicy->SetEnabled(admin);
+  btAccessReview->SetEnabled(admin);
   btChangePassword->SetEnabled(FSecurityManager != nullptr);
 }
 
-void TMainForm::btChangePasswordClick(TObject*) { ChangePasswordDlg->Execute(); }
+void TMainForm::btChangePasswordClick(TObject*) {
+  lbMessage->SetCaption("");
+  ChangePasswordDlg->Execute();
+}
+
+void TMainForm::ChangePasswordDlgPasswordChanged(TObject*) { lbMessage->SetCaption("Your password was changed."); }
 
 void TMainForm::btSecurityClick(TObject*) {
   RequireSecurityAdmin();
@@ -71,6 +84,11 @@ void TMainForm::btUserSettingsClick(TObject*) {
 void TMainForm::btFormPolicyClick(TObject*) {
   RequireSecurityAdmin();
   FormPolicyDlg->Execute();
+}
+
+void TMainForm::btAccessReviewClick(TObject*) {
+  RequireSecurityAdmin();
+  AccessReviewDlg->Execute();
 }
 
 void TMainForm::RequireSecurityAdmin() {

@@ -9,6 +9,7 @@
 #include "web/engine/form.h"
 
 class TkelFormPolicy;
+class TkelIWAccessReviewDlg;
 class TkelIWChangePasswordDlg;
 class TkelIWFormPolicyDlg;
 class TkelIWSecurityDlg;
@@ -23,6 +24,7 @@ class TMainForm : public TIWAppForm {
   TIWButton* btChangePassword = nullptr;
   TIWButton* btFormPolicy = nullptr;
   TIWButton* btLogout = nullptr;
+  TIWLabel* lbMessage = nullptr;  // confirms what a dialog did
   TkelIWChangePasswordDlg* ChangePasswordDlg = nullptr;
   TkelIWSecurityDlg* SecurityDlg = nullptr;
   TIWButton* btUserSettings = nullptr;
@@ -30,6 +32,8 @@ class TMainForm : public TIWAppForm {
   // The page's policies, applied live, and the designer that edits them.
   TkelFormPolicy* FormPolicy = nullptr;
   TkelIWFormPolicyDlg* FormPolicyDlg = nullptr;
+  TIWButton* btAccessReview = nullptr;
+  TkelIWAccessReviewDlg* AccessReviewDlg = nullptr;
 
   // The signed-in session's manager, not owned; the dialogs of the page are bound to it. Once it
   // is destroyed the page shows nobody signed in and opens nothing.
@@ -42,7 +46,10 @@ class TMainForm : public TIWAppForm {
   void btUserSettingsClick(TObject* Sender);
   // Opens the form-policy designer for this page, likewise for SecurityAdmin only.
   void btFormPolicyClick(TObject* Sender);
+  // Opens the access review, likewise for SecurityAdmin only.
+  void btAccessReviewClick(TObject* Sender);
   void btLogoutClick(TObject* Sender);
+  void ChangePasswordDlgPasswordChanged(TObject* Sender);
 
  private:
   // Raises unless the signed-in user holds SecurityAdmin.

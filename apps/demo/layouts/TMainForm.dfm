@@ -1,5 +1,5 @@
 object MainForm: TMainForm
-  Title = 'Vexa Security Demo'
+  Title = 'Quelvo Security Demo'
   Width = 640
   Height = 360
   OnRender = IWAppFormRender
@@ -66,6 +66,16 @@ object MainForm: TMainForm
       Font.Size = 10
       OnClick = btUserSettingsClick
     end
+    object btAccessReview: TIWButton
+      Left = 16
+      Top = 140
+      Width = 160
+      Height = 25
+      Enabled = False
+      Caption = 'Access Review'
+      Font.Size = 10
+      OnClick = btAccessReviewClick
+    end
     object btLogout: TIWButton
       Left = 16
       Top = 200
@@ -116,6 +126,16 @@ object MainForm: TMainForm
       Font.Size = 10
     end
   end
+  object lbMessage: TIWLabel
+    Left = 24
+    Top = 290
+    Width = 481
+    Height = 16
+    WordWrap = True
+    LiveRegion = True
+    Font.Name = 'Tahoma'
+    Font.Size = 10
+  end
   object ChangePasswordDlg: TkelIWChangePasswordDlg
     TitleCaption = 'Change Password'
     CurrentPasswordCaption = 'Current password:'
@@ -123,6 +143,7 @@ object MainForm: TMainForm
     ConfirmPasswordCaption = 'Confirm password'
     OKButtonCaption = 'OK'
     CancelButtonCaption = 'Cancel'
+    OnPasswordChanged = ChangePasswordDlgPasswordChanged
     Left = 560
     Top = 16
   end
@@ -159,5 +180,10 @@ object MainForm: TMainForm
       end>
     Left = 560
     Top = 240
+  end
+  object AccessReviewDlg: TkelIWAccessReviewDlg
+    FormCaption = 'Access Review'
+    Left = 560
+    Top = 296
   end
 end
