@@ -234,6 +234,7 @@ TEST_P(AdminTool, ADryRunPrintsTheChangesAndAnImportMakesExactlyThem) {
   doc["users"][0]["enabled"] = false;  // alice changes
   doc["groups"].push_back({{"name", "qa"}, {"description", nullptr}, {"permissions", {"New"}}, {"members", {"alice"}}});
   doc["permissions"][0]["name"] = "New";
+  doc["users"].push_back({{"name", "dave"}, {"permissions", nlohmann::json::array()}});  // with no password
   Write("doc.json", doc.dump(2));
   const nlohmann::json before = Export();
   TRun dry = Ok("import --dry-run " + Quote(Path("doc.json")));
@@ -242,17 +243,19 @@ TEST_P(AdminTool, ADryRunPrintsTheChangesAndAnImportMakesExactlyThem) {
             "remove permission \"Old\"\n"
             "remove member \"bob\" of group \"ops\"\n"
             "change user \"alice\" (enabled)\n"
+            "add user \"dave\"\n"
             "add group \"qa\"\n"
             "add permission \"New\"\n"
             "add grant \"New\" to group \"qa\"\n"
             "add member \"alice\" of group \"qa\"\n"
-            "Would add 4, change 1, remove 3\n");
+            "Would add 5, change 1, remove 3\n");
   EXPECT_EQ(Export(), before);
   TRun real = Ok("import " + Quote(Path("doc.json")));
-  EXPECT_TRUE(real.Out.ends_with("Added 4, changed 1, removed 3\n")) << real.Out;
+  EXPECT_TRUE(real.Out.ends_with("Added 5, changed 1, removed 3\n")) << real.Out;
   const nlohmann::json after = Export();
-  ASSERT_EQ(after["users"].size(), 1u);
+  ASSERT_EQ(after["users"].size(), 2u);
   EXPECT_FALSE(after["users"][0]["enabled"].get<bool>());
+  EXPECT_FALSE(after["users"][1].contains("password_hash"));  // dave has none until user passwd
   // The document carried no hash: alice keeps hers.
   EXPECT_EQ(after["users"][0]["password_hash"], before["users"][0]["password_hash"]);
   EXPECT_EQ(after["groups"][0]["members"], nlohmann::json::array());
