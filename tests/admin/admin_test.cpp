@@ -375,9 +375,12 @@ TEST_P(AdminTool, EveryCommandHasAManualPageStyleHelp) {
   }
 }
 
+// The prompt does not depend on the back end.
+class AdminPrompt : public AdminTool {};
+INSTANTIATE_TEST_SUITE_P(SQLite, AdminPrompt, testing::Values(TBackend::SQLite));
+
 // The prompt on a terminal: the password typed twice is not echoed, and is what gets stored.
-TEST_P(AdminTool, APasswordTypedAtThePromptIsNotEchoed) {
-  if (GetParam() == TBackend::PostgreSQL) GTEST_SKIP() << "the prompt does not depend on the back end";
+TEST_P(AdminPrompt, APasswordTypedAtThePromptIsNotEchoed) {
   Ok("user add alice " + PasswordFile());
   int terminal = -1;
   const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
