@@ -18,7 +18,7 @@ TPersistent* TkelBindary::GetOwner() const { return FOwner != nullptr ? FOwner :
 
 void TkelBindary::SetDataSource(TDataSource* Value) {
   FDataSource = Value;
-  if (this == FManager.UserBindary()) FManager.WatchUserDataSet();
+  FManager.WatchDataSet(*this);
 }
 
 TDataSet& TkelBindary::BoundDataSet() const {
@@ -32,9 +32,9 @@ TDataSet& TkelBindary::BoundDataSet() const {
 
 TDataSet& TkelBindary::OpenDataSet() const {
   TDataSet& dataSet = BoundDataSet();
-  // Every use of the users data set goes through here, so the password step follows the data
-  // source to whatever data set it now leads to.
-  if (this == FManager.UserBindary()) FManager.WatchUserDataSet();
+  // Every use of a bound data set goes through here, so the password step and the audit trail's
+  // hook follow the data source to whatever data set it now leads to.
+  FManager.WatchDataSet(*this);
   dataSet.Open();
   return dataSet;
 }

@@ -18,6 +18,7 @@ const TClassInfo& TkelSecurityManager::StaticClassInfo() {
                                      .Object("UserBindary", &M::UserBindary)
                                      .Object("GroupBindary", &M::GroupBindary)
                                      .Object("PermissionBindary", &M::PermissionBindary)
+                                     .Object("AuditTrail", &M::AuditTrail)
                                      .Prop("Version", &M::Version, &M::SetVersion)
                                      .Default(std::string(kelSecurityVersion))
                                      .Build();
@@ -29,7 +30,8 @@ TkelSecurityManager::TkelSecurityManager(TComponent* AOwner)
     : TComponent(AOwner),
       FUserBindary(std::make_unique<TkelUserBindary>(*this)),
       FGroupBindary(std::make_unique<TkelGroupBindary>(*this)),
-      FPermissionBindary(std::make_unique<TkelPermissionBindary>(*this)) {}
+      FPermissionBindary(std::make_unique<TkelPermissionBindary>(*this)),
+      FAuditTrail(std::make_unique<TkelAuditTrail>(*this)) {}
 
 TkelSecurityManager::~TkelSecurityManager() {
   // The step refers to this manager; a data set that outlives it must not keep the step.
@@ -62,9 +64,15 @@ void TkelSecurityManager::WatchUserDataSet() {
         [this](TDataSet* Rows) { HashTypedPassword(*Rows, FUserBindary->PasswordField()); });
 }
 
+void TkelSecurityManager::WatchDataSet(const TkelBindary& Binding) {
+  if (&Binding == FUserBindary.get()) WatchUserDataSet();
+  FAuditTrail->Watch(Binding);
+}
+
 void TkelSecurityManager::Loaded() {
   TComponent::Loaded();
-  WatchUserDataSet();  // the stored references are all resolved now
+  // The stored references are all resolved now.
+  for (const TkelBindary* binding : Bindings()) WatchDataSet(*binding);
 }
 
 bool TkelSecurityManager::Login(const std::string& UserName, const std::string& Password) {
@@ -81,7 +89,11 @@ bool TkelSecurityManager::Login(const std::string& UserName, const std::string& 
   // Checked even for an unknown or disabled user, so the time taken tells nothing.
   const bool match = VerifyPassword(found ? password->AsString() : std::string(), Password);
   const bool isEnabled = found && IsEnabled(enabled);
-  if (!match || !isEnabled) return false;
+  if (!match || !isEnabled) {
+    FAuditTrail->Record("signin.failure", UserName,
+                        TkelAuditTrail::Details({{"reason", !found ? "unknown user" : !match ? "wrong password" : "disabled"}}));
+    return false;
+  }
 
   const TDateTime now = Now();
   const std::string checkedHash = password->AsString();
@@ -90,6 +102,7 @@ bool TkelSecurityManager::Login(const std::string& UserName, const std::string& 
   // whose password was checked; one changed meanwhile (disabled, new password, gone) signs no one in.
   for (int attempt = 1;; ++attempt) {
     try {
+      FAuditTrail->ExpectSignIn(UserName);
       users.StoreRow(false, [&] {
         if (accessCount != nullptr) accessCount->SetAsInteger(accessCount->IsNull() ? 1 : accessCount->AsInteger() + 1);
         if (lastAccess != nullptr) lastAccess->SetAsDateTime(now);
@@ -97,10 +110,19 @@ bool TkelSecurityManager::Login(const std::string& UserName, const std::string& 
       });
       break;
     } catch (const ERecordChanged&) {
+      FAuditTrail->TakeUnrecordedSignIn();
       if (attempt == kLoginStampAttempts) throw;
-      if (!users.FindRecord(UserName) || password->AsString() != checkedHash || !IsEnabled(enabled)) return false;
+      if (!users.FindRecord(UserName) || password->AsString() != checkedHash || !IsEnabled(enabled)) {
+        FAuditTrail->Record("signin.failure", UserName, TkelAuditTrail::Details({{"reason", "changed meanwhile"}}));
+        return false;
+      }
+    } catch (...) {
+      FAuditTrail->TakeUnrecordedSignIn();
+      throw;
     }
   }
+  // A table without stamp columns wrote nothing: the sign-in is recorded on its own.
+  if (FAuditTrail->TakeUnrecordedSignIn()) FAuditTrail->Record("signin.success", UserName);
   FCurrentUserName = UserName;
   return true;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "rtl/component.h"
+#include "core_interface/audit_trail.h"
 #include "core_interface/group_bindary.h"
 #include "core_interface/permission_bindary.h"
 #include "core_interface/user_bindary.h"
@@ -23,6 +24,7 @@ class TkelSecurityManager : public TComponent {
   TkelUserBindary* UserBindary() const { return FUserBindary.get(); }
   TkelGroupBindary* GroupBindary() const { return FGroupBindary.get(); }
   TkelPermissionBindary* PermissionBindary() const { return FPermissionBindary.get(); }
+  TkelAuditTrail* AuditTrail() const { return FAuditTrail.get(); }
   // The six bindings in check order: users, user permissions, groups, group permissions, group
   // memberships, permissions.
   std::array<TkelBindary*, 6> Bindings() const;
@@ -36,6 +38,7 @@ class TkelSecurityManager : public TComponent {
   // stamps the row: access count + 1, last access date and time. An unknown user, a wrong
   // password and a disabled user all answer false, after the same work, and leave nobody signed
   // in and the row unchanged.
+  // The audit trail records the sign-in with the stamp, or its failure.
   bool Login(const std::string& UserName, const std::string& Password);
   void Logout() { FCurrentUserName.clear(); }
   // The signed-in user's name; empty when nobody is signed in.
@@ -52,6 +55,8 @@ class TkelSecurityManager : public TComponent {
   // it off the one it led to before. The user binding calls this when it is given a data source
   // and whenever it reaches its data set, so every write of that data set passes the step.
   void WatchUserDataSet();
+  // The same for the audit trail's write hook on every binding's data set.
+  void WatchDataSet(const TkelBindary& Binding);
 
   void Loaded() override;
 
@@ -62,6 +67,7 @@ class TkelSecurityManager : public TComponent {
   std::unique_ptr<TkelUserBindary> FUserBindary;
   std::unique_ptr<TkelGroupBindary> FGroupBindary;
   std::unique_ptr<TkelPermissionBindary> FPermissionBindary;
+  std::unique_ptr<TkelAuditTrail> FAuditTrail;  // after the bindings: its hooks go first
   // The users data set that carries the password step, and the step's subscription there.
   TComponentRef<TDataSet> FPasswordDataSet;
   int FPasswordSubscription = 0;
