@@ -219,6 +219,10 @@ TkelAuditVerification TkelAuditTrail::Verify() {
 
 std::int64_t TkelAuditTrail::DeleteOlderThan(int Days) {
   if (Days < 1) throw Exception("Entries are kept for at least one day.");
+  return DeleteBefore(UtcText(std::chrono::system_clock::now() - std::chrono::hours(24) * Days));
+}
+
+std::int64_t TkelAuditTrail::DeleteBefore(const std::string& Cutoff) {
   const std::string table = QuoteIdentifier(FTableName);
   std::int64_t deleted = 0;
   InTransaction(
@@ -228,14 +232,14 @@ std::int64_t TkelAuditTrail::DeleteOlderThan(int Days) {
         // are one unbroken run even where servers' clocks differ a little.
         const auto through = Transaction.Query("SELECT \"Seq\", \"Hash\" FROM " + table +
                                                    " WHERE \"Time\" < ?1 ORDER BY \"Seq\" DESC LIMIT 1",
-                                               {UtcText(std::chrono::system_clock::now() - std::chrono::hours(24) * Days)});
+                                               {Cutoff});
         if (through.empty()) return;
         const std::optional<TLink> newest = Newest(Transaction);
         const std::int64_t last = std::stoll(through[0][0].value_or("0"));
         const auto count = Transaction.Query("SELECT COUNT(*) FROM " + table + " WHERE \"Seq\" <= ?1", {last});
         deleted = std::stoll(count[0][0].value_or("0"));
         Transaction.Query("DELETE FROM " + table + " WHERE \"Seq\" <= ?1", {last});
-        nlohmann::json details = {{"days", Days}, {"deleted", deleted}, {"through", last}, {"anchor", through[0][1].value_or("")}};
+        nlohmann::json details = {{"before", Cutoff}, {"deleted", deleted}, {"through", last}, {"anchor", through[0][1].value_or("")}};
         Append(Transaction, "audit.retention", FTableName, details.dump(), newest);
       },
       true);

@@ -29,11 +29,11 @@ class TkelSecurityManager;
 // longer UTC time, From inclusive and To exclusive), newest first, Limit at a time, those below
 // sequence number Before when it is set.
 struct TkelAuditFilter {
-  std::string Actor;
-  std::string Target;
-  std::string Action;
-  std::string From;
-  std::string To;
+  std::string Actor{};
+  std::string Target{};
+  std::string Action{};
+  std::string From{};
+  std::string To{};
   std::int64_t Before = 0;
   int Limit = 100;
 };
@@ -86,6 +86,8 @@ class TkelAuditTrail : public TPersistent {
   // Deletes the entries older than Days days and records the deletion, with what the chain needs
   // to be verified from the oldest entry kept. Answers how many entries went.
   std::int64_t DeleteOlderThan(int Days);
+  // The same for the entries older than a UTC time ("YYYY-MM-DDTHH:MM:SS.mmmZ").
+  std::int64_t DeleteBefore(const std::string& Cutoff);
 
   // Puts the trail's write hook on the data set that Binding now leads to, once, and takes it off
   // the one it led to before; the manager calls it whenever a binding reaches its data set.
