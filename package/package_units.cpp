@@ -17,6 +17,8 @@ constexpr TUnitEntry kUnits[] = {
     {"uIWFormPolicyDesigner", &InitializeIWFormPolicyDesigner, nullptr},
     {"uIWFormPolicyDesignerProp", nullptr, nullptr},
     {"uIWAboutKELSecurity", nullptr, nullptr},
+    {"uIWAuditDlg", nullptr, nullptr},
+    {"uIWAuditForm", nullptr, nullptr},
     {"uIWSecuReg", nullptr, nullptr},
 };
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <cctype>
 #include <functional>
 
 #include "web/engine/application.h"
@@ -60,7 +61,20 @@ bool FromOwnOrigin(const THttpRequest& req) {
 }
 
 // What a request of a session does once its turn comes.
-enum class TSessionWork { Page, Event, PartialEvent, AsyncEvent };
+enum class TSessionWork { Page, Event, PartialEvent, AsyncEvent, Download };
+
+// A handler's file as an attachment; the name keeps only letters, digits, '.', '-' and '_'.
+THttpResponse Attachment(TIWApplication::TDownload File) {
+  std::string name;
+  for (const char c : File.FileName)
+    name += std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_' ? c : '_';
+  THttpResponse r;
+  r.ContentType = std::move(File.ContentType);
+  r.Body = std::move(File.Body);
+  r.Headers.emplace_back("Content-Disposition", "attachment; filename=\"" + (name.empty() ? "download" : name) + "\"");
+  PageHeaders(r);
+  return r;
+}
 
 THttpResponse Json(std::string body) {
   THttpResponse r;
@@ -134,8 +148,11 @@ struct TIWServer::TImpl {
         answer = Json(RunPartialEvent(app, posted->Event));
         // A patched page would keep a CSRF token that the sign-in replaces.
         if (app.RenewPending()) answer = Reload();
+        // The page fetches a handler's file once it is patched.
+        else if (app.HasDownload()) answer.Body.insert(1, R"("download":"/download",)");
       } else {
         RunPageEvent(app, posted->Event);
+        if (auto file = app.TakeDownload()) answer = Attachment(std::move(*file));
       }
       if (auto start = app.TakeDeferred()) {
         Defer(session, std::move(start), created, responder, work == TSessionWork::PartialEvent ? Reload() : SeeOther());
@@ -179,6 +196,10 @@ struct TIWServer::TImpl {
     if (Stopping) return Busy("The server is stopping.");
     TIWApplication& app = session->App();
     app.SetClientAddress(req.RemoteAddress);
+    if (work == TSessionWork::Download) {
+      auto file = app.TakeDownload();
+      return Finish(*session, file ? Attachment(std::move(*file)) : Plain(404, "Not Found"), created);
+    }
     if (work == TSessionWork::Page) {
       THttpResponse page = Page(app);
       // A guard that ended the session before the rendering: the browser starts anew.
@@ -219,7 +240,7 @@ struct TIWServer::TImpl {
     std::shared_ptr<TWebSession> session = Sessions.Find(req.Cookie(SessionCookie));
     bool created = false;
     if (session == nullptr) {
-      // A POST of an unknown or expired session runs nothing.
+      // A POST (or a download) of an unknown or expired session runs nothing.
       if (work != TSessionWork::Page) return responder.Send(SeeOther());
       session = Sessions.Create();
       if (session == nullptr) return responder.Send(Plain(503, "The server has too many sessions. Try again later."));
@@ -248,6 +269,10 @@ struct TIWServer::TImpl {
     if (req.Path.starts_with("/files/")) return responder.Send(File(req));
     if (req.Method == "POST" && !FromOwnOrigin(req)) return responder.Send(Plain(403, "Forbidden"));
     if (req.Path == "/") return Enqueue(req, req.Method == "POST" ? TSessionWork::Event : TSessionWork::Page, responder);
+    if (req.Path == "/download") {
+      if (req.Method != "GET") return responder.Send(Plain(405, "Method Not Allowed"));
+      return Enqueue(req, TSessionWork::Download, responder);
+    }
     if (req.Path == "/async" || req.Path == "/partial") {
       if (req.Method != "POST") return responder.Send(Plain(405, "Method Not Allowed"));
       return Enqueue(req, req.Path == "/async" ? TSessionWork::AsyncEvent : TSessionWork::PartialEvent, responder);

@@ -135,6 +135,8 @@
     }).then(function (reply) {
       const scrolls = treeScrolls();
       if (!patch(reply)) return reload();
+      // A file the handler handed over (an export) is saved; the page stays.
+      if (reply.download) location.assign(reply.download);
       restoreScrolls(scrolls);
       const el = findKey(focus);
       if (el && el !== document.activeElement) el.focus({ preventScroll: true });
