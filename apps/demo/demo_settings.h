@@ -5,6 +5,9 @@
 
 struct TDemoSettings {
   std::string DatabasePath;
+  // The audit trail's key (see audit_key.h) and this server's name in its entries.
+  std::string AuditKey;
+  std::string ServerName;
 };
 
 TDemoSettings& DemoSettings();

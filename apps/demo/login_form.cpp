@@ -77,9 +77,14 @@ void TLoginForm::btLoginClick(TObject*) {
   attempt->UserName = edUserName->Text;
   attempt->Address = app.ClientAddress();
   attempt->Security = CreateSessionSecurity(DemoSettings().DatabasePath);
+  TkelAuditTrail& audit = *attempt->Security.Manager->AuditTrail();
+  audit.SetClientAddress(attempt->Address);
   TSignInGate& gate = SignInGate();
   const auto answerAt = gate.Throttle().Reserve(attempt->UserName, attempt->Address);
-  if (answerAt > std::chrono::steady_clock::now()) LogSignIn("sign-in throttled", attempt->UserName, attempt->Address);
+  if (answerAt > std::chrono::steady_clock::now()) {
+    LogSignIn("sign-in throttled", attempt->UserName, attempt->Address);
+    audit.Record("signin.throttled", attempt->UserName);
+  }
   app.DeferEvent([this, attempt, answerAt, &gate](TIWResume resume) {
     gate.CheckAt(answerAt, [this, attempt, resume = std::move(resume)] {
       Check(*attempt);

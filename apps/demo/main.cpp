@@ -11,14 +11,19 @@
 #include <fstream>
 #include <iostream>
 
+#include <unistd.h>
+
+#include "audit_key.h"
 #include "demo_settings.h"
 #include "first_run.h"
 #include "login_form.h"
+#include "session_security.h"
 #include "sign_in_gate.h"
 #include "rtl/package_loader.h"
 #include "rtl/resources.h"
 #include "package/package_units.h"
 #include "web/engine/server.h"
+#include "core_interface/security_manager.h"
 #include "core_interface/version.h"
 #include "data/pg_table.h"
 
@@ -60,6 +65,9 @@ int main(int argc, char** argv) {
   std::string adminPasswordFile;
   bool sampleData = false;
   std::string layouts;
+  std::string auditKeyFile;
+  std::string serverName;
+  int retentionDays = 0;
   TSignInThrottleOptions throttle;
   long long delayMs = throttle.Base.count(), maxDelayMs = throttle.Max.count();
   cli.set_version_flag("--version", std::string("kelsec-demo ") + kelSecurityVersion);
@@ -90,6 +98,15 @@ int main(int argc, char** argv) {
   cli.add_option("--layouts", layouts,
                  "Folder of page layouts (*.dfm, as kelsec-designer saves them) served instead of the built-in ones")
       ->check(CLI::ExistingDirectory);
+  cli.add_option("--audit-key-file", auditKeyFile,
+                 "File holding the audit trail's key, made with a new random key when missing (default: the "
+                 "database file's name with .audit-key, or kelsec-audit.key in the current folder on PostgreSQL). "
+                 "Servers sharing one database need the same key");
+  cli.add_option("--server-name", serverName, "This server's name in the audit trail (default: the host name)");
+  cli.add_option("--audit-retention-days", retentionDays,
+                 "At start, delete audit entries older than this many days (0, the default, keeps everything)")
+      ->check(CLI::Range(0, 1000000))
+      ->capture_default_str();
   CLI11_PARSE(cli, argc, argv);
 
   // Signals are taken by WaitForStopSignal only; block them before any thread starts.
@@ -113,6 +130,14 @@ int main(int argc, char** argv) {
       db = std::filesystem::absolute(db).lexically_normal().string();
       std::cout << "Database " << db << std::endl;
     }
+    if (auditKeyFile.empty()) auditKeyFile = IsPgConnectionString(db) ? "kelsec-audit.key" : db + ".audit-key";
+    DemoSettings().AuditKey = LoadOrCreateAuditKey(auditKeyFile);
+    if (serverName.empty()) {
+      char host[256] = {};
+      gethostname(host, sizeof host - 1);
+      serverName = host;
+    }
+    DemoSettings().ServerName = serverName;
     const bool created = PrepareDatabase(db, adminPassword);
     if (created && generated)
       std::cout << "Created user 'admin' with the password " << adminPassword << " (shown only this once)" << std::endl;
@@ -125,6 +150,11 @@ int main(int argc, char** argv) {
       std::cout << "The database has users already: --sample-data added nothing" << std::endl;
     }
     DemoSettings().DatabasePath = db;
+    if (retentionDays > 0) {
+      TSessionSecurity security = CreateSessionSecurity(db);
+      const std::int64_t deleted = security.Manager->AuditTrail()->DeleteOlderThan(retentionDays);
+      std::cout << "Deleted " << deleted << " audit entries older than " << retentionDays << " days" << std::endl;
+    }
 
     throttle.Base = std::chrono::milliseconds(delayMs);
     throttle.Max = std::chrono::milliseconds(std::max(delayMs, maxDelayMs));

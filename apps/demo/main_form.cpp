@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include "audit/uIWAuditDlg.h"
 #include "password/uIWChangePasswordDlg.h"
 #include "rtl/typinfo.h"
 #include "policy/uIWFormPolicyDlg.h"
@@ -23,11 +24,14 @@ const TClassInfo& TMainForm::StaticClassInfo() {
                                      .KEL_FIELD(TMainForm, UserSettingsDlg)
                                      .KEL_FIELD(TMainForm, FormPolicy)
                                      .KEL_FIELD(TMainForm, FormPolicyDlg)
+                                     .KEL_FIELD(TMainForm, btAudit)
+                                     .KEL_FIELD(TMainForm, AuditDlg)
                                      .KEL_METHOD(TMainForm, IWAppFormRender)
                                      .KEL_METHOD(TMainForm, btChangePasswordClick)
                                      .KEL_METHOD(TMainForm, btSecurityClick)
                                      .KEL_METHOD(TMainForm, btUserSettingsClick)
                                      .KEL_METHOD(TMainForm, btFormPolicyClick)
+                                     .KEL_METHOD(TMainForm, btAuditClick)
                                      .KEL_METHOD(TMainForm, btLogoutClick)
                                      .Build();
   return info;
@@ -40,6 +44,7 @@ void TMainForm::SetSecurityManager(TkelSecurityManager* Manager) {
   SecurityDlg->SetSecurityManager(Manager);
   UserSettingsDlg->SetSecurityManager(Manager);
   FormPolicy->SetSecurityManager(Manager);
+  AuditDlg->SetSecurityManager(Manager);
   btChangePassword->SetEnabled(Manager != nullptr);
 }
 
@@ -50,6 +55,7 @@ void TMainForm::IWAppFormRender(TObject*) {
   btSecurity->SetEnabled(admin);
   btUserSettings->SetEnabled(admin);
   btFormPolicy->SetEnabled(admin);
+  btAudit->SetEnabled(admin);
   btChangePassword->SetEnabled(FSecurityManager != nullptr);
 }
 
@@ -70,9 +76,17 @@ void TMainForm::btFormPolicyClick(TObject*) {
   FormPolicyDlg->Execute();
 }
 
+void TMainForm::btAuditClick(TObject*) {
+  RequireSecurityAdmin();
+  AuditDlg->Execute();
+}
+
 void TMainForm::RequireSecurityAdmin() {
   if (!RequireSecurityManager(FSecurityManager).HasPermission(kSecurityAdmin))
     throw Exception("You are not allowed to change the security settings.");
 }
 
-void TMainForm::btLogoutClick(TObject*) { WebApplication().Terminate(); }
+void TMainForm::btLogoutClick(TObject*) {
+  if (FSecurityManager) FSecurityManager->AuditTrail()->Record("signout", FSecurityManager->CurrentUserName());
+  WebApplication().Terminate();
+}

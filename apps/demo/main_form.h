@@ -9,6 +9,7 @@
 #include "web/engine/form.h"
 
 class TkelFormPolicy;
+class TkelIWAuditDlg;
 class TkelIWChangePasswordDlg;
 class TkelIWFormPolicyDlg;
 class TkelIWSecurityDlg;
@@ -30,6 +31,8 @@ class TMainForm : public TIWAppForm {
   // The page's policies, applied live, and the designer that edits them.
   TkelFormPolicy* FormPolicy = nullptr;
   TkelIWFormPolicyDlg* FormPolicyDlg = nullptr;
+  TIWButton* btAudit = nullptr;
+  TkelIWAuditDlg* AuditDlg = nullptr;
 
   // The signed-in session's manager, not owned; the dialogs of the page are bound to it. Once it
   // is destroyed the page shows nobody signed in and opens nothing.
@@ -42,6 +45,8 @@ class TMainForm : public TIWAppForm {
   void btUserSettingsClick(TObject* Sender);
   // Opens the form-policy designer for this page, likewise for SecurityAdmin only.
   void btFormPolicyClick(TObject* Sender);
+  // Opens the audit trail, likewise for SecurityAdmin only.
+  void btAuditClick(TObject* Sender);
   void btLogoutClick(TObject* Sender);
 
  private:

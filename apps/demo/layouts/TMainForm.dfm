@@ -66,6 +66,16 @@ object MainForm: TMainForm
       Font.Size = 10
       OnClick = btUserSettingsClick
     end
+    object btAudit: TIWButton
+      Left = 16
+      Top = 140
+      Width = 160
+      Height = 25
+      Enabled = False
+      Caption = 'Audit Trail'
+      Font.Size = 10
+      OnClick = btAuditClick
+    end
     object btLogout: TIWButton
       Left = 16
       Top = 200
@@ -147,6 +157,11 @@ object MainForm: TMainForm
     SecurityManager = SecurityData.SecurityManager
     Left = 560
     Top = 184
+  end
+  object AuditDlg: TkelIWAuditDlg
+    FormCaption = 'Audit Trail'
+    Left = 560
+    Top = 296
   end
   object FormPolicyDlg: TkelIWFormPolicyDlg
     FormPolicy = FormPolicy
