@@ -33,6 +33,9 @@ const TClassInfo& TkelFormPolicy::StaticClassInfo() {
   static const TClassInfo info = TClassBuilder<F>("TkelFormPolicy", &TComponent::StaticClassInfo())
                                      .Prop("SecurityManager", &F::GetSecurityManager, &F::SetSecurityManager)
                                      .Object("Policies", &F::Policies)
+                                     // The policies live in the permission table; a layout holding
+                                     // a copy would keep whatever the designer last loaded.
+                                     .Stored([](const F&) { return false; })
                                      .Prop("Version", &F::Version, &F::SetVersion)
                                      .Default(std::string(kelSecurityVersion))
                                      .Event("OnCustomAction", &F::OnCustomAction)

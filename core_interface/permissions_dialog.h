@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core_interface/security_manager.h"
 #include "desktop/button.h"
 #include "desktop/edit.h"
 #include "desktop/form.h"
@@ -16,7 +17,6 @@
 #include "desktop/tree_view.h"
 
 class TDataSet;
-class TkelSecurityManager;
 
 class TfrmPermissionsDlg : public TForm {
   KEL_CLASS

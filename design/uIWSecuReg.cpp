@@ -3,7 +3,7 @@
 #include "core_interface/form_policy.h"
 #include "core_interface/permissions_dialog.h"
 #include "core_interface/security_manager.h"
-#include "design/dataset_open_state.h"
+#include "data/dataset_open_state.h"
 #include "design/uIWAboutKELSecurity.h"
 #include "design/uIWFormPolicyDesignerProp.h"
 #include "designtime/designer.h"

@@ -1,6 +1,5 @@
 #include "package/package_units.h"
 
-#include "design/uIWSecuReg.h"
 #include "policy/uIWFormPolicyDesigner.h"
 
 namespace {
@@ -15,19 +14,11 @@ constexpr TUnitEntry kUnits[] = {
     {"uIWChangePasswordForm", nullptr, nullptr},
     {"uIWFormPolicyDlg", nullptr, nullptr},
     {"uIWFormPolicyDesigner", &InitializeIWFormPolicyDesigner, nullptr},
-    {"uIWFormPolicyDesignerProp", nullptr, nullptr},
-    {"uIWAboutKELSecurity", nullptr, nullptr},
     {"uIWAuditDlg", nullptr, nullptr},
     {"uIWAuditForm", nullptr, nullptr},
-    {"uIWSecuReg", nullptr, nullptr},
 };
 }  // namespace
 
 std::span<const TUnitEntry> KelsecPackageUnits() { return kUnits; }
 
 extern "C" std::span<const TUnitEntry> kelPackageUnits() { return KelsecPackageUnits(); }
-
-// The design-time host calls it once after loading the package; an application never does.
-namespace package_exports {
-extern "C" void Register() { ::Register(); }
-}  // namespace package_exports

@@ -1,6 +1,5 @@
-// The package's unit table: each unit with its initialisation and finalisation, in the order the
-// host's loader runs them. The shared library exports it as "kelPackageUnits", and beside it the
-// design-time entry point "Register" (uIWSecuReg's Register, a void function of no arguments).
+// The package's run-time unit table: each unit with its initialisation and finalisation, in the
+// order the host's loader runs them. The shared library exports it as "kelPackageUnits".
 #pragma once
 
 #include <span>

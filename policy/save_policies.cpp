@@ -1,7 +1,7 @@
 // OK on the designer page: the policies tree back into the form policy's collection and storage.
 #include "core_interface/form_policy.h"
 #include "core_interface/security_manager.h"
-#include "design/dataset_open_state.h"
+#include "data/dataset_open_state.h"
 #include "policy/uIWFormPolicyDesigner.h"
 #include "security/tree_items.h"
 

@@ -42,3 +42,46 @@ if [ "$failures" -gt 0 ]; then
   exit 1
 fi
 echo "Every include of a layer's header names its layer"
+
+# Dependencies point downwards: each folder may include the layers listed for it, and no other.
+# A folder's layer is its path from the include root; an include's layer is the longest listed
+# prefix of its path.
+declare -A may_use=(
+  [rtl]="rtl"
+  [data]="rtl data"
+  [web/http]="web/http"
+  [web/engine]="rtl data web/http web/engine"
+  [web/controls]="rtl data web/engine web/controls"
+  [desktop]="rtl desktop"
+  [designtime]="rtl desktop designtime"
+  [core_interface]="rtl data desktop core_interface"
+  [security]="rtl data web/engine web/controls core_interface security"
+  [password]="rtl data web/engine web/controls core_interface security password"
+  [policy]="rtl data web/engine web/controls core_interface security policy"
+  [design]="rtl data web/engine web/controls desktop designtime core_interface security password policy design"
+  [package]="rtl data web/engine web/controls desktop designtime core_interface security password policy design package"
+)
+layer_of() {
+  local path="$1" best=""
+  for layer in "${!may_use[@]}"; do
+    if [[ "$path" == "$layer/"* ]] && [ ${#layer} -gt ${#best} ]; then best="$layer"; fi
+  done
+  echo "$best"
+}
+upward=0
+while IFS=: read -r file line text; do
+  include="$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/' <<<"$text")"
+  from="$(layer_of "${file#platform/}")"
+  to="$(layer_of "$include")"
+  [ -n "$from" ] && [ -n "$to" ] || continue
+  if [[ " ${may_use[$from]} " != *" $to "* ]]; then
+    echo "$file:$line: $from includes \"$include\" of $to, which it may not use"
+    upward=$((upward + 1))
+  fi
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' --include='*.h' --include='*.cpp' \
+           platform core_interface security password policy design package | sed 's|^\./||')
+if [ "$upward" -gt 0 ]; then
+  echo "$upward include(s) against the layers' direction"
+  exit 1
+fi
+echo "Every include points down the layers"

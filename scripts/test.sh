@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test, warnings as errors: the include check, the unit and HTTP tests, the
-# installed package used by tests/consumer, the unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer and under ThreadSanitizer (any report fails the run), the fuzz
-# targets, then the browser tests.
+# installed package (its headers each compiled alone) used by tests/consumer, examples/ and
+# pkg-config, the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer and under
+# ThreadSanitizer (any report fails the run), the fuzz targets, then the browser tests.
 # KELSEC_JOBS sets the number of parallel jobs (default: every core).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -34,12 +34,17 @@ build/bin/kel_admin_load --sessions 8 --actions 40
 build/bin/kel_admin_load --sessions 8 --actions 120 --kills 3
 build/bin/kel_admin_load --sessions 8 --actions 120 --kills 2 --postgresql 1
 
-stage "the installed package, used by tests/consumer"
+stage "the installed package, used by tests/consumer, examples/settings_site and pkg-config"
 cmake --install build --prefix "$scratch/prefix" >/dev/null
+scripts/check_headers.sh "$scratch/prefix"
 cmake -S tests/consumer -B "$scratch/consumer" -DCMAKE_PREFIX_PATH="$scratch/prefix" \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$scratch/consumer" -j "$KELSEC_JOBS"
 "$scratch/consumer/kelsec-consumer"
+cmake -S examples/settings_site -B "$scratch/example" -DCMAKE_PREFIX_PATH="$scratch/prefix" \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build "$scratch/example" -j "$KELSEC_JOBS"
+PKG_CONFIG_PATH="$(find "$scratch/prefix" -name kelsec.pc -printf "%h")" scripts/check_pkg_config.sh "$scratch/pkg-config"
 scripts/check_subproject.sh "$scratch/subproject"
 
 stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
@@ -67,4 +72,5 @@ for target in $(sed -n 's/^kel_fuzz_target(\([a-z_0-9]*\).*/\1/p' tests/fuzz/CMa
 done
 
 stage "browser tests"
-(cd tests/e2e && npm ci --no-audit --no-fund --silent && KELSEC_BIN="$root/build/bin" node --test --test-concurrency=1)
+(cd tests/e2e && npm ci --no-audit --no-fund --silent &&
+  KELSEC_BIN="$root/build/bin" KELSEC_EXAMPLE_BIN="$scratch/example/settings-site" node --test --test-concurrency=1)

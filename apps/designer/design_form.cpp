@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "data/sqlite_table.h"
+#include "layout_order.h"
 #include "rtl/data_module.h"
 #include "rtl/stream.h"
 #include "rtl/stream_format.h"
@@ -61,8 +62,12 @@ void ForEachComponent(const TComponent& Root, const std::function<void(TComponen
 }
 }  // namespace
 
-TDesignForm::TDesignForm(std::unique_ptr<TComponent> Root, bool WebPage, std::string FileName)
-    : FRoot(std::move(Root)), FWebPage(WebPage), FFileName(std::move(FileName)), FDesigner(FRoot.get()) {}
+TDesignForm::TDesignForm(std::unique_ptr<TComponent> Root, bool WebPage, std::string FileName, std::string ReadText)
+    : FRoot(std::move(Root)),
+      FWebPage(WebPage),
+      FFileName(std::move(FileName)),
+      FDesigner(FRoot.get()),
+      FReadText(std::move(ReadText)) {}
 
 TDesignForm::~TDesignForm() = default;
 
@@ -77,7 +82,7 @@ std::unique_ptr<TDesignForm> TDesignForm::Open(const std::string& FileName) {
   else root = std::make_unique<TStandInRoot<TDataModule>>(tree.ClassName);
   root->SetDesigning(true);
   ReadComponentText(text, *root);
-  return std::unique_ptr<TDesignForm>(new TDesignForm(std::move(root), webPage, FileName));
+  return std::unique_ptr<TDesignForm>(new TDesignForm(std::move(root), webPage, FileName, text));
 }
 
 std::unique_ptr<TDesignForm> TDesignForm::NewWebPage(const std::string& ClassName, const std::string& Name) {
@@ -86,7 +91,7 @@ std::unique_ptr<TDesignForm> TDesignForm::NewWebPage(const std::string& ClassNam
   root->SetName(Name);
   root->Width = 640;
   root->Height = 480;
-  return std::unique_ptr<TDesignForm>(new TDesignForm(std::move(root), true, ""));
+  return std::unique_ptr<TDesignForm>(new TDesignForm(std::move(root), true, "", ""));
 }
 
 std::string TDesignForm::Text() const {
@@ -103,7 +108,7 @@ std::string TDesignForm::Text() const {
   try {
     std::string text = WriteComponentText(*FRoot);
     restore();
-    return text;
+    return FReadText.empty() ? text : KeepPropertyOrder(FReadText, text);
   } catch (...) {
     restore();
     throw;
@@ -127,6 +132,7 @@ void TDesignForm::Save(const std::string& FileName) {
     throw Exception("Cannot write file \"" + FileName + "\"");
   }
   FFileName = FileName;
+  FReadText = text;
   FDesigner.ClearModified();
 }
 

@@ -36,12 +36,14 @@ class TDesignForm {
   void UseDatabase(const std::string& Path);
 
  private:
-  TDesignForm(std::unique_ptr<TComponent> Root, bool WebPage, std::string FileName);
+  TDesignForm(std::unique_ptr<TComponent> Root, bool WebPage, std::string FileName, std::string ReadText);
 
   std::unique_ptr<TComponent> FRoot;
   bool FWebPage;
   std::string FFileName;
   TDesigner FDesigner;
+  // The text last read or saved, whose property order the next save keeps.
+  std::string FReadText;
   // Connections pointed elsewhere by UseDatabase, with the database their layout names.
   std::vector<std::pair<TComponentRef<TSQLiteConnection>, std::string>> FStoredDatabases;
 };

@@ -1,4 +1,4 @@
-// kelsec-designer: the form designer that hosts the package at design time. It loads libkelsec.so
+// kelsec-designer: the form designer that hosts the package at design time. It loads libkelsec_design.so
 // with the unit loader, calls its Register, and edits layout files in a window, or runs a script
 // of the same operations with no window (--batch).
 #include <CLI/CLI.hpp>
@@ -14,8 +14,8 @@ namespace {
 std::string DefaultPackage() {
   std::error_code error;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "libkelsec.so";
-  return (self.parent_path().parent_path() / "lib" / "libkelsec.so").string();
+  if (error) return "libkelsec_design.so";
+  return (self.parent_path().parent_path() / "lib" / "libkelsec_design.so").string();
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "core_interface/default_tables.h"
 #include "core_interface/schema.h"
 #include "core_interface/security_manager.h"
 #include "data/sqlite_table.h"
@@ -13,15 +14,6 @@
 #include "web/engine/test_session.h"
 
 namespace {
-TDataSource* Table(TComponent& Owner, TSQLiteConnection& Connection, const char* Name) {
-  auto* table = Make<TSQLiteTable>(&Owner);
-  table->SetConnection(&Connection);
-  table->SetTableName(Name);
-  auto* source = Make<TDataSource>(&Owner);
-  source->SetDataSet(table);
-  return source;
-}
-
 int Fail(const std::string& What) {
   std::cerr << "kelsec-consumer: " << What << "\n";
   return 1;
@@ -36,12 +28,7 @@ int ShowSecuritySettings() {
   connection.ExecuteScript(R"(INSERT INTO "users" ("UserName", "FullName", "Enabled") VALUES ('alice', 'Alice', 1))");
 
   auto& manager = *Make<TkelSecurityManager>(&root);
-  manager.UserBindary()->SetDataSource(Table(root, connection, SecurityTables::Users));
-  manager.UserBindary()->UserPermissions()->SetDataSource(Table(root, connection, SecurityTables::UserPermissions));
-  manager.GroupBindary()->SetDataSource(Table(root, connection, SecurityTables::Groups));
-  manager.GroupBindary()->GroupPermissions()->SetDataSource(Table(root, connection, SecurityTables::GroupPermissions));
-  manager.GroupBindary()->GroupMembershipBindary()->SetDataSource(Table(root, connection, SecurityTables::GroupMembers));
-  manager.PermissionBindary()->SetDataSource(Table(root, connection, SecurityTables::Permissions));
+  BindDefaultTables(manager, connection);
   if (manager.Version() != KELSEC_PACKAGE_VERSION)
     return Fail("the core reports version " + manager.Version() + ", the package " + KELSEC_PACKAGE_VERSION);
 

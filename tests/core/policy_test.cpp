@@ -90,7 +90,9 @@ TEST(FormPolicy, OwnsItsPoliciesAndDropsAManagerThatGoes) {
   EXPECT_THROW(f.FormPolicy->LoadPolicies("frmMain"), Exception);
 }
 
-TEST(FormPolicy, PoliciesSurviveAStoredLayout) {
+// The policies live in the permission table: a layout does not hold them, and one written before
+// that still reads, its policies taken in.
+TEST(FormPolicy, ALayoutHoldsNoPoliciesAndAnOlderOneWithPoliciesStillReads) {
   TComponent form(nullptr);
   form.SetName("frmMain");
   auto* formPolicy = new TkelFormPolicy(&form);
@@ -99,10 +101,13 @@ TEST(FormPolicy, PoliciesSurviveAStoredLayout) {
   item->SetPolicyName("hide it");
   item->SetPolicyType(static_cast<std::uint8_t>(ptShowHide));
   item->Components()->Add("btSave");
-  item->Components()->Add("edName");
+  EXPECT_EQ(WriteComponentText(form).find("Policies"), std::string::npos);
 
   TComponent copy(nullptr);
-  ReadComponentText(WriteComponentText(form), copy);
+  ReadComponentText("object frmMain: TComponent\n  object FormPolicy1: TkelFormPolicy\n    Policies = <\n      item\n"
+                    "        PolicyName = 'hide it'\n        PolicyType = 1\n        Components = (\n          'btSave'\n"
+                    "          'edName')\n      end>\n  end\nend\n",
+                    copy);
   auto* read = As<TkelFormPolicy>(copy.FindComponent("FormPolicy1"));
   ASSERT_EQ(read->Policies()->Count(), 1);
   EXPECT_EQ(read->Policies()->Items(0)->PolicyName(), "hide it");

@@ -1,4 +1,4 @@
-// The package as a design-time host meets it: libkelsec.so loaded by the unit loader, its exported
+// The package as a design-time host meets it: libkelsec_design.so loaded by the unit loader, its exported
 // Register found and called, its registrations in the host's registries, and its palette
 // bitmaps and description found by name among the loaded resources.
 #include <gtest/gtest.h>

@@ -159,6 +159,26 @@ TEST_F(DesignerBatch, SavingAndReopeningGivesTheSameTextAndTheSavedPageReadsAsTh
   EXPECT_EQ(page.FindComponent("btSampleSave")->ClassName(), "TIWButton");
 }
 
+// Properties are saved in the order they were read, and the database's policies that the editor
+// loaded stay in the database: an unchanged layout saves to the same bytes, an edit changes its
+// own line only.
+TEST_F(DesignerBatch, SavingAnUnchangedLayoutGivesTheSameBytesAndAnEditChangesOnlyItsLine) {
+  const std::string page = Files.Read("TMainForm.dfm");
+  const std::string module = Files.Read("TSecurityData.dfm");
+  TRun run = Run(OpenBoth() + "select FormPolicy\nanswer 2\nverb 0\nsave\nform SecurityData\nsave\n");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(Files.Read("TMainForm.dfm"), page);
+  EXPECT_EQ(Files.Read("TSecurityData.dfm"), module);
+
+  run = Run(OpenBoth() + "select btSampleSave\nset Caption 'Store'\nsave\n");
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  std::string expected = page;
+  const std::string from = "      Caption = 'Save'\n";
+  ASSERT_NE(expected.find(from), std::string::npos);
+  expected.replace(expected.find(from), from.size(), "      Caption = 'Store'\n");
+  EXPECT_EQ(Files.Read("TMainForm.dfm"), expected);
+}
+
 TEST_F(DesignerBatch, ANewPageTakesControlsIntoItsContainersAndDeletingAContainerTakesThemAlong) {
   TRun run = Run("new\nadd TIWRegion 8 8\nadd TIWLabel 4 4 TIWRegion1\nadd TIWButton 8 80\nadd TkelFormPolicy 300 8\n"
                  "save '" + Files.Path("new.dfm") + "'\nselect TIWRegion1\ndelete\nprint\n");

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include "design_surface.h"
 #include "designer_fixture.h"
 #include "designtime/palette_bitmap.h"
+#include "designtime/registry.h"
 #include "desktop/modal_runner.h"
 #include "desktop/qt/form_view.h"
 #include "main_window.h"
@@ -104,15 +106,20 @@ TEST_F(DesignerWindow, ClickSelectsTheInspectorEditsAVerbRunsFromTheContextMenuA
   Keep(Window, "designer_saved");
 }
 
-TEST_F(DesignerWindow, ThePackagesPaletteButtonsShowTheBitmapsTheLoadedPackageCarries) {
-  for (const char* name : {"TkelIWSecurityDlg", "TkelIWFormPolicyDlg", "TkelIWChangePasswordDlg"}) {
+// The package's own and the platform's components alike: every palette button shows a drawn icon.
+TEST_F(DesignerWindow, EveryPaletteButtonShowsTheBitmapItsClassCarries) {
+  std::vector<std::string> names;
+  for (const TPalettePage& page : PalettePages())
+    for (const TClassInfo* c : page.Classes) names.push_back(c->Name);
+  ASSERT_GE(names.size(), 19u);
+  for (const std::string& name : names) {
     const TClassInfo* cls = FindClassInfo(name);
     ASSERT_NE(cls, nullptr) << name;
     const std::optional<std::string> bitmap = PaletteBitmap(*cls);
     ASSERT_TRUE(bitmap.has_value()) << name;
     const QImage carried = QImage::fromData(reinterpret_cast<const uchar*>(bitmap->data()), static_cast<int>(bitmap->size()), "BMP");
     ASSERT_EQ(carried.size(), QSize(24, 24)) << name;
-    QToolButton* button = Window.PaletteBar().ButtonOf(name);
+    QToolButton* button = Window.PaletteBar().ButtonOf(QString::fromStdString(name));
     ASSERT_NE(button, nullptr) << name;
     EXPECT_EQ(button->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_RGB32),
               carried.convertToFormat(QImage::Format_RGB32))

@@ -26,10 +26,19 @@ export async function startTestPages() {
   return startServer("kel-web-testserver", [], mkdtempSync(path.join(os.tmpdir(), "kelsec-e2e-")));
 }
 
-async function startServer(program, args, dir, env = {}) {
+// The example application built against the installed package (examples/settings_site), at
+// KELSEC_EXAMPLE_BIN; it serves until its input ends.
+export async function startExample(adminPassword) {
+  const dir = mkdtempSync(path.join(os.tmpdir(), "kelsec-e2e-"));
+  return startServer("settings-site", [path.join(dir, "site.db"), "0"], dir, { SITE_ADMIN_PASSWORD: adminPassword },
+                     process.env.KELSEC_EXAMPLE_BIN);
+}
+
+// Its input is a pipe that stays open until the server is stopped.
+async function startServer(program, args, dir, env = {}, executable = path.join(bin, program)) {
   const childEnv = { ...process.env, ...env };
   if (!("KELSEC_ADMIN_PASSWORD" in env)) delete childEnv.KELSEC_ADMIN_PASSWORD;
-  const proc = spawn(path.join(bin, program), args, { stdio: ["ignore", "pipe", "pipe"], env: childEnv });
+  const proc = spawn(executable, args, { stdio: ["pipe", "pipe", "pipe"], env: childEnv });
   let log = "";
   proc.stderr.on("data", (d) => { log += d; });
   let out = "";

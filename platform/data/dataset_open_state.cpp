@@ -1,4 +1,4 @@
-#include "design/dataset_open_state.h"
+#include "data/dataset_open_state.h"
 
 #include "data/dataset.h"
 
