@@ -104,12 +104,12 @@ TkelAuditFilter TIWAuditForm::Filter() const {
 void TIWAuditForm::ShowNewest() {
   FFilter = Filter();
   FNewer.clear();
-  ShowPage(0);
+  ShowPage(std::nullopt);
 }
 
-void TIWAuditForm::ShowPage(std::int64_t Before) {
+void TIWAuditForm::ShowPage(TStart After) {
   TkelAuditFilter filter = FFilter;
-  filter.Before = Before;
+  filter.After = After ? &*After : nullptr;
   // One more than a page tells whether there are older entries.
   filter.Limit = PageSize + 1;
   std::vector<TkelAuditEntry> entries = Trail().Read(filter);
@@ -120,8 +120,8 @@ void TIWAuditForm::ShowPage(std::int64_t Before) {
   for (const TkelAuditEntry& entry : entries) rows.push_back(Cells(entry));
   grdEntries->SetColumns({"#", "Time (UTC)", "User", "Client", "Server", "Action", "Target", "Details"});
   grdEntries->SetRows(std::move(rows));
-  FBefore = Before;
-  FOldestShown = more ? entries.back().Seq : 0;
+  FStart = std::move(After);
+  FLastShown = more ? TStart(entries.back()) : std::nullopt;
   btOlder->SetEnabled(more);
   btNewer->SetEnabled(!FNewer.empty());
   lbStatus->SetCaption(entries.empty() ? "No entries."
@@ -137,27 +137,29 @@ void TIWAuditForm::btClearFilterClick(TObject*) {
 }
 
 void TIWAuditForm::btOlderClick(TObject*) {
-  if (FOldestShown == 0) return;
-  FNewer.push_back(FBefore);
-  ShowPage(FOldestShown);
+  if (!FLastShown) return;
+  FNewer.push_back(FStart);
+  ShowPage(FLastShown);
 }
 
 void TIWAuditForm::btNewerClick(TObject*) {
   if (FNewer.empty()) return;
-  const std::int64_t before = FNewer.back();
+  TStart start = std::move(FNewer.back());
   FNewer.pop_back();
-  ShowPage(before);
+  ShowPage(std::move(start));
 }
 
 std::string TIWAuditForm::ExportText(const std::string& Header, std::string (*Line)(const TkelAuditEntry&)) const {
   TkelAuditFilter filter = Filter();
   filter.Limit = kExportBatch;
   std::string text = Header;
+  TkelAuditEntry last;
   for (;;) {
     const std::vector<TkelAuditEntry> entries = Trail().Read(filter);
     for (const TkelAuditEntry& entry : entries) text += Line(entry);
     if (entries.size() < static_cast<std::size_t>(kExportBatch)) break;
-    filter.Before = entries.back().Seq;
+    last = entries.back();
+    filter.After = &last;
   }
   return text;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,14 +71,15 @@ class TIWAuditForm : public TIWAppForm {
   TkelAuditTrail& Trail() const;
   // The filters as typed; raises Exception for a day not written YYYY-MM-DD.
   TkelAuditFilter Filter() const;
-  // Shows the page of entries below sequence number Before (0: the newest).
-  void ShowPage(std::int64_t Before);
+  // Shows the page of entries that come after After (none: the newest).
+  void ShowPage(std::optional<TkelAuditEntry> After);
   // Every entry the filters let through, newest first, each written by Line.
   std::string ExportText(const std::string& Header, std::string (*Line)(const TkelAuditEntry&)) const;
 
   TComponentRef<TkelSecurityManager> FSecurityManager;
   TkelAuditFilter FFilter;             // what the page shown was read with
-  std::vector<std::int64_t> FNewer;    // the Before of each page shown before this one
-  std::int64_t FBefore = 0;            // this page's
-  std::int64_t FOldestShown = 0;       // the last entry on this page; 0 when it is the end
+  using TStart = std::optional<TkelAuditEntry>;
+  std::vector<TStart> FNewer;  // where each page shown before this one started
+  TStart FStart;               // this page's
+  TStart FLastShown;           // the last entry on this page; none when it is the end
 };

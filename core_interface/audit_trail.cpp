@@ -153,13 +153,16 @@ std::vector<TkelAuditEntry> TkelAuditTrail::Read(const TkelAuditFilter& Filter) 
   narrow("\"Action\" =", Filter.Action);
   narrow("\"Time\" >=", Filter.From);
   narrow("\"Time\" <", Filter.To);
-  if (Filter.Before > 0) {
-    params.emplace_back(Filter.Before);
-    where += (where.empty() ? " WHERE " : " AND ") + std::string("\"Seq\" < ?") + std::to_string(params.size());
+  if (Filter.After != nullptr) {
+    params.emplace_back(Filter.After->Time);
+    params.emplace_back(Filter.After->Seq);
+    const std::string time = "?" + std::to_string(params.size() - 1), seq = "?" + std::to_string(params.size());
+    where += (where.empty() ? " WHERE " : " AND ") + std::string("(\"Time\", \"Seq\") < (") + time + ", " + seq + ")";
   }
   params.emplace_back(std::max(1, Filter.Limit));
+  // Every index that a filter uses ends in "Time", "Seq": the entries come in that order from it.
   const std::string sql = std::string("SELECT ") + kColumns + " FROM " + QuoteIdentifier(FTableName) + where +
-                          " ORDER BY \"Seq\" DESC LIMIT ?" + std::to_string(params.size());
+                          " ORDER BY \"Time\" DESC, \"Seq\" DESC LIMIT ?" + std::to_string(params.size());
   std::vector<TkelAuditEntry> entries;
   InTransaction(
       [&](TSqlTransaction& Transaction) {

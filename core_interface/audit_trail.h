@@ -26,15 +26,15 @@ class TkelBindary;
 class TkelSecurityManager;
 
 // Which entries to read: each filter set narrows (exact names; times as "YYYY-MM-DD" or a
-// longer UTC time, From inclusive and To exclusive), newest first, Limit at a time, those below
-// sequence number Before when it is set.
+// longer UTC time, From inclusive and To exclusive). Entries come newest first (by time, then by
+// sequence number), Limit at a time; with After set, those that come after that entry.
 struct TkelAuditFilter {
   std::string Actor{};
   std::string Target{};
   std::string Action{};
   std::string From{};
   std::string To{};
-  std::int64_t Before = 0;
+  const TkelAuditEntry* After = nullptr;
   int Limit = 100;
 };
 

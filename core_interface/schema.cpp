@@ -4,8 +4,8 @@
 #include "data/sqlite_table.h"
 
 namespace {
-// The audit trail (audit_trail.h) numbers its entries by "Seq"; the page reads them newest first,
-// narrowed by actor, target or action (each index ends in "Seq" for that order) or by time.
+// The audit trail (audit_trail.h) numbers its entries by "Seq"; the page reads them newest first
+// by "Time" and "Seq", narrowed by actor, target, action or time: each index ends in that order.
 // Child tables name their user or group; the foreign keys carry deletes and renames over, so no
 // assignment or membership outlives its user or group. The UNIQUE pairs double as the indexes
 // that the cascades and the pair lookups use.
@@ -60,10 +60,10 @@ CREATE TABLE IF NOT EXISTS "audit_log" (
   "Details" TEXT NOT NULL DEFAULT '{}',
   "Hash" TEXT NOT NULL
 );
-CREATE INDEX IF NOT EXISTS "audit_log_by_actor" ON "audit_log" ("Actor", "Seq");
-CREATE INDEX IF NOT EXISTS "audit_log_by_target" ON "audit_log" ("Target", "Seq");
-CREATE INDEX IF NOT EXISTS "audit_log_by_action" ON "audit_log" ("Action", "Seq");
-CREATE INDEX IF NOT EXISTS "audit_log_by_time" ON "audit_log" ("Time");
+CREATE INDEX IF NOT EXISTS "audit_log_by_actor" ON "audit_log" ("Actor", "Time", "Seq");
+CREATE INDEX IF NOT EXISTS "audit_log_by_target" ON "audit_log" ("Target", "Time", "Seq");
+CREATE INDEX IF NOT EXISTS "audit_log_by_action" ON "audit_log" ("Action", "Time", "Seq");
+CREATE INDEX IF NOT EXISTS "audit_log_by_time" ON "audit_log" ("Time", "Seq");
 )sql";
 
 constexpr const char* kPgSchema = R"sql(
@@ -123,10 +123,10 @@ CREATE TABLE IF NOT EXISTS "audit_log" (
   "Details" text NOT NULL DEFAULT '{}',
   "Hash" text NOT NULL
 );
-CREATE INDEX IF NOT EXISTS "audit_log_by_actor" ON "audit_log" ("Actor", "Seq");
-CREATE INDEX IF NOT EXISTS "audit_log_by_target" ON "audit_log" ("Target", "Seq");
-CREATE INDEX IF NOT EXISTS "audit_log_by_action" ON "audit_log" ("Action", "Seq");
-CREATE INDEX IF NOT EXISTS "audit_log_by_time" ON "audit_log" ("Time");
+CREATE INDEX IF NOT EXISTS "audit_log_by_actor" ON "audit_log" ("Actor", "Time", "Seq");
+CREATE INDEX IF NOT EXISTS "audit_log_by_target" ON "audit_log" ("Target", "Time", "Seq");
+CREATE INDEX IF NOT EXISTS "audit_log_by_action" ON "audit_log" ("Action", "Time", "Seq");
+CREATE INDEX IF NOT EXISTS "audit_log_by_time" ON "audit_log" ("Time", "Seq");
 )sql";
 }  // namespace
 

@@ -236,7 +236,7 @@ TEST_P(AuditTrailTest, FiltersNarrowAndPagesGoBackFromBefore) {
   const auto page = Trail().Read({.Limit = 2});
   ASSERT_EQ(page.size(), 2u);
   EXPECT_EQ(page[0].Seq, 6);
-  EXPECT_EQ(Trail().Read({.Before = page[1].Seq, .Limit = 10}).at(0).Seq, 4);
+  EXPECT_EQ(Trail().Read({.After = &page[1], .Limit = 10}).at(0).Seq, 4);
   EXPECT_EQ(Trail().Read({.From = "2000-01-01", .To = "2000-01-02"}).size(), 0u);
   EXPECT_EQ(Trail().Read({.From = "2000-01-01"}).size(), 6u);
 }
