@@ -65,7 +65,8 @@ void BM_GrantAndRevoke(benchmark::State& State) {
       State.SkipWithError("the grant was not stored");
   }
 }
-BENCHMARK(BM_GrantAndRevoke)->ArgsProduct({{0, 1}, {0, 1}})->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+// Repeated, on and off alternating, so a machine's load that changes during the run falls on both.
+BENCHMARK(BM_GrantAndRevoke)->ArgsProduct({{0, 1}, {0, 1}})->MinTime(1.0)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 // --- the audit page on a million entries --------------------------------------------------------
 
@@ -164,7 +165,8 @@ class TRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& Runs) override {
     for (const Run& run : Runs)
-      if (!run.error_occurred && run.run_name.function_name == "BM_GrantAndRevoke") Times[run.run_name.args] = run.GetAdjustedRealTime();
+      if (!run.error_occurred && run.run_name.function_name == "BM_GrantAndRevoke" && run.aggregate_name == "median")
+        Times[run.run_name.args] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(Runs);
   }
   std::map<std::string, double> Times;  // "backend/audited" -> us per action
