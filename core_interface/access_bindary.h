@@ -20,6 +20,9 @@ class TkelAccessBindary : public TkelBindary {
   using TkelBindary::TkelBindary;
   // FindRecord takes [owner, permission].
   std::vector<std::string> KeyFields() const override { return {OwnerField(), FPermissionField}; }
+  std::vector<std::string> KeyNouns() const override { return {OwnerNoun(), "permission name"}; }
+  // What OwnerField holds, as a message calls it.
+  virtual const char* OwnerNoun() const = 0;
 
  private:
   std::string FPermissionField = "Permission";
@@ -34,6 +37,9 @@ class TkelUserAccessBindary : public TkelAccessBindary {
   void SetUserNameField(const std::string& Value) { FUserNameField = Value; }
   const std::string& OwnerField() const override { return FUserNameField; }
 
+ protected:
+  const char* OwnerNoun() const override { return "user name"; }
+
  private:
   std::string FUserNameField = "UserName";
 };
@@ -46,6 +52,9 @@ class TkelGroupAccessBindary : public TkelAccessBindary {
   const std::string& GroupNameField() const { return FGroupNameField; }
   void SetGroupNameField(const std::string& Value) { FGroupNameField = Value; }
   const std::string& OwnerField() const override { return FGroupNameField; }
+
+ protected:
+  const char* OwnerNoun() const override { return "group name"; }
 
  private:
   std::string FGroupNameField = "GroupName";

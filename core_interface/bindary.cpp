@@ -1,5 +1,6 @@
 #include "core_interface/bindary.h"
 
+#include "core_interface/name_rules.h"
 #include "core_interface/security_manager.h"
 #include "rtl/typinfo.h"
 
@@ -14,11 +15,34 @@ KEL_REGISTER_CLASS(TkelBindary)
 TkelBindary::TkelBindary(TkelSecurityManager& Manager, TPersistent* Owner, std::string Path)
     : FManager(Manager), FOwner(Owner), FPath(std::move(Path)) {}
 
+TkelBindary::~TkelBindary() {
+  if (FWatched) FWatched->UnsubscribeBeforePost(FNameStep);
+}
+
+void TkelBindary::WatchDataSet() const {
+  TDataSet* dataSet = FDataSource != nullptr ? FDataSource->DataSet() : nullptr;
+  if (dataSet == FWatched) return;
+  if (FWatched) FWatched->UnsubscribeBeforePost(FNameStep);
+  FWatched = dataSet;
+  if (dataSet == nullptr) return;
+  // A name stored before the rules came is left alone until a post changes it.
+  FNameStep = dataSet->SubscribeBeforePost([this](TDataSet* Rows) {
+    const std::vector<std::string> keys = KeyFields(), nouns = KeyNouns();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const TField* field = Rows->FindField(keys[i]);
+      if (field == nullptr || field->IsNull()) continue;
+      if (Rows->State() == TDataSetState::dsEdit && field->OldValue() == field->Value()) continue;
+      CheckName(nouns[i], field->AsString());
+    }
+  });
+}
+
 TPersistent* TkelBindary::GetOwner() const { return FOwner != nullptr ? FOwner : &FManager; }
 
 void TkelBindary::SetDataSource(TDataSource* Value) {
   FDataSource = Value;
-  FManager.WatchDataSet(*this);
+  WatchDataSet();
+  FManager.WatchBoundDataSet(*this);
 }
 
 TDataSet& TkelBindary::BoundDataSet() const {
@@ -32,9 +56,10 @@ TDataSet& TkelBindary::BoundDataSet() const {
 
 TDataSet& TkelBindary::OpenDataSet() const {
   TDataSet& dataSet = BoundDataSet();
+  WatchDataSet();
   // Every use of a bound data set goes through here, so the password step and the audit trail's
   // hook follow the data source to whatever data set it now leads to.
-  FManager.WatchDataSet(*this);
+  FManager.WatchBoundDataSet(*this);
   dataSet.Open();
   return dataSet;
 }

@@ -19,7 +19,7 @@ class TkelSecurityManager;
 class TkelBindary : public TPersistent {
   KEL_CLASS
  public:
-  ~TkelBindary() override = default;
+  ~TkelBindary() override;
   TkelBindary(const TkelBindary&) = delete;
   TkelBindary& operator=(const TkelBindary&) = delete;
 
@@ -52,11 +52,17 @@ class TkelBindary : public TPersistent {
   // The column of that name, or null when Name is empty (an optional column left unnamed); a
   // name that the data set lacks raises "Field 'X' not found".
   TField* OptionalField(const std::string& Name) const;
+  // Subscribes the name step to the data set that DataSource now leads to, once, and takes it off
+  // the one it led to before: every post of that data set keeps the name rules
+  // (core_interface/name_rules.h) in the key columns it sets or changes.
+  void WatchDataSet() const;
 
  protected:
   TkelBindary(TkelSecurityManager& Manager, TPersistent* Owner, std::string Path);
   // The names of the columns that FindRecord compares, in the order of its values.
   virtual std::vector<std::string> KeyFields() const = 0;
+  // What each key column holds, in KeyFields' order, as a message calls it: "user name".
+  virtual std::vector<std::string> KeyNouns() const = 0;
   // Positions the data set on the first row whose Fields equal Values, as FindRecord.
   bool LocateRow(const std::vector<std::string>& Fields, const Variant::Array& Values) const;
   // Appends a row holding Values in the key columns unless one is stored already; true = stored.
@@ -69,4 +75,7 @@ class TkelBindary : public TPersistent {
   TPersistent* FOwner;
   std::string FPath;
   TComponentRef<TDataSource> FDataSource;
+  // The data set that carries the name step, and the step's subscription there.
+  mutable TComponentRef<TDataSet> FWatched;
+  mutable int FNameStep = 0;
 };

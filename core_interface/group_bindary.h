@@ -23,6 +23,7 @@ class TkelGroupBindary : public TkelBindary {
 
  protected:
   std::vector<std::string> KeyFields() const override { return {FGroupNameField}; }
+  std::vector<std::string> KeyNouns() const override { return {"group name"}; }
 
  private:
   std::string FGroupNameField = "GroupName";

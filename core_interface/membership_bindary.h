@@ -23,6 +23,7 @@ class TkelGroupMembershipBindary : public TkelBindary {
  protected:
   // FindRecord takes [user name, group name].
   std::vector<std::string> KeyFields() const override { return {FUserNameField, FGroupNameField}; }
+  std::vector<std::string> KeyNouns() const override { return {"user name", "group name"}; }
 
  private:
   std::string FUserNameField = "UserName";

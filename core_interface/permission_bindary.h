@@ -34,6 +34,7 @@ class TkelPermissionBindary : public TkelBindary {
 
  protected:
   std::vector<std::string> KeyFields() const override { return {FKeyField}; }
+  std::vector<std::string> KeyNouns() const override { return {"permission name"}; }
 
  private:
   // Positions the data set on the row of the policy; false when it is not stored.

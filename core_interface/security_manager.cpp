@@ -18,6 +18,7 @@ const TClassInfo& TkelSecurityManager::StaticClassInfo() {
                                      .Object("UserBindary", &M::UserBindary)
                                      .Object("GroupBindary", &M::GroupBindary)
                                      .Object("PermissionBindary", &M::PermissionBindary)
+                                     .Object("PasswordPolicy", &M::PasswordPolicy)
                                      .Object("AuditTrail", &M::AuditTrail)
                                      .Prop("Version", &M::Version, &M::SetVersion)
                                      .Default(std::string(kelSecurityVersion))
@@ -31,6 +32,7 @@ TkelSecurityManager::TkelSecurityManager(TComponent* AOwner)
       FUserBindary(std::make_unique<TkelUserBindary>(*this)),
       FGroupBindary(std::make_unique<TkelGroupBindary>(*this)),
       FPermissionBindary(std::make_unique<TkelPermissionBindary>(*this)),
+      FPasswordPolicy(std::make_unique<TkelPasswordPolicy>(this)),
       FAuditTrail(std::make_unique<TkelAuditTrail>(*this)) {}
 
 TkelSecurityManager::~TkelSecurityManager() {
@@ -61,10 +63,12 @@ void TkelSecurityManager::WatchUserDataSet() {
   FPasswordDataSet = dataSet;
   if (dataSet != nullptr)
     FPasswordSubscription = dataSet->SubscribeBeforePost(
-        [this](TDataSet* Rows) { HashTypedPassword(*Rows, FUserBindary->PasswordField()); });
+        [this](TDataSet* Rows) {
+          HashTypedPassword(*Rows, FUserBindary->PasswordField(), FUserBindary->UserNameField(), *FPasswordPolicy);
+        });
 }
 
-void TkelSecurityManager::WatchDataSet(const TkelBindary& Binding) {
+void TkelSecurityManager::WatchBoundDataSet(const TkelBindary& Binding) {
   if (&Binding == FUserBindary.get()) WatchUserDataSet();
   FAuditTrail->Watch(Binding);
 }
@@ -72,11 +76,15 @@ void TkelSecurityManager::WatchDataSet(const TkelBindary& Binding) {
 void TkelSecurityManager::Loaded() {
   TComponent::Loaded();
   // The stored references are all resolved now.
-  for (const TkelBindary* binding : Bindings()) WatchDataSet(*binding);
+  for (TkelBindary* binding : Bindings()) {
+    binding->WatchDataSet();
+    WatchBoundDataSet(*binding);
+  }
 }
 
 bool TkelSecurityManager::Login(const std::string& UserName, const std::string& Password) {
   FCurrentUserName.clear();
+  FPasswordNeedsChange = false;
   TkelUserBindary& users = *FUserBindary;
   // Every column is resolved first, so a misnamed one raises whoever signs in.
   TField* password = users.OpenDataSet().FieldByName(users.PasswordField());
@@ -124,6 +132,7 @@ bool TkelSecurityManager::Login(const std::string& UserName, const std::string& 
   // A table without stamp columns wrote nothing: the sign-in is recorded on its own.
   if (FAuditTrail->TakeUnrecordedSignIn()) FAuditTrail->Record("signin.success", UserName);
   FCurrentUserName = UserName;
+  FPasswordNeedsChange = FPasswordPolicy->Breach(UserName, Password).has_value();
   return true;
 }
 
@@ -142,6 +151,7 @@ void TkelSecurityManager::ModifyPassword(const std::string& NewPassword) {
   TField* password = FUserBindary->OpenDataSet().FieldByName(FUserBindary->PasswordField());
   if (!FindCurrentUser()) throw Exception("The signed-in user " + FCurrentUserName + " no longer exists.");
   FUserBindary->StoreRow(false, [&] { password->SetAsString(NewPassword); });
+  FPasswordNeedsChange = false;
 }
 
 bool TkelSecurityManager::HasPermission(const std::string& Permission) {

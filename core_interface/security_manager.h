@@ -12,6 +12,7 @@
 #include "rtl/component.h"
 #include "core_interface/audit_trail.h"
 #include "core_interface/group_bindary.h"
+#include "core_interface/password_policy.h"
 #include "core_interface/permission_bindary.h"
 #include "core_interface/user_bindary.h"
 
@@ -24,6 +25,8 @@ class TkelSecurityManager : public TComponent {
   TkelUserBindary* UserBindary() const { return FUserBindary.get(); }
   TkelGroupBindary* GroupBindary() const { return FGroupBindary.get(); }
   TkelPermissionBindary* PermissionBindary() const { return FPermissionBindary.get(); }
+  // The rules every new password must meet (the password step checks them).
+  TkelPasswordPolicy* PasswordPolicy() const { return FPasswordPolicy.get(); }
   TkelAuditTrail* AuditTrail() const { return FAuditTrail.get(); }
   // The six bindings in check order: users, user permissions, groups, group permissions, group
   // memberships, permissions.
@@ -41,12 +44,16 @@ class TkelSecurityManager : public TComponent {
   // The audit trail records the sign-in with the stamp, or its failure.
   bool Login(const std::string& UserName, const std::string& Password);
   void Logout() { FCurrentUserName.clear(); }
+  // True after a sign-in whose password, stored before the policy was what it is now, breaks
+  // it: the user should change it. Which rule it breaks is not told.
+  bool PasswordNeedsChange() const { return FPasswordNeedsChange; }
   // The signed-in user's name; empty when nobody is signed in.
   const std::string& CurrentUserName() const { return FCurrentUserName; }
   // True when Typed is the signed-in user's password (checked against the stored hash).
   bool CheckCurrentPassword(const std::string& Typed);
   // Stores a hash of NewPassword for the signed-in user. Raises Exception when nobody is signed
-  // in, when that user's row is gone, or when NewPassword is empty (that would lock the user out).
+  // in, when that user's row is gone, or with the policy's message when NewPassword breaks it
+  // (an empty one among them: that would lock the user out).
   void ModifyPassword(const std::string& NewPassword);
   // True when the signed-in user holds Permission, directly or through one of its groups.
   bool HasPermission(const std::string& Permission);
@@ -56,7 +63,7 @@ class TkelSecurityManager : public TComponent {
   // and whenever it reaches its data set, so every write of that data set passes the step.
   void WatchUserDataSet();
   // The same for the audit trail's write hook on every binding's data set.
-  void WatchDataSet(const TkelBindary& Binding);
+  void WatchBoundDataSet(const TkelBindary& Binding);
 
   void Loaded() override;
 
@@ -67,11 +74,13 @@ class TkelSecurityManager : public TComponent {
   std::unique_ptr<TkelUserBindary> FUserBindary;
   std::unique_ptr<TkelGroupBindary> FGroupBindary;
   std::unique_ptr<TkelPermissionBindary> FPermissionBindary;
+  std::unique_ptr<TkelPasswordPolicy> FPasswordPolicy;
   std::unique_ptr<TkelAuditTrail> FAuditTrail;  // after the bindings: its hooks go first
   // The users data set that carries the password step, and the step's subscription there.
   TComponentRef<TDataSet> FPasswordDataSet;
   int FPasswordSubscription = 0;
   std::string FCurrentUserName;
+  bool FPasswordNeedsChange = false;
 };
 
 // Manager itself; raises "You must specify a Security Controller" when it is null.

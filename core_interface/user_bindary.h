@@ -36,6 +36,7 @@ class TkelUserBindary : public TkelBindary {
 
  protected:
   std::vector<std::string> KeyFields() const override { return {FUserNameField}; }
+  std::vector<std::string> KeyNouns() const override { return {"user name"}; }
 
  private:
   std::string FUserNameField = "UserName";

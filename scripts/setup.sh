@@ -4,7 +4,7 @@
 # for the browser tests.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libsqlite3-dev libsodium-dev libboost1.81-dev nlohmann-json3-dev libcli11-dev
-          zlib1g-dev libpq-dev qt6-base-dev)
+          zlib1g-dev libpq-dev qt6-base-dev libzxcvbn-dev)
 browser=false
 for arg in "$@"; do
   case "$arg" in

@@ -25,6 +25,7 @@
 #include "web/engine/server.h"
 #include "core_interface/security_manager.h"
 #include "core_interface/version.h"
+#include "data/pg_database.h"
 #include "data/pg_table.h"
 
 namespace {
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
   std::string adminPassword;
   std::string adminPasswordFile;
   bool sampleData = false;
+  std::size_t dbPool = TPgDatabase::ConnectionLimit();
   std::string layouts;
   std::string auditKeyFile;
   std::string serverName;
@@ -75,6 +77,10 @@ int main(int argc, char** argv) {
                  "SQLite database file, created when missing (a relative path is taken from the current folder), or "
                  "a PostgreSQL connection string (postgresql://user@host/dbname or 'host=... dbname=...'), whose "
                  "tables are created when missing")
+      ->capture_default_str();
+  cli.add_option("--db-pool", dbPool,
+                 "Most connections to a PostgreSQL database this server holds; a request waits for one to come free")
+      ->check(CLI::Range(1, 1000))
       ->capture_default_str();
   cli.add_option("--port", port, "Port to listen on (0 picks a free one)")->capture_default_str();
   cli.add_option("--bind", bind, "Address to listen on")->capture_default_str();
@@ -93,6 +99,21 @@ int main(int argc, char** argv) {
   cli.add_option("--sign-in-max-delay-ms", maxDelayMs, "Longest throttling delay of a sign-in")
       ->check(CLI::Range(1LL, 3600000LL))
       ->capture_default_str();
+  TkelPasswordPolicy& passwords = DemoSettings().PasswordPolicy;
+  int minLength = passwords.MinLength(), maxLength = passwords.MaxLength(), minStrength = passwords.MinStrengthBits();
+  bool allowUserName = false;
+  cli.add_option("--password-min-length", minLength, "Fewest characters of a new password")
+      ->check(CLI::Range(1, 256))
+      ->capture_default_str();
+  cli.add_option("--password-max-length", maxLength, "Most characters of a new password (bounds the hashing cost)")
+      ->check(CLI::Range(8, 4096))
+      ->capture_default_str();
+  cli.add_option("--password-min-strength", minStrength,
+                 "Guessing effort in bits (zxcvbn's estimate) a new password must reach; 20 refuses common and "
+                 "leaked passwords, 0 turns the check off")
+      ->check(CLI::Range(0, 128))
+      ->capture_default_str();
+  cli.add_flag("--password-allow-user-name", allowUserName, "Let a new password contain the user name");
   cli.add_flag("--sample-data", sampleData,
                "On a new database, add sample users (with passwords shown once), groups, permissions and memberships");
   cli.add_option("--layouts", layouts,
@@ -108,6 +129,11 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 1000000))
       ->capture_default_str();
   CLI11_PARSE(cli, argc, argv);
+  TPgDatabase::SetConnectionLimit(dbPool);
+  passwords.SetMinLength(minLength);
+  passwords.SetMaxLength(std::max(minLength, maxLength));
+  passwords.SetMinStrengthBits(minStrength);
+  passwords.SetRejectUserName(!allowUserName);
 
   // Signals are taken by WaitForStopSignal only; block them before any thread starts.
   sigset_t signals;

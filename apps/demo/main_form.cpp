@@ -49,7 +49,10 @@ void TMainForm::SetSecurityManager(TkelSecurityManager* Manager) {
 }
 
 void TMainForm::IWAppFormRender(TObject*) {
-  lbWelcome->SetCaption(FSecurityManager ? "Signed in as " + FSecurityManager->CurrentUserName() : "Not signed in");
+  std::string welcome = FSecurityManager ? "Signed in as " + FSecurityManager->CurrentUserName() : "Not signed in";
+  if (FSecurityManager && FSecurityManager->PasswordNeedsChange())
+    welcome += ". Your password no longer meets the password rules: please change it.";
+  lbWelcome->SetCaption(welcome);
   // Every rendering: the permission may have been taken away meanwhile.
   const bool admin = FSecurityManager && FSecurityManager->HasPermission(kSecurityAdmin);
   btSecurity->SetEnabled(admin);

@@ -68,6 +68,7 @@ void MoveToPostgreSQL(TSecurityData& Module, const std::string& ConnectionString
 std::unique_ptr<TSecurityData> CreateSecurityData() {
   auto module = std::make_unique<TSecurityData>(nullptr);
   ReadComponentResource(*module);
+  module->SecurityManager->PasswordPolicy()->Assign(DemoSettings().PasswordPolicy);
   return module;
 }
 

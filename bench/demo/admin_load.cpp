@@ -43,7 +43,7 @@
 
 namespace {
 
-const char* const kAdminPassword = "Load-test-admin-1";
+const char* const kAdminPassword = "Load-test-s3cret-1";
 const char* const kPermissions[] = {"ViewReports", "EditCustomers"};
 
 // What the database holds for the users of the test: user -> permissions.
@@ -100,7 +100,7 @@ class TAdmin {
       const std::string user = FPrefix + std::to_string(FNext++);
       Pending = user;
       if (Click("btAddUser") && Click("cbOK", "v.edUserName=" + user + "&v.edFullName=Load+" + user +
-                                                  "&v.edPassword=Pw-" + user + "&v.edVerify=Pw-" + user) &&
+                                                  "&v.edPassword=Quiet-load-pass-7&v.edVerify=Quiet-load-pass-7") &&
           Has("tvUsers", user))
         Model[user];
       return;

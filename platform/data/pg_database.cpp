@@ -2,6 +2,9 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <iostream>
 
 #include "rtl/exception.h"
@@ -38,6 +41,12 @@ bool Succeeded(const PGresult* Result) {
   return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
+// Date-times are read and written in ISO style and in UTC (pg_value.h), whatever the server's
+// or the user's defaults; a value with a time zone reads as the same moment either way.
+void StartSession(pg_conn* Conn) {
+  if (PQstatus(Conn) == CONNECTION_OK) PQclear(PQexec(Conn, "SET TimeZone = 'UTC'; SET DateStyle = 'ISO, YMD'"));
+}
+
 // The change counter: one row per table, moved by a statement-level trigger on each change, so
 // it is committed, or rolled back, with the change. The advisory lock serialises servers that
 // install it at the same time.
@@ -68,6 +77,12 @@ TPgHandle::~TPgHandle() { PQfinish(Conn); }
 bool TPgHandle::InTransaction() const { return PQtransactionStatus(Conn) != PQTRANS_IDLE; }
 bool TPgHandle::Broken() const { return PQstatus(Conn) == CONNECTION_BAD; }
 
+void TPgHandle::Reconnect() {
+  PQreset(Conn);
+  Prepared.clear();
+  StartSession(Conn);
+}
+
 TPgResult TPgHandle::Execute(const std::string& Sql, const std::vector<std::optional<std::string>>& Params) {
   std::vector<const char*> values;
   for (const auto& p : Params) values.push_back(p ? p->c_str() : nullptr);
@@ -95,8 +110,7 @@ TPgResult TPgHandle::Execute(const std::string& Sql, const std::vector<std::opti
     if (Succeeded(result)) return TPgResult(result);
     if (attempt == 0 && mayRetry && Broken()) {
       PQclear(result);
-      PQreset(Conn);
-      Prepared.clear();
+      Reconnect();
       if (!Broken()) continue;
       RaiseError(Conn, nullptr);
     }
@@ -114,8 +128,7 @@ void TPgHandle::ExecuteScript(const std::string& Sql) {
     TPgResult result(PQexec(Conn, Sql.c_str()));
     if (Succeeded(result.Raw())) return;
     if (attempt == 0 && mayRetry && Broken()) {
-      PQreset(Conn);
-      Prepared.clear();
+      Reconnect();
       if (!Broken()) continue;
     }
     RaiseError(Conn, result.Raw());
@@ -125,7 +138,7 @@ void TPgHandle::ExecuteScript(const std::string& Sql) {
 std::shared_ptr<TPgDatabase> TPgDatabase::Open(const std::string& ConnectionString) {
   return SharedDatabase<TPgDatabase>(ConnectionString, [&] {
     std::shared_ptr<TPgDatabase> database(new TPgDatabase(ConnectionString));
-    database->Release(database->Connect().release());  // fails now when the database cannot be reached
+    database->Release(database->Acquire());  // fails now when the database cannot be reached
     return database;
   });
 }
@@ -138,26 +151,62 @@ std::unique_ptr<TPgHandle> TPgDatabase::Connect() {
     RaiseUnreachable(handle->Conn != nullptr ? PQerrorMessage(handle->Conn) : "out of memory");
   // Notices (a table that already exists) are not for the log of every request.
   PQsetNoticeProcessor(handle->Conn, [](void*, const char*) {}, nullptr);
+  StartSession(handle->Conn);
   return handle;
 }
 
+namespace {
+std::atomic<std::size_t> gConnectionLimit{10};
+}
+
+void TPgDatabase::SetConnectionLimit(std::size_t Limit) { gConnectionLimit = std::max<std::size_t>(Limit, 1); }
+std::size_t TPgDatabase::ConnectionLimit() { return gConnectionLimit; }
+
 TPgHandle* TPgDatabase::Acquire() {
-  // Reads what the server sent while a handle was idle: a server that shut down said so.
-  std::unique_ptr<TPgHandle> handle = FIdle.Take([](TPgHandle& Idle) {
-    PQconsumeInput(Idle.Conn);
-    return !Idle.Broken();
-  });
-  if (!handle) return Connect().release();
-  handle->Used = false;
-  return handle.release();
+  std::unique_lock lock(FPoolLock);
+  for (;;) {
+    while (!FIdle.empty()) {
+      std::unique_ptr<TPgHandle> handle = std::move(FIdle.back());
+      FIdle.pop_back();
+      // Reads what the server sent while the handle was idle: a server that shut down said so.
+      PQconsumeInput(handle->Conn);
+      if (handle->Broken()) {
+        --FOpen;
+        continue;
+      }
+      handle->Used = false;
+      return handle.release();
+    }
+    if (FOpen < FLimit) break;
+    if (!FReturned.wait_for(lock, std::chrono::seconds(kPoolWaitSeconds), [&] { return !FIdle.empty() || FOpen < FLimit; }))
+      throw EDatabaseError("The database is busy. Try again in a moment.");
+  }
+  ++FOpen;  // taken before connecting, which runs without the lock
+  lock.unlock();
+  try {
+    return Connect().release();
+  } catch (...) {
+    lock.lock();
+    --FOpen;
+    FReturned.notify_one();
+    throw;
+  }
 }
 
 void TPgDatabase::Release(TPgHandle* Handle) {
   std::unique_ptr<TPgHandle> owned(Handle);
+  std::lock_guard guard(FPoolLock);
   // A broken connection is dropped with the idle ones, which most likely broke with it; one left
   // inside a transaction is not reused.
-  if (Handle->Broken()) FIdle.Clear();
-  else if (!Handle->InTransaction()) FIdle.Put(std::move(owned));
+  if (Handle->Broken()) {
+    FOpen -= 1 + FIdle.size();
+    FIdle.clear();
+  } else if (Handle->InTransaction()) {
+    --FOpen;
+  } else {
+    FIdle.push_back(std::move(owned));
+  }
+  FReturned.notify_all();
 }
 
 void TPgDatabase::Track(TPgHandle& Handle, const std::string& Table) {

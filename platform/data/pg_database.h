@@ -10,6 +10,10 @@
 //   The counter is read with one indexed query; equal counters mean no commit in between.
 // - One snapshot of each table's records, shared by every data set of the process on it
 //   (shared_database.h).
+// - The pool holds at most ConnectionLimit() server connections (leased or idle) per database and
+//   process, so a few servers stay within the server's max_connections; a lease beyond it waits
+//   for a connection to come back (up to kPoolWaitSeconds, then "The database is busy. Try again
+//   in a moment.").
 // - Connection loss: a handle whose connection broke is never pooled again, nor are the idle
 //   ones with it; a pooled handle is checked for a server's goodbye before it is leased, and one
 //   whose first statement (a read, BEGIN, or a schema script) finds it broken reconnects once and
@@ -17,6 +21,8 @@
 // Thread-safe: sessions on a worker pool use it in parallel.
 #pragma once
 
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -42,7 +48,7 @@ class EPgError : public EDatabaseError {
   };
   EPgError(const std::string& Message, std::string DatabaseText, TParts Parts)
       : EDatabaseError(Message), FDatabaseText(std::move(DatabaseText)), FParts(std::move(Parts)) {}
-  const std::string& DatabaseText() const { return FDatabaseText; }
+  std::string DatabaseText() const override { return FDatabaseText; }
   const TParts& Parts() const { return FParts; }
 
  private:
@@ -83,6 +89,8 @@ struct TPgHandle {
   void ExecuteScript(const std::string& Sql);
   bool InTransaction() const;
   bool Broken() const;
+  // Connects again after a loss, with the session's settings.
+  void Reconnect();
 
   pg_conn* Conn;
   std::unordered_map<std::string, std::string> Prepared;  // SQL text -> statement name
@@ -99,6 +107,12 @@ class TPgDatabase {
 
   TPgHandle* Acquire();
   void Release(TPgHandle* Handle);
+
+  // The most server connections each database's pool of this process holds (10 unless set); a
+  // database opened later takes the value set at its opening.
+  static void SetConnectionLimit(std::size_t Limit);
+  static std::size_t ConnectionLimit();
+  static constexpr int kPoolWaitSeconds = 30;
 
   // Installs the change counter of a table (once per process and table), Table quoted.
   void Track(TPgHandle& Handle, const std::string& Table);
@@ -118,11 +132,16 @@ class TPgDatabase {
   }
 
  private:
-  explicit TPgDatabase(std::string ConnectionString) : FConnectionString(std::move(ConnectionString)) {}
+  explicit TPgDatabase(std::string ConnectionString)
+      : FConnectionString(std::move(ConnectionString)), FLimit(ConnectionLimit()) {}
   std::unique_ptr<TPgHandle> Connect();
 
   const std::string FConnectionString;
-  TIdleHandles<TPgHandle> FIdle;
+  const std::size_t FLimit;
+  std::mutex FPoolLock;
+  std::condition_variable FReturned;  // a handle came back or closed
+  std::size_t FOpen = 0;              // handles leased or idle
+  std::vector<std::unique_ptr<TPgHandle>> FIdle;
   std::mutex FTrackLock;
   std::set<std::string> FTracked;
   TSnapshots FSnapshots;

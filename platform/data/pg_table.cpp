@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <iostream>
 #include <optional>
 
 #include <sqlite3.h>
@@ -9,6 +10,7 @@
 #include "data/constraint_message.h"
 #include "data/field_value.h"
 #include "data/pg_database.h"
+#include "data/pg_value.h"
 #include "data/table_sql.h"
 #include "rtl/typinfo.h"
 
@@ -36,16 +38,6 @@ std::optional<std::string> ParameterOf(TFieldType Type, const Variant& Value) {
       return std::string(text, end);
     }
     default: return FieldText(Type, Value);
-  }
-}
-
-Variant ValueOf(TFieldType Type, const std::string& Text) {
-  switch (Type) {
-    case ftString: return Text;
-    case ftBoolean: return Text == "t";
-    case ftInteger: return static_cast<std::int64_t>(std::stoll(Text));
-    case ftFloat: return std::stod(Text);
-    default: return FieldValueOf(Type, Text);
   }
 }
 
@@ -154,11 +146,14 @@ struct TPgTable::TStorage {
         record.Values.emplace_back();
         continue;
       }
+      // A value that cannot be read is null, and said in the log; the row's other values and
+      // the other rows are read all the same.
       try {
-        record.Values.push_back(ValueOf(Columns[i].Type, Result.Text(Row, column)));
-      } catch (const std::exception& e) {
-        throw EDatabaseError("Column '" + Columns[i].Name + "' of table '" + TableName + "' holds an invalid value (row " +
-                             std::to_string(record.RowId) + "): " + e.what());
+        record.Values.push_back(PgFieldValue(Columns[i].Type, Result.Text(Row, column)));
+      } catch (const EConvertError& e) {
+        std::cerr << "Column '" << Columns[i].Name << "' of table '" << TableName << "' holds a value that cannot be read (row "
+                  << record.RowId << "): " << e.Message() << std::endl;
+        record.Values.emplace_back();
       }
     }
     return record;

@@ -9,6 +9,15 @@
 // - One snapshot of each table's records, shared by every data set on it (shared_database.h).
 // A file is shared under its canonical path; an in-memory database belongs to its connection
 // alone (one handle, which also watches).
+// - The file's identity: only the first open of a file in a process may create it. Each handle
+//   opened later, each lease of a pooled handle and each commit first checks that the path still
+//   names the file (device and inode) opened first; once it does not (the file was deleted or
+//   replaced), every write is refused with a plain message and the log says why, so no write
+//   goes to a deleted file; the -wal and -shm of the file that went are removed from beside the
+//   one now at the path, which would otherwise be read with them.
+// - A handle that SQLite opened read-only (the file was write-protected) serves its user and is
+//   closed, never pooled, so writes work again as soon as the file is writable; a -wal or -shm
+//   made while it was write-protected gets the file's write permissions back.
 // Thread-safe: sessions on a worker pool use it in parallel.
 #pragma once
 
@@ -18,6 +27,8 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "data/shared_database.h"
 
@@ -44,12 +55,14 @@ struct TSQLiteHandle {
   sqlite3* Db;
   TSQLiteDatabase& Database;
   TSQLiteConnection* User = nullptr;  // the connection leasing it, whose commits it counts
+  bool ReadOnly = false;              // SQLite opened the file read-only
   std::unordered_map<std::string, std::unique_ptr<TSQLiteStatement>> Statements;
 };
 
 class TSQLiteDatabase {
  public:
-  // The shared database of Name (EDatabaseError "Cannot open database 'X': reason").
+  // The shared database of Name (EDatabaseError "Cannot open database 'X': reason" when the
+  // process opens it first; a plain message, with that text for the log, afterwards).
   static std::shared_ptr<TSQLiteDatabase> Open(const std::string& Name);
   ~TSQLiteDatabase();
 
@@ -59,6 +72,8 @@ class TSQLiteDatabase {
   void Release(TSQLiteHandle* Handle);
   TChangeMarker Marker();
   void CountCommit() { ++FCommits; }
+  // False once the path no longer names the file first opened (see above); says so in the log once.
+  bool StillTheFileOpened();
   // The commits of this process so far (Marker's Commits), without a look at the file.
   std::uint64_t CommitCount() const { return FCommits.load(); }
 
@@ -75,9 +90,20 @@ class TSQLiteDatabase {
  private:
   explicit TSQLiteDatabase(std::string Name, bool Shared);
   std::unique_ptr<TSQLiteHandle> OpenHandle();
+  // Records that the file was deleted or replaced: the first time, logs Reason and removes the
+  // file's -wal and -shm (see above). Answers the text for the log.
+  std::string MarkMoved(const std::string& Reason);
+  // Raises the plain message of a file that was deleted or replaced, with MarkMoved's text.
+  [[noreturn]] void RaiseMoved(const std::string& Reason);
 
   const std::string FName;
   const bool FShared;
+  const std::string FKey;  // the name it is shared under
+  std::string FPath;  // of the file as SQLite opened it; empty in memory
+  // The -wal and -shm that this database's handles use, by path and file-system identity.
+  std::mutex FLogLock;
+  std::vector<std::pair<std::string, std::pair<std::uint64_t, std::uint64_t>>> FLogFiles;
+  std::atomic<bool> FMoved{false};
   std::atomic<std::uint64_t> FCommits{0};
   std::mutex FWatchLock;
   std::unique_ptr<TSQLiteHandle> FWatch;  // for a private database, also its one pool handle

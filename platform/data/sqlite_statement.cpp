@@ -5,9 +5,21 @@
 #include "data/database_error.h"
 #include "data/field_value.h"
 
+std::string PlainSQLiteMessage(int ExtendedCode, const std::string& Text) {
+  if (ExtendedCode == SQLITE_CONSTRAINT_COMMITHOOK) return kDatabaseMovedMessage;  // refused by the commit hook
+  switch (ExtendedCode & 0xff) {
+    case SQLITE_FULL: return "The database is full; nothing was changed.";
+    case SQLITE_READONLY: return "The database cannot be written; nothing was changed.";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "The database is busy; nothing was changed. Try again in a moment.";
+    default: return Text;
+  }
+}
+
 void RaiseSQLiteError(sqlite3* Db) {
   const std::string text = sqlite3_errmsg(Db);
-  throw ESQLiteError(text, sqlite3_extended_errcode(Db), text);
+  const int code = sqlite3_extended_errcode(Db);
+  throw ESQLiteError(PlainSQLiteMessage(code, text), code, text);
 }
 
 TSQLiteStatement::TSQLiteStatement(sqlite3* Db, const std::string& Sql) {

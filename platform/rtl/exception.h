@@ -26,8 +26,12 @@ class EStreamError : public Exception {
   using Exception::Exception;
 };
 
+// An error of the data layer. Message() is what a person reads; DatabaseText() keeps the
+// database's own words (which may name files or hosts) for the log only, empty when there are none.
 class EDatabaseError : public Exception {
+ public:
   using Exception::Exception;
+  virtual std::string DatabaseText() const { return {}; }
 };
 
 // A write refused because the stored row is no longer the one the data set read: another

@@ -209,7 +209,7 @@ end
   EXPECT_TRUE(Members(*manager).AddMember("carol", "admins"));
   ASSERT_TRUE(manager->UserBindary()->FindRecord("carol"));
   db.Users->Edit();
-  db.Users->FieldByName("Password")->SetAsString("typed");
+  db.Users->FieldByName("Password")->SetAsString("Typed-str0ng-pw");
   db.Users->Post();
   EXPECT_TRUE(db.Users->FieldByName("Password")->AsString().starts_with("$argon2id$"));
 

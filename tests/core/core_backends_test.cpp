@@ -143,6 +143,58 @@ TEST_P(CoreBackendTest, TheSchemaRefusesDuplicateAndEmptyNamesAndDanglingRows) {
   EXPECT_EQ(db->Query(R"(SELECT COUNT(*) FROM "users")"), (std::vector<TTextRow>{{"3"}}));
 }
 
+// Names are refused as they would show: identical in the trees to another name, or hiding a
+// control character; the rules hold on every path through the core and in a new database's
+// tables, and a row stored before them stays readable and editable in its other columns.
+TEST_P(CoreBackendTest, NamesWithControlCharactersOuterBlanksOrBeyondTheFieldSizeAreRefused) {
+  auto db = Fixture(People());
+  const std::string blank = "A user name cannot begin or end with a blank.";
+  const std::string control = "A user name cannot contain control characters such as tabs or line breaks.";
+  const std::pair<std::string, std::string> refused[] = {
+      {" dave", blank},  {"dave ", blank},    {"da\tve", control}, {"da\nve", control},
+      {"da\x7fve", control}, {"da\xc2\x85ve", control}, {std::string(65, 'd'), "A user name can be at most 64 characters long."}};
+  TkelUserBindary& users = *db->Manager->UserBindary();
+  TDataSet& userRows = users.OpenDataSet();
+  for (const auto& [name, message] : refused) {
+    try {
+      users.StoreRow(true, [&] { userRows.FieldByName("UserName")->SetAsString(name); });
+      ADD_FAILURE() << "stored: " << name;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), message) << name;
+    }
+    EXPECT_THROW(db->Execute("INSERT INTO \"users\" (\"UserName\") VALUES ('" + name + "')"), EDatabaseError) << name;
+  }
+  // Every binding keeps the rules for each name it stores.
+  auto raises = [](const std::function<void()>& Store, const std::string& Start) {
+    try {
+      Store();
+      ADD_FAILURE() << "stored";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().starts_with(Start)) << e.Message();
+    }
+  };
+  raises([&] { db->Manager->UserBindary()->UserPermissions()->GrantPermission("alice", "Edit "); }, "A permission name");
+  raises([&] { db->Manager->GroupBindary()->GroupPermissions()->GrantPermission("staff", "\tEdit"); }, "A permission name");
+  raises([&] { db->Manager->GroupBindary()->GroupMembershipBindary()->AddMember("alice", "staff "); }, "A group name");
+  TDataSet& groupRows = db->Manager->GroupBindary()->OpenDataSet();
+  raises([&] { db->Manager->GroupBindary()->StoreRow(true, [&] { groupRows.FieldByName("GroupName")->SetAsString(" ops"); }); },
+         "A group name");
+  // The length counts characters: 64 of two bytes each fit, on both back ends.
+  std::string wide;
+  for (int i = 0; i < 64; ++i) wide += "\xc3\xa9";
+  users.StoreRow(true, [&] { userRows.FieldByName("UserName")->SetAsString(wide); });
+  EXPECT_TRUE(users.FindRecord(wide));
+
+  // A row stored before the rules: read, edited in another column, refused only a new bad name.
+  if (db->PgConnection != nullptr) db->Execute(R"(ALTER TABLE "users" DROP CONSTRAINT "users_UserName_check")");
+  db->Execute(std::string(db->PgConnection != nullptr ? "" : "PRAGMA ignore_check_constraints = ON;") +
+              R"(INSERT INTO "users" ("UserName") VALUES (' old'))");
+  ASSERT_TRUE(users.FindRecord(" old"));
+  users.StoreRow(false, [&] { userRows.FieldByName("FullName")->SetAsString("Old Timer"); });
+  EXPECT_EQ(db->Query(R"(SELECT "FullName" FROM "users" WHERE "UserName" = ' old')"), (std::vector<TTextRow>{{"Old Timer"}}));
+  raises([&] { users.StoreRow(false, [&] { userRows.FieldByName("UserName")->SetAsString(" older"); }); }, "A user name");
+}
+
 TEST_P(CoreBackendTest, WhatAnotherServerStoresIsSeenAtTheNextLookup) {
   auto one = Fixture(People());
   auto two = Fixture({}, 1);

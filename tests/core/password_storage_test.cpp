@@ -71,14 +71,14 @@ TEST(PasswordHook, RunsAfterAnEarlierSubscriberAndLeavesWithTheManager) {
     EXPECT_FALSE(Rows->FieldByName("Password")->AsString().starts_with("$argon2id$")) << "not hashed yet";
   });
   db.Manager->UserBindary()->SetDataSource(db.dsUsers);
-  TypePassword(db, "dave", "first");
+  TypePassword(db, "dave", "First-str0ng-pw");
   EXPECT_EQ(earlier, 1);
-  EXPECT_TRUE(VerifyPassword(StoredHash(db, "dave"), "first"));
+  EXPECT_TRUE(VerifyPassword(StoredHash(db, "dave"), "First-str0ng-pw"));
 
   delete db.Manager;  // the data set outlives the manager and keeps only the earlier subscriber
-  TypePassword(db, "erin", "second");
+  TypePassword(db, "erin", "Second-str0ng-pw");
   EXPECT_EQ(earlier, 2);
-  EXPECT_EQ(StoredHash(db, "erin"), "second");
+  EXPECT_EQ(StoredHash(db, "erin"), "Second-str0ng-pw");
 }
 
 TEST(PasswordHook, FollowsTheUsersDataSourceToAnotherDataSet) {
@@ -89,16 +89,16 @@ TEST(PasswordHook, FollowsTheUsersDataSourceToAnotherDataSet) {
   db.dsUsers->SetDataSet(&other);
   ASSERT_TRUE(db.Manager->Login("alice", "secret"));  // reaching the data set moves the step along
   other.Edit();
-  other.FieldByName("Password")->SetAsString("moved");
+  other.FieldByName("Password")->SetAsString("Moved-str0ng-pw");
   other.Post();
-  EXPECT_TRUE(VerifyPassword(StoredHash(db, "alice"), "moved"));
+  EXPECT_TRUE(VerifyPassword(StoredHash(db, "alice"), "Moved-str0ng-pw"));
   // The former data set no longer carries the step: what it posts is stored as it stands.
   db.Users->Open();
   ASSERT_TRUE(db.Users->Locate("UserName", Variant("alice")));
   db.Users->Edit();
-  db.Users->FieldByName("Password")->SetAsString("unhooked");
+  db.Users->FieldByName("Password")->SetAsString("Unhooked-str0ng-pw");
   db.Users->Post();
-  EXPECT_EQ(StoredHash(db, "alice"), "unhooked");
+  EXPECT_EQ(StoredHash(db, "alice"), "Unhooked-str0ng-pw");
 }
 
 TEST(PasswordStorage, NoClearPasswordReachesTheDatabaseFiles) {

@@ -77,11 +77,11 @@ TEST(ModifyPassword, ChangesOnlyTheSignedInUsersPassword) {
   const std::string bobHash = StoredHash(db, "bob");
   ASSERT_TRUE(db.Manager->Login("alice", "secret"));
   ASSERT_TRUE(db.Manager->UserBindary()->FindRecord("bob"));  // the cursor elsewhere
-  db.Manager->ModifyPassword("n3w pass");
-  EXPECT_TRUE(VerifyPassword(StoredHash(db, "alice"), "n3w pass"));
+  db.Manager->ModifyPassword("n3w pass phrase");
+  EXPECT_TRUE(VerifyPassword(StoredHash(db, "alice"), "n3w pass phrase"));
   EXPECT_EQ(StoredHash(db, "bob"), bobHash);
   EXPECT_FALSE(db.Manager->Login("alice", "secret"));
-  EXPECT_TRUE(db.Manager->Login("alice", "n3w pass"));
+  EXPECT_TRUE(db.Manager->Login("alice", "n3w pass phrase"));
 }
 
 TEST(ModifyPassword, RefusesWithNobodySignedInOrAnEmptyPassword) {
@@ -110,8 +110,8 @@ TEST(CheckCurrentPassword, VerifiesAgainstTheStoredHash) {
   EXPECT_TRUE(db.Manager->CheckCurrentPassword("secret"));
   EXPECT_FALSE(db.Manager->CheckCurrentPassword("Secret"));
   EXPECT_FALSE(db.Manager->CheckCurrentPassword(""));
-  db.Manager->ModifyPassword("other");
-  EXPECT_TRUE(db.Manager->CheckCurrentPassword("other"));
+  db.Manager->ModifyPassword("Other-str0ng-pw");
+  EXPECT_TRUE(db.Manager->CheckCurrentPassword("Other-str0ng-pw"));
 }
 
 TEST(HasPermission, CountsDirectAndGroupPermissionsOfAnActiveUser) {

@@ -123,7 +123,7 @@ TEST_F(DesignerBatch, EditFormPolicyStoresTheScriptedPolicyThatTheDemosDesignerP
 
   TIWTestSession session;
   TkelSecurityManager* manager = HandOver(CreateSessionSecurity(Files.Database()), session.App().SessionData());
-  ASSERT_TRUE(manager->Login("admin", "admin-pw"));
+  ASSERT_TRUE(manager->Login("admin", "Adm1n-design-pw"));
   auto* page = CreateForm<TMainForm>();
   page->SetSecurityManager(manager);
   page->Show();

@@ -11,8 +11,8 @@ TDemoFiles::TDemoFiles() {
   TSQLiteConnection connection(nullptr);
   connection.SetDatabaseName(Database());
   connection.Open();
-  PrepareDatabase(connection, "admin-pw");
-  AddSampleData(connection);
+  PrepareDatabase(connection, "Adm1n-design-pw");
+  AddSampleData(connection, [] { return std::string("Sample-str0ng-pw"); });
   connection.Close();
   for (const char* layout : {"TSecurityData.dfm", "TMainForm.dfm"})
     std::filesystem::copy_file(std::filesystem::path(KELSEC_DEMO_LAYOUTS) / layout, Path(layout));

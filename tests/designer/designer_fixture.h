@@ -1,5 +1,5 @@
 // The demo's files as a developer designs them: a temporary folder with the demo's database
-// (administrator "admin" with the password "admin-pw", and the sample data) and copies of its
+// (administrator "admin" with the password "Adm1n-design-pw", and the sample data) and copies of its
 // data module and main page layouts.
 #pragma once
 

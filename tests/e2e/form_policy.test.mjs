@@ -104,10 +104,10 @@ async function givePassword(user, password) {
 }
 
 test("a sample user outside the policy's group sees the governed controls disabled, one inside enabled", async () => {
-  await givePassword("alice", "Alice-e2e-pw");      // in Accounting
-  await givePassword("carol \"cc\" o'neil", "Carol-e2e-pw");  // in R&D <lab>, which holds EditCustomers
-  for (const [user, password, enabled] of [["alice", "Alice-e2e-pw", false],
-                                           ["carol \"cc\" o'neil", "Carol-e2e-pw", true]]) {
+  await givePassword("alice", "E2e-pass-A-7k");      // in Accounting
+  await givePassword("carol \"cc\" o'neil", "E2e-pass-C-7k");  // in R&D <lab>, which holds EditCustomers
+  for (const [user, password, enabled] of [["alice", "E2e-pass-A-7k", false],
+                                           ["carol \"cc\" o'neil", "E2e-pass-C-7k", true]]) {
     const context = await browser.newContext();
     const page = await context.newPage();
     await signIn(page, demo.url, user, password);

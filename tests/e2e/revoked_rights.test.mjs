@@ -26,11 +26,11 @@ async function signedInElsewhere(name, password, { security = false } = {}) {
 
 test("a user whose SecurityAdmin is taken away is refused at the next click on the open security page", async () => {
   const admin = await openSecuritySettings(browser, demo.url);
-  await addUser(admin, "dana", "Dana-e2e-pw");
+  await addUser(admin, "dana", "E2e-pass-D-7k");
   await clickItem(admin, "tvUsers", "dana");
   await clickItem(admin, "tvPermissions", "SecurityAdmin");
   await clickAndWait(admin, "#btAddPermisson");
-  const dana = await signedInElsewhere("dana", "Dana-e2e-pw", { security: true });
+  const dana = await signedInElsewhere("dana", "E2e-pass-D-7k", { security: true });
 
   await clickItem(admin, "tvUsers", "dana/SecurityAdmin");
   await clickConfirmed(admin, "#btRemovePermission", true);
@@ -47,15 +47,15 @@ test("a user whose SecurityAdmin is taken away is refused at the next click on t
 
 test("a password changed by an administrator, or the user removed, ends that user's session", async () => {
   const admin = await openSecuritySettings(browser, demo.url);
-  await addUser(admin, "emil", "Emil-e2e-pw");
-  const emil = await signedInElsewhere("emil", "Emil-e2e-pw");
-  await addUser(admin, "fay", "Fay-e2e-pw");
-  const fay = await signedInElsewhere("fay", "Fay-e2e-pw");
+  await addUser(admin, "emil", "E2e-pass-E-7k");
+  const emil = await signedInElsewhere("emil", "E2e-pass-E-7k");
+  await addUser(admin, "fay", "E2e-pass-F-7k");
+  const fay = await signedInElsewhere("fay", "E2e-pass-F-7k");
 
   await clickItem(admin, "tvUsers", "emil");
   await clickAndWait(admin, "#btEditUser");
-  await admin.fill("#edPassword", "Emil-new-pw");
-  await admin.fill("#edVerify", "Emil-new-pw");
+  await admin.fill("#edPassword", "E2e-new-pass-E");
+  await admin.fill("#edVerify", "E2e-new-pass-E");
   await clickAndWait(admin, "#cbOK");
   await clickItem(admin, "tvUsers", "fay");
   await clickConfirmed(admin, "#btRemove", true);

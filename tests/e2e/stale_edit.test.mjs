@@ -21,7 +21,7 @@ async function signsIn(user, password) {
 
 test("an edit page whose user was replaced meanwhile writes nothing and keeps what was typed", async () => {
   const b = await openSecuritySettings(browser, demo.url);
-  await addUser(b, "xavier", "Xavier-e2e-pw", "Xavier X");
+  await addUser(b, "xavier", "E2e-pass-X-7k", "Xavier X");
 
   const a = await openSecuritySettings(browser, demo.url);
   await clickItem(a, "tvUsers", "xavier");
@@ -30,11 +30,11 @@ test("an edit page whose user was replaced meanwhile writes nothing and keeps wh
 
   await clickItem(b, "tvUsers", "xavier");
   await clickConfirmed(b, "#btRemove", true);
-  await addUser(b, "zoe", "Zoe-e2e-pw", "Zoe Z");
+  await addUser(b, "zoe", "E2e-pass-Z-7k", "Zoe Z");
 
   await a.fill("#edFullName", "Xavier Changed");
-  await a.fill("#edPassword", "Taken-e2e-pw");
-  await a.fill("#edVerify", "Taken-e2e-pw");
+  await a.fill("#edPassword", "E2e-pass-T-7k");
+  await a.fill("#edVerify", "E2e-pass-T-7k");
   await clickAndWait(a, "#cbOK");
   assert.equal(await a.title(), "Edit User");
   assert.match(await a.textContent("#kel-error"), /The record was changed or deleted by another user\./);
@@ -46,8 +46,8 @@ test("an edit page whose user was replaced meanwhile writes nothing and keeps wh
   await clickAndWait(b, "#btEditUser");
   assert.equal(await b.inputValue("#edFullName"), "Zoe Z");
   await clickAndWait(b, "#btCancel");
-  assert.equal(await signsIn("zoe", "Zoe-e2e-pw"), true);
-  assert.equal(await signsIn("zoe", "Taken-e2e-pw"), false);
+  assert.equal(await signsIn("zoe", "E2e-pass-Z-7k"), true);
+  assert.equal(await signsIn("zoe", "E2e-pass-T-7k"), false);
 
   // A cancels; the settings opened afresh show zoe and no xavier.
   await clickAndWait(a, "#btCancel");

@@ -30,7 +30,7 @@ test("a user added on one server is listed on the other's security page at its n
   const a = await openSecuritySettings(browser, one.url);
   const b = await browser.newPage();
   await signIn(b, two.url);
-  await addUser(a, "gina", "Gina-e2e-pw");
+  await addUser(a, "gina", "E2e-pass-G-7k");
   await clickAndWait(b, "#btSecurity");
   const users = await outline(b, "tvUsers");
   assert.ok(users.includes("alice"), "the sample data of server one is on server two");
@@ -42,14 +42,14 @@ test("a user added on one server is listed on the other's security page at its n
 test("a permission revoked on one server is refused by the other at its next check", async (t) => {
   if (!pg) return t.skip("PostgreSQL is not installed");
   const a = await openSecuritySettings(browser, one.url);
-  await addUser(a, "hank", "Hank-e2e-pw");
+  await addUser(a, "hank", "E2e-pass-H-7k");
   await clickItem(a, "tvUsers", "hank");
   await clickItem(a, "tvPermissions", "SecurityAdmin");
   await clickAndWait(a, "#btAddPermisson");
 
   const context = await browser.newContext();
   const hank = await context.newPage();
-  await signIn(hank, two.url, "hank", "Hank-e2e-pw");
+  await signIn(hank, two.url, "hank", "E2e-pass-H-7k");
   await clickAndWait(hank, "#btSecurity");
   assert.equal(await hank.locator("#btAddUser").count(), 1, "the security settings are open on server two");
 
@@ -65,14 +65,14 @@ test("a permission revoked on one server is refused by the other at its next che
 test("the same user edited on both servers at once keeps one edit whole; the other page shows the database's message", async (t) => {
   if (!pg) return t.skip("PostgreSQL is not installed");
   const a = await openSecuritySettings(browser, one.url);
-  await addUser(a, "iris", "Iris-e2e-pw");
+  await addUser(a, "iris", "E2e-pass-I-7k");
   const b = await openSecuritySettings(browser, two.url);
   for (const [page, name] of [[a, "Iris from one"], [b, "Iris from two"]]) {
     await clickItem(page, "tvUsers", "iris");
     await clickAndWait(page, "#btEditUser");
     await page.fill("#edFullName", name);
-    await page.fill("#edPassword", name.replaceAll(" ", "-"));
-    await page.fill("#edVerify", name.replaceAll(" ", "-"));
+    await page.fill("#edPassword", name.replaceAll(" ", "-").replace("Iris", "E2e"));
+    await page.fill("#edVerify", name.replaceAll(" ", "-").replace("Iris", "E2e"));
   }
   await Promise.all([clickAndWait(a, "#cbOK"), clickAndWait(b, "#cbOK")]);
   const titles = [await a.title(), await b.title()];
@@ -88,7 +88,7 @@ test("the same user edited on both servers at once keeps one edit whole; the oth
   await clickAndWait(winner, "#btCancel");
   const context = await browser.newContext();
   const iris = await context.newPage();
-  await signIn(iris, two.url, "iris", kept.replaceAll(" ", "-"));
+  await signIn(iris, two.url, "iris", kept.replaceAll(" ", "-").replace("Iris", "E2e"));
   assert.equal(await iris.locator("#lbWelcome").count(), 1);
   await context.close();
   await a.close();
@@ -109,7 +109,7 @@ test("while the database is away a request gets a clear error and the session go
   }
   await clickItem(a, "tvUsers", "alice");
   assert.equal(await a.textContent("#kel-error"), "");
-  await addUser(a, "jack", "Jack-e2e-pw");
+  await addUser(a, "jack", "E2e-pass-J-7k");
   const b = await openSecuritySettings(browser, two.url);
   assert.ok((await outline(b, "tvUsers")).includes("jack"));
   await a.close();

@@ -32,7 +32,7 @@ async function add(session, kind, name) {
   let page = await session.click(kind === "user" ? "btAddUser" : "btAddGroup");
   assert.equal(page.status, 200);
   const values = kind === "user"
-    ? { edUserName: name, edFullName: name, edPassword: "Load-e2e-pw", edVerify: "Load-e2e-pw" }
+    ? { edUserName: name, edFullName: name, edPassword: "E2e-pass-L-7k", edVerify: "E2e-pass-L-7k" }
     : { edGroupName: name, edGroupDescription: name };
   page = await session.click("cbOK", values);
   if (title(page.html) === "Security Settings") return true;

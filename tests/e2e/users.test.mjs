@@ -33,7 +33,7 @@ test("a user added with a password appears in both user trees and signs in with 
   assert.equal(await page.isChecked("#cbEnabled_input"), true, "a new user starts enabled");
   assert.equal(await page.textContent("#lbAccessCount"), "0");
   assert.match(await page.textContent("#lbCreatedDate"), /^\d{4}-\d\d-\d\d$/);
-  await fillUser(page, { name: "dave & <co>", fullName: "Dave Dent", password: "Dave-e2e-pw", verify: "Dave-e2e-pw" });
+  await fillUser(page, { name: "dave & <co>", fullName: "Dave Dent", password: "E2e-pass-D-7k", verify: "E2e-pass-D-7k" });
   await clickAndWait(page, "#cbOK");
 
   assert.equal(await page.title(), "Security Settings");
@@ -42,10 +42,10 @@ test("a user added with a password appears in both user trees and signs in with 
 
   const other = await browser.newContext();
   const second = await other.newPage();
-  await signIn(second, demo.url, "dave & <co>", "Dave-e2e-pw");
+  await signIn(second, demo.url, "dave & <co>", "E2e-pass-D-7k");
   assert.match(await second.textContent("#lbWelcome"), /Signed in as dave & <co>/);
   await other.close();
-  assert.ok(!demo.log().includes("Dave-e2e-pw"));
+  assert.ok(!demo.log().includes("E2e-pass-D-7k"));
 
   // Editing it shows the record but neither the password nor its hash; its full name changes.
   await clickItem(page, "tvUsers", "dave & <co>");
@@ -63,7 +63,7 @@ test("a user added with a password appears in both user trees and signs in with 
   // The password left empty kept the stored one.
   const again = await browser.newContext();
   const third = await again.newPage();
-  await signIn(third, demo.url, "dave & <co>", "Dave-e2e-pw");
+  await signIn(third, demo.url, "dave & <co>", "E2e-pass-D-7k");
   assert.match(await third.textContent("#lbWelcome"), /Signed in as dave & <co>/);
   await again.close();
   await page.close();
@@ -91,7 +91,7 @@ test("a permission given to a user shows under it and can be taken away", async 
 test("a differing verify box or a name the table refuses keeps the edit page open", async () => {
   const page = await openSecuritySettings(browser, demo.url);
   await clickAndWait(page, "#btAddUser");
-  await fillUser(page, { name: "erin", fullName: "Erin", password: "Erin-e2e-pw", verify: "erin-e2e-pw" });
+  await fillUser(page, { name: "erin", fullName: "Erin", password: "E2e-pass-E-7k", verify: "erin-e2e-pw" });
   await clickAndWait(page, "#cbOK");
   assert.equal(await page.title(), "Edit User");
   assert.equal(await page.textContent("#lbMessage"), "The passwords do not match.");
@@ -100,7 +100,7 @@ test("a differing verify box or a name the table refuses keeps the edit page ope
   assert.equal(await page.inputValue("#edUserName"), "erin");
   await assertMaskedAndEmpty(page);
 
-  await fillUser(page, { name: "alice", password: "Erin-e2e-pw", verify: "Erin-e2e-pw" });
+  await fillUser(page, { name: "alice", password: "E2e-pass-E-7k", verify: "E2e-pass-E-7k" });
   await clickAndWait(page, "#cbOK");
   assert.equal(await page.title(), "Edit User");
   // The page says it plainly; the log keeps the database's own words.
@@ -119,7 +119,7 @@ test("a differing verify box or a name the table refuses keeps the edit page ope
 test("removing a user asks first: declined nothing changes, accepted it is gone from both trees", async () => {
   const page = await openSecuritySettings(browser, demo.url);
   await clickAndWait(page, "#btAddUser");
-  await fillUser(page, { name: "frank", fullName: "Frank", password: "Frank-e2e-pw", verify: "Frank-e2e-pw" });
+  await fillUser(page, { name: "frank", fullName: "Frank", password: "E2e-pass-F-7k", verify: "E2e-pass-F-7k" });
   await clickAndWait(page, "#cbOK");
   await clickItem(page, "tvUsers", "frank");
   await clickItem(page, "tvPermissions", "ViewReports");
@@ -137,7 +137,7 @@ test("removing a user asks first: declined nothing changes, accepted it is gone 
 
   const other = await browser.newContext();
   const second = await other.newPage();
-  await signIn(second, demo.url, "frank", "Frank-e2e-pw");
+  await signIn(second, demo.url, "frank", "E2e-pass-F-7k");
   assert.match(await second.textContent("#lbMessage"), /not correct/);
   await other.close();
   await page.close();

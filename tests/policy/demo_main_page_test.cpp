@@ -21,15 +21,15 @@ struct TDemo {
     TSQLiteConnection connection(nullptr);
     connection.SetDatabaseName(File.Path());
     connection.Open();
-    PrepareDatabase(connection, "admin-pw");
-    AddSampleData(connection);
-    // The sample users have no password; give two of them one.
+    PrepareDatabase(connection, "Adm1n-main-page-pw");
+    AddSampleData(connection, [] { return std::string("Sample-str0ng-pw"); });
+    // The sample users get the same password; two of them sign in with it.
     TComponent owner(nullptr);
     TkelSecurityManager& manager = *BindSecurityManager(owner, connection);
     TkelUserBindary& users = *manager.UserBindary();
     for (const char* name : {"alice", "bob <admin>"}) {
       if (!users.FindRecord(Variant(name))) throw std::runtime_error(std::string("no sample user ") + name);
-      users.StoreRow(false, [&] { users.OpenDataSet().FieldByName(users.PasswordField())->SetAsString("pw"); });
+      users.StoreRow(false, [&] { users.OpenDataSet().FieldByName(users.PasswordField())->SetAsString("Sample-str0ng-pw"); });
     }
   }
 
@@ -49,7 +49,7 @@ struct TDemo {
 
 TEST(DemoMainPage, FormPolicyOpensTheDesignerOnlyForSecurityAdmin) {
   for (const auto& [user, password, allowed] :
-       {std::tuple{"admin", "admin-pw", true}, std::tuple{"alice", "pw", false}}) {
+       {std::tuple{"admin", "Adm1n-main-page-pw", true}, std::tuple{"alice", "Sample-str0ng-pw", false}}) {
     SCOPED_TRACE(user);
     TDemo demo;
     TMainForm& main = demo.SignIn(user, password);
@@ -66,7 +66,7 @@ TEST(DemoMainPage, FormPolicyOpensTheDesignerOnlyForSecurityAdmin) {
 
 TEST(DemoMainPage, APermissionTakenAwayAfterRenderingIsCheckedOnTheFormPolicyClick) {
   TDemo demo;
-  TMainForm& main = demo.SignIn("admin", "admin-pw");
+  TMainForm& main = demo.SignIn("admin", "Adm1n-main-page-pw");
   demo.Session.Render();
   TkelSecurityManager& manager = *HandOver(CreateSessionSecurity(demo.File.Path()), demo.Session.App().SessionData());
   ASSERT_TRUE(manager.UserBindary()->UserPermissions()->RevokePermission("admin", "SecurityAdmin"));
@@ -87,7 +87,7 @@ TEST(DemoMainPage, TheSamplePolicyDisablesTheCustomerEditAndSaveOutsideItsGroup)
   for (const auto& [user, enabled] : {std::pair{"alice", false}, std::pair{"bob <admin>", true}}) {
     SCOPED_TRACE(user);
     TDemo demo;
-    TMainForm& main = demo.SignIn(user, "pw");
+    TMainForm& main = demo.SignIn(user, "Sample-str0ng-pw");
     demo.Session.Render();
     for (const char* name : {"edSampleName", "btSampleSave"})
       EXPECT_EQ(As<TIWControl>(main.FindComponent(name))->Enabled(), enabled) << name;

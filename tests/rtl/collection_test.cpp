@@ -79,7 +79,7 @@ TEST(CollectionTest, ItemsAreOfTheItemClassAndTypedAccessChecksIt) {
   plain.Add();
   EXPECT_THROW(ItemAs<TFakeBindingItem>(plain, 0), EInvalidCast);
   // A class that makes no collection items cannot be one's item class.
-  EXPECT_THROW(TCollection(TFakeButton::StaticClassInfo()), EInvalidCast);
+  EXPECT_THROW(TCollection{TFakeButton::StaticClassInfo()}, EInvalidCast);
 }
 
 TEST(CollectionTest, DisplayNameDefaultsToTheClassName) {

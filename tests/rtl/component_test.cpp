@@ -295,8 +295,8 @@ TEST_F(ComponentTest, ReceiverFreeingSiblingsDuringRemovalRoundNeitherTouchesThe
   EXPECT_EQ(heard, (std::vector<std::string>{"early", "late"}));
   EXPECT_EQ(root.ComponentCount(), 3);
   EXPECT_EQ(TTracked::Live, 1);  // root only
-  early->OnNotify = nullptr;
-  late->OnNotify = nullptr;
+  // The handlers refer to this scope's pointers, which go before root tells its last removals.
+  for (TProbe* p : {early, killer, late}) p->OnNotify = nullptr;
 }
 
 TEST_F(ComponentTest, SubscriberFreeingAnotherSubscriberDuringRemovalRoundDoesNotTouchIt) {

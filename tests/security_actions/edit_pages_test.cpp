@@ -209,13 +209,13 @@ TEST(EditPages, AddedUserSignsInWithTheTypedPasswordOfWhichOnlyAHashIsStored) {
   TActionsSession s;
   s.Open();
   s.Click("btAddUser");
-  s.Click("cbOK", UserValues("dave", "Dave Dent", "Dave-Secret-1", "Dave-Secret-1"));
+  s.Click("cbOK", UserValues("dave", "Dave Dent", "Secret-of-D-1", "Secret-of-D-1"));
   EXPECT_EQ(s.Error(), "");
   EXPECT_EQ(s.Events, (std::vector<std::string>{"UserAdded dave"}));
   const std::string hash = s.Stored("users", "Password", "UserName = 'dave'");
   EXPECT_TRUE(hash.starts_with("$argon2id$"));
-  EXPECT_EQ(s.Count("users", "Password LIKE '%Dave-Secret-1%' OR FullName LIKE '%Dave-Secret-1%'"), 0);
-  EXPECT_TRUE(s.Db.Manager->Login("dave", "Dave-Secret-1"));
+  EXPECT_EQ(s.Count("users", "Password LIKE '%Secret-of-D-1%' OR FullName LIKE '%Secret-of-D-1%'"), 0);
+  EXPECT_TRUE(s.Db.Manager->Login("dave", "Secret-of-D-1"));
   EXPECT_FALSE(s.Db.Manager->Login("dave", ""));
 }
 
@@ -232,10 +232,10 @@ TEST(EditPages, RefusedPostKeepsThePageOpenWithTheDatabaseMessage) {
     TValues Corrected;
     const char* Event;
   } cases[] = {
-      {"btAddUser", UserValues("alice", "Second Alice", "Pw-1", "Pw-1"), "A user named &#39;alice&#39; already exists.",
-       "edFullName", "Second Alice", UserValues("alice2", "Second Alice", "Pw-1", "Pw-1"), "UserAdded alice2"},
-      {"btAddUser", UserValues("", "Nameless", "Pw-1", "Pw-1"), "The user name must not be empty.", "edFullName", "Nameless",
-       UserValues("named", "Nameless", "Pw-1", "Pw-1"), "UserAdded named"},
+      {"btAddUser", UserValues("alice", "Second Alice", "Pw-str0ng-1", "Pw-str0ng-1"), "A user named &#39;alice&#39; already exists.",
+       "edFullName", "Second Alice", UserValues("alice2", "Second Alice", "Pw-str0ng-1", "Pw-str0ng-1"), "UserAdded alice2"},
+      {"btAddUser", UserValues("", "Nameless", "Pw-str0ng-1", "Pw-str0ng-1"), "The user name must not be empty.", "edFullName", "Nameless",
+       UserValues("named", "Nameless", "Pw-str0ng-1", "Pw-str0ng-1"), "UserAdded named"},
       {"btAddGroup", GroupValues("Accounting", "Twice"), "A group named &#39;Accounting&#39; already exists.",
        "edGroupDescription", "Twice", GroupValues("Accounting 2", "Twice"), "GroupAdded Accounting 2"},
   };
@@ -252,7 +252,7 @@ TEST(EditPages, RefusedPostKeepsThePageOpenWithTheDatabaseMessage) {
       EXPECT_NE(s.Error().find(c.Message), std::string::npos) << s.Error();
       EXPECT_EQ(s.Session.ActiveForm(), page);
       EXPECT_NE(OpeningTag(s.Html, c.Shown).find(std::string("value=\"") + c.ShownValue + "\""), std::string::npos);
-      EXPECT_EQ(s.Html.find("Pw-1"), std::string::npos);
+      EXPECT_EQ(s.Html.find("Pw-str0ng-1"), std::string::npos);
       EXPECT_TRUE(s.Events.empty());
       if (cancel) {
         s.Click("btCancel", c.Refused);
@@ -266,7 +266,7 @@ TEST(EditPages, RefusedPostKeepsThePageOpenWithTheDatabaseMessage) {
       EXPECT_EQ(s.Session.ActiveForm(), s.Page);
       EXPECT_EQ(s.Events, (std::vector<std::string>{c.Event}));
       if (std::string(c.Open) == "btAddUser") {
-        EXPECT_TRUE(s.Db.Manager->Login(c.Corrected.at(0).second, "Pw-1"));
+        EXPECT_TRUE(s.Db.Manager->Login(c.Corrected.at(0).second, "Pw-str0ng-1"));
       }
     }
   }
@@ -306,7 +306,7 @@ TEST(EditPages, CancelDropsTheChangeAndReportsNothing) {
     const char* Table;
     const char* Where;  // no row matches it afterwards
   } cases[] = {
-      {"btAddUser", "", UserValues("dave", "Dave", "Pw-1", "Pw-1"), "users", "UserName = 'dave'"},
+      {"btAddUser", "", UserValues("dave", "Dave", "Pw-str0ng-1", "Pw-str0ng-1"), "users", "UserName = 'dave'"},
       {"btEditUser", "alice", UserValues("alicia", "Changed"), "users", "UserName = 'alicia' OR FullName = 'Changed'"},
       {"btAddGroup", "", GroupValues("Ops", "Operations"), "groups", "GroupName = 'Ops'"},
       {"btEditGroup", "Accounting", GroupValues("Books", "Changed"), "groups",

@@ -42,7 +42,7 @@ TEST(UserActions, AddUserStampsOnlyTheNamedColumnsTheTableHas) {
     ASSERT_EQ(s.Error(), "");
     const bool dated = *c.Table == '\0' && c.Unnamed.empty();
     EXPECT_EQ(TextAfter(s.Html, "lbCreatedDate"), dated ? today : "") << "the label shows the ISO date";
-    s.Click("cbOK", UserValues("dave", "", "Pw-1", "Pw-1"));
+    s.Click("cbOK", UserValues("dave", "", "Pw-str0ng-1", "Pw-str0ng-1"));
     ASSERT_EQ(s.Error(), "");
     for (const auto& [column, pattern] : c.Stored) {
       const std::string stored = s.Stored("users", column, "UserName = 'dave'");
@@ -59,7 +59,7 @@ TEST(UserActions, OkRebuildsTheTreesAndReportsTheAddedOrEditedUser) {
   TActionsSession s;
   TIWSecDlgForm& page = s.Open();
   s.Click("btAddUser");
-  s.Click("cbOK", UserValues("dave", "Dave Dent", "Pw-1", "Pw-1"));
+  s.Click("cbOK", UserValues("dave", "Dave Dent", "Pw-str0ng-1", "Pw-str0ng-1"));
   EXPECT_EQ(Outline(*page.tvUsers),
             (TLines{"alice", "alice/ViewReports", "alice/EditCustomers", "bob", "bob/ViewReports", "dave"}));
   EXPECT_EQ(Outline(*page.tvUserMembers), (TLines{"alice", "bob", "dave"}));

@@ -6,6 +6,8 @@
 
 namespace {
 std::function<bool()> gFailWhen;
+int gFailCode = SQLITE_IOERR_WRITE;
+bool gWriteProtected = false;
 sqlite3_vfs* gReal = nullptr;
 
 bool Fail() { return gFailWhen && gFailWhen(); }
@@ -21,7 +23,7 @@ const sqlite3_io_methods* RealMethods(sqlite3_file* f) { return Of(f)->Real()->p
 int Close(sqlite3_file* f) { return RealMethods(f)->xClose(Of(f)->Real()); }
 int Read(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return RealMethods(f)->xRead(Of(f)->Real(), b, n, o); }
 int Write(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
-  return Fail() ? SQLITE_IOERR_WRITE : RealMethods(f)->xWrite(Of(f)->Real(), b, n, o);
+  return Fail() ? gFailCode : RealMethods(f)->xWrite(Of(f)->Real(), b, n, o);
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 n) { return RealMethods(f)->xTruncate(Of(f)->Real(), n); }
 int Sync(sqlite3_file* f, int flags) { return Fail() ? SQLITE_IOERR_FSYNC : RealMethods(f)->xSync(Of(f)->Real(), flags); }
@@ -45,6 +47,9 @@ const sqlite3_io_methods kMethods = {
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
   auto* file = Of(f);
   file->Base.pMethods = nullptr;
+  // As SQLite's own VFS does for a file it may not write: open it read-only and say so.
+  if (gWriteProtected && (flags & SQLITE_OPEN_MAIN_DB) != 0)
+    flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
   int rc = gReal->xOpen(gReal, name, file->Real(), flags, outFlags);
   if (file->Real()->pMethods != nullptr) file->Base.pMethods = &kMethods;
   return rc;
@@ -71,5 +76,10 @@ std::string Uri(const std::string& Path) {
   return "file:" + Path + "?vfs=kel_failing";
 }
 
-void SetFailWhen(std::function<bool()> FailWhen) { gFailWhen = std::move(FailWhen); }
+void SetFailWhen(std::function<bool()> FailWhen, int WriteCode) {
+  gFailWhen = std::move(FailWhen);
+  gFailCode = WriteCode;
+}
+
+void SetWriteProtected(bool Value) { gWriteProtected = Value; }
 }  // namespace failing_vfs

@@ -102,7 +102,7 @@ struct TFixturePage {
     for (const auto& [name, action] : buttons) {
       auto* b = Place<TIWButton>(Page, *Region, name, 0, top += 30);
       b->SetCaption(name);
-      b->OnClick = [action](TObject*) { action(); };
+      b->OnClick = [run = action](TObject*) { run(); };
     }
     Page.OnRender = [this](TObject*) {
       lbStatus->SetCaption(std::to_string(Tree->Items().Count()) + " items");

@@ -3,7 +3,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/database_error.h"
+#include "data/pg_database.h"
 #include "data/sqlite_table.h"
+#include "web/engine/event_log.h"
 #include "web/controls/containers.h"
 #include "web/controls/db_controls.h"
 #include "test_pages.h"
@@ -105,6 +108,24 @@ TEST_F(RequestCycleTest, AValueLongerThanMaxLengthRefusesTheEvent) {
 TEST_F(RequestCycleTest, HandlerErrorBecomesThePagesMessage) {
   EXPECT_EQ(Session.Click("btFail"), TEventOutcome::Ran);
   EXPECT_NE(Session.Render().find("Bad &lt;b&gt;input&lt;/b&gt; &amp; more"), std::string::npos);
+}
+
+TEST_F(RequestCycleTest, ADatabaseErrorOfEitherBackEndShowsItsMessageAndLogsTheDatabasesText) {
+  std::vector<std::string> log;
+  SetEventLog([&](const std::string& Line) { log.push_back(Line); });
+  const std::function<void()> errors[] = {
+      [] { throw ESQLiteError("The database is full; nothing was changed.", 13, "database or disk is full"); },
+      [] { throw EPgError("The database is full; nothing was changed.", "could not extend file", {}); }};
+  for (const auto& raise : errors) {
+    TTestPage::FailWith = raise;
+    Session.Click("btFail");
+    EXPECT_EQ(Session.TakeError(), "The database is full; nothing was changed.");
+  }
+  TTestPage::FailWith = nullptr;
+  SetEventLog(nullptr);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_NE(log[0].find("(database: database or disk is full)"), std::string::npos) << log[0];
+  EXPECT_NE(log[1].find("(database: could not extend file)"), std::string::npos) << log[1];
 }
 
 TEST_F(RequestCycleTest, ControlsInAHiddenRegionTakeNoEvents) {

@@ -50,7 +50,10 @@ void TTestPage::btCountClick(TObject*) {
   ++TotalClicks;
 }
 
-void TTestPage::btFailClick(TObject*) { throw Exception(FailMessage); }
+void TTestPage::btFailClick(TObject*) {
+  if (FailWith) FailWith();
+  throw Exception(FailMessage);
+}
 
 void TTestPage::btNextClick(TObject*) { CreateForm<TNextPage>()->Show(); }
 

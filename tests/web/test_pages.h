@@ -5,6 +5,8 @@
 // password hash as costly as a sign-in's, and a sign-out.
 #pragma once
 
+#include <functional>
+
 #include <atomic>
 #include <chrono>
 
@@ -28,6 +30,8 @@ class TTestPage : public TIWAppForm {
   int Renders = 0;
   int Selected = -1;
   static inline std::string FailMessage = "Bad <b>input</b> & more";
+  // What btFail raises instead of an Exception of FailMessage, when set.
+  static inline std::function<void()> FailWith;
   // Over all sessions: handlers of btCount and btItem0 that ran, and slow handlers running now.
   static inline std::atomic<int> TotalClicks{0};
   static inline std::atomic<int> SlowRunning{0};

@@ -4,7 +4,6 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "data/database_error.h"
 #include "web/engine/control.h"
 #include "web/engine/event_log.h"
 #include "web/engine/form_data.h"
@@ -21,9 +20,10 @@ bool Guarded(TIWApplication& app, F&& action) {
   try {
     action();
     return true;
-  } catch (const ESQLiteError& e) {
+  } catch (const EDatabaseError& e) {
     app.SetError(e.Message());
-    LogEvent("handler error: " + e.Message() + " (database: " + e.DatabaseText() + ")");
+    const std::string text = e.DatabaseText();
+    LogEvent("handler error: " + e.Message() + (text.empty() ? "" : " (database: " + text + ")"));
   } catch (const Exception& e) {
     app.SetError(e.Message());
     LogEvent("handler error: " + e.Message());
