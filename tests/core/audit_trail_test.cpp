@@ -69,15 +69,15 @@ TEST_P(AuditTrailTest, EachKindOfChangeLeavesOneEntryWithActorTargetAndValuesBut
       {"user.added", "bob", [&] {
          Users().Append();
          Users().FieldByName("UserName")->SetAsString("bob");
-         Users().FieldByName("Password")->SetAsString("typed-secret");
+         Users().FieldByName("Password")->SetAsString("Tq9#secret-vX2mLp");
          Users().Post();
        }, R"("password":"set")"},
       {"user.edited", "bob", [&] { EditRow(Users(), "UserName", "bob", [&] { Users().FieldByName("FullName")->SetAsString("Bob B"); }); },
        R"("FullName":{"new":"Bob B","old":null})"},
       {"user.disabled", "bob", [&] { EditRow(Users(), "UserName", "bob", [&] { Users().FieldByName("Enabled")->SetAsBoolean(false); }); }},
       {"user.enabled", "bob", [&] { EditRow(Users(), "UserName", "bob", [&] { Users().FieldByName("Enabled")->SetAsBoolean(true); }); }},
-      {"password.set", "bob", [&] { EditRow(Users(), "UserName", "bob", [&] { Users().FieldByName("Password")->SetAsString("other-secret"); }); }},
-      {"password.changed", "admin", [&] { m.ModifyPassword("new-secret"); }},
+      {"password.set", "bob", [&] { EditRow(Users(), "UserName", "bob", [&] { Users().FieldByName("Password")->SetAsString("Ow4$secret-kZ8nRb"); }); }},
+      {"password.changed", "admin", [&] { m.ModifyPassword("Nz6!secret-pQ3wYc"); }},
       {"permission.granted", "bob", [&] { ASSERT_TRUE(m.UserBindary()->UserPermissions()->GrantPermission("bob", "Edit")); },
        R"("permission":"Edit")"},
       {"permission.revoked", "bob", [&] { ASSERT_TRUE(m.UserBindary()->UserPermissions()->RevokePermission("bob", "Edit")); }},
@@ -169,6 +169,7 @@ TEST_P(AuditTrailTest, AnEntryAndItsChangeCommitTogetherOrNotAtAll) {
   // A change the database refuses leaves no entry.
   Users().Append();
   Users().FieldByName("UserName")->SetAsString("alice");
+  Users().FieldByName("Password")->SetAsString("Dup7#secret-hW4qZm");
   EXPECT_THROW(Users().Post(), EDatabaseError);
   Users().Cancel();
   EXPECT_TRUE(Entries().empty());
