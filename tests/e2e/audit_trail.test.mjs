@@ -8,7 +8,7 @@ import { startDemo, launchBrowser, signIn, clickAndWait, ADMIN_PASSWORD } from "
 import { addUser, clickConfirmed, clickItem, openSecuritySettings, showTab } from "./security_trees.mjs";
 
 const GROUPS = 1, MEMBERSHIP = 2;
-const NEW_PASSWORD = "Adm1n-e2e-changed";
+const NEW_PASSWORD = "Adm1n-9#Xq-changed-Vt4";
 let demo, browser;
 before(async () => { demo = await startDemo(); browser = await launchBrowser(); });
 after(async () => { await browser?.close(); await demo?.stop(); });
@@ -33,7 +33,7 @@ test("each kind of action leaves one entry, and the page and its exports show no
   await failed.close();
 
   const page = await openSecuritySettings(browser, demo.url);
-  await addUser(page, "erin", "Erin-e2e-secret");
+  await addUser(page, "erin", "Qz7#vLp-secret-Wd2");
   await clickItem(page, "tvUsers", "erin");
   await clickItem(page, "tvPermissions", "Export <all> & more");
   await clickAndWait(page, "#btAddPermisson");
@@ -114,7 +114,7 @@ test("each kind of action leaves one entry, and the page and its exports show no
 
   const table = await page.content();
   for (const text of [table, csv, jsonl])
-    for (const secret of ["Erin-e2e-secret", ADMIN_PASSWORD, NEW_PASSWORD, "not-her-password", "$argon2", alicePassword])
+    for (const secret of ["Qz7#vLp-secret-Wd2", ADMIN_PASSWORD, NEW_PASSWORD, "not-her-password", "$argon2", alicePassword])
       assert.ok(!text.includes(secret), secret);
   await page.close();
 });
