@@ -11,8 +11,8 @@ void HashTypedPassword(TDataSet& DataSet, const std::string& PasswordField, cons
   const Variant stored = field->OldValue();
   std::string typed = field->AsString();
   const TWipeOnExit wipe(typed);
-  if (typed.empty() && DataSet.State() == dsEdit) {
-    field->SetValue(stored);  // nothing typed: keep the stored hash
+  if (typed.empty()) {
+    if (DataSet.State() == dsEdit) field->SetValue(stored);  // nothing typed: keep the stored hash
     return;
   }
   if (!stored.IsNull() && typed == stored.AsString()) return;

@@ -2,9 +2,9 @@
 // manager subscribes it before-post to the data set its user binding leads to). A password typed
 // into the row must meet the manager's password policy, and is stored as its hash, so every path
 // that writes a password (a data-aware edit, the core's own operations, the command line) stores
-// only a hash of a password that meets the policy. On an existing user an empty typed value keeps
-// the stored hash; an unchanged value (the stored hash itself) is left alone. A new user's empty
-// password is refused like any other that breaks the policy.
+// only a hash of a password that meets the policy. An empty typed value is no new password: an
+// existing user keeps the stored hash, a new one has none (and cannot sign in until one is set);
+// an unchanged value (the stored hash itself) is left alone.
 #pragma once
 
 #include <string>

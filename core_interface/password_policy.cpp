@@ -55,7 +55,7 @@ void TkelPasswordPolicy::Assign(const TPersistent& Source) {
 }
 
 std::optional<std::string> TkelPasswordPolicy::Breach(std::string_view UserName, std::string_view Password) const {
-  if (Password.empty()) return "The password must not be empty.";
+  if (Password.empty()) return "The new password must not be empty.";
   const std::size_t length = CodePoints(Password);
   if (FMinLength > 0 && length < static_cast<std::size_t>(FMinLength))
     return "The password must have at least " + std::to_string(FMinLength) + " characters.";

@@ -146,7 +146,8 @@ bool TkelSecurityManager::CheckCurrentPassword(const std::string& Typed) {
 
 void TkelSecurityManager::ModifyPassword(const std::string& NewPassword) {
   if (FCurrentUserName.empty()) throw Exception("No user is signed in.");
-  if (NewPassword.empty()) throw Exception("The new password must not be empty.");
+  // The step takes an empty password for no change, so the policy's refusal of it is asked here.
+  if (auto breach = FPasswordPolicy->Breach(FCurrentUserName, NewPassword)) throw Exception(*breach);
   // The password step hashes the new password as the row is posted.
   TField* password = FUserBindary->OpenDataSet().FieldByName(FUserBindary->PasswordField());
   if (!FindCurrentUser()) throw Exception("The signed-in user " + FCurrentUserName + " no longer exists.");

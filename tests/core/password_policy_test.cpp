@@ -20,7 +20,7 @@ struct TPolicyCase {
 TEST(PasswordPolicy, EachRuleRefusesWithItsOwnPlainMessage) {
   const TkelPasswordPolicy policy;
   const TPolicyCase cases[] = {
-      {"alice", "", "The password must not be empty."},
+      {"alice", "", "The new password must not be empty."},
       {"alice", "x7#kQ9!", "The password must have at least 8 characters."},
       {"alice", std::string(257, 'q') + "Z9", "The password must have at most 256 characters."},
       {"alice", "ALICE-in-W0nderl4nd!", "The password must not contain the user name."},
@@ -69,8 +69,6 @@ TEST(PasswordPolicy, TheStepRefusesABreachingPasswordOnEveryWriteAndKeepsWhatWas
   }
   EXPECT_EQ(db.Users->State(), dsInsert);
   EXPECT_EQ(db.Users->FieldByName("UserName")->AsString(), "dave");
-  db.Users->FieldByName("Password")->SetAsString("");
-  EXPECT_THROW(db.Users->Post(), Exception) << "a new user without a password";
   db.Users->Cancel();
   EXPECT_EQ(db.Query("SELECT COUNT(*) FROM \"users\"").at(0).at(0), "1");
 
@@ -82,6 +80,12 @@ TEST(PasswordPolicy, TheStepRefusesABreachingPasswordOnEveryWriteAndKeepsWhatWas
     FAIL() << "stored";
   } catch (const Exception& e) {
     EXPECT_STREQ(e.what(), "This password is too common; choose another.");
+  }
+  try {
+    db.Manager->ModifyPassword("");
+    FAIL() << "an empty password stored";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "The new password must not be empty.");
   }
   EXPECT_TRUE(db.Manager->Login("alice", "Str0ng-enough-pw")) << "the stored password is unchanged";
   db.Manager->ModifyPassword("An0ther-str0ng-one");
