@@ -35,11 +35,14 @@ std::string UtcText(std::chrono::system_clock::time_point When) {
   return std::string(text, length) + fraction;
 }
 
-// "kelsec-designer (os user ann)": the program and the user it runs as.
-std::string ProgramAndUser() {
-  std::string program = program_invocation_short_name;
-  const passwd* user = getpwuid(geteuid());
-  return program + " (os user " + (user != nullptr ? user->pw_name : std::to_string(geteuid())) + ")";
+// "kelsec-designer (os user ann)": the program and the user it runs as, looked up once.
+const std::string& ProgramAndUser() {
+  static const std::string name = [] {
+    const passwd* user = getpwuid(geteuid());
+    return std::string(program_invocation_short_name) + " (os user " +
+           (user != nullptr ? std::string(user->pw_name) : std::to_string(geteuid())) + ")";
+  }();
+  return name;
 }
 
 TkelAuditEntry EntryOf(const TSqlTransaction::TRow& Row) {
