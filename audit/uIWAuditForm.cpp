@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <regex>
 
 #include "rtl/typinfo.h"
-#include "web/engine/application.h"
 
 const TClassInfo& TIWAuditForm::StaticClassInfo() {
   using F = TIWAuditForm;
@@ -37,8 +37,7 @@ const TClassInfo& TIWAuditForm::StaticClassInfo() {
                                      .KEL_METHOD(F, btClearFilterClick)
                                      .KEL_METHOD(F, btNewerClick)
                                      .KEL_METHOD(F, btOlderClick)
-                                     .KEL_METHOD(F, btExportCsvClick)
-                                     .KEL_METHOD(F, btExportJsonClick)
+                                     .KEL_METHOD(F, IWAppFormCreate)
                                      .KEL_METHOD(F, btVerifyClick)
                                      .KEL_METHOD(F, btCloseClick)
                                      .Build();
@@ -47,8 +46,9 @@ const TClassInfo& TIWAuditForm::StaticClassInfo() {
 KEL_REGISTER_CLASS(TIWAuditForm)
 
 namespace {
-// Entries read at a time while exporting.
+// Entries read at a time while exporting, and bytes of the file sent at a time.
 constexpr int kExportBatch = 10000;
+constexpr std::size_t kStreamPiece = 64 * 1024;
 
 // A field as CSV writes it: quoted when it holds a comma, quote or line break, quotes doubled.
 std::string CsvField(const std::string& Text) {
@@ -150,7 +150,7 @@ void TIWAuditForm::btNewerClick(TObject*) {
 }
 
 std::string TIWAuditForm::ExportText(const std::string& Header, std::string (*Line)(const TkelAuditEntry&)) const {
-  TkelAuditFilter filter = Filter();
+  TkelAuditFilter filter = FFilter;
   filter.Limit = kExportBatch;
   std::string text = Header;
   TkelAuditEntry last;
@@ -164,13 +164,33 @@ std::string TIWAuditForm::ExportText(const std::string& Header, std::string (*Li
   return text;
 }
 
-void TIWAuditForm::btExportCsvClick(TObject*) {
-  WebApplication().SendContent("audit-trail.csv", "text/csv; charset=utf-8",
-                               ExportText("Seq,Time,Actor,ClientAddress,ServerName,Action,Target,Details\r\n", &CsvLine));
+// The export is written in the session's turn; the stream then hands it out piece by piece and
+// owns it.
+std::optional<TIWDownload> TIWAuditForm::Download(const std::string& Name) const {
+  std::string text;
+  std::string type;
+  if (Name == CsvFileName) {
+    text = ExportText("Seq,Time,Actor,ClientAddress,ServerName,Action,Target,Details\r\n", &CsvLine);
+    type = "text/csv; charset=utf-8";
+  } else if (Name == JsonFileName) {
+    text = ExportText("", &JsonLine);
+    type = "application/x-ndjson";
+  } else {
+    return std::nullopt;
+  }
+  auto body = std::make_shared<const std::string>(std::move(text));
+  auto sent = std::make_shared<std::size_t>(0);
+  return TIWDownload{Name, type, [body, sent](std::string& Out) {
+                       Out.assign(*body, *sent, kStreamPiece);
+                       *sent += Out.size();
+                       return *sent < body->size();
+                     }};
 }
 
-void TIWAuditForm::btExportJsonClick(TObject*) {
-  WebApplication().SendContent("audit-trail.jsonl", "application/x-ndjson", ExportText("", &JsonLine));
+void TIWAuditForm::IWAppFormCreate(TObject*) {
+  OnDownload = [this](const std::string& Name) { return Download(Name); };
+  btExportCsv->SetClickScript(std::string("window.location.assign(\"/download/") + CsvFileName + "\"); return false;");
+  btExportJson->SetClickScript(std::string("window.location.assign(\"/download/") + JsonFileName + "\"); return false;");
 }
 
 void TIWAuditForm::btVerifyClick(TObject*) {

@@ -1,7 +1,7 @@
 // TIWAuditForm: the page that shows the audit trail, newest entries first, a page of 100 at a
 // time. The entries can be narrowed by acting user, target, action and a range of days (UTC,
 // both ends included); Older and Newer page through them. Export CSV and Export JSON Lines hand
-// every entry that the filters let through to the browser as a file. Verify walks the chain and
+// every entry that the filters of the page shown let through to the browser as a file. Verify walks the chain and
 // says whether it is intact, or the first entry at which it is not.
 #pragma once
 
@@ -58,12 +58,15 @@ class TIWAuditForm : public TIWAppForm {
   // The first page of the entries the filters let through.
   void ShowNewest();
 
+  // The files that Export CSV and Export JSON Lines fetch, under "/download/".
+  static constexpr const char* CsvFileName = "audit-trail.csv";
+  static constexpr const char* JsonFileName = "audit-trail.jsonl";
+
+  void IWAppFormCreate(TObject* Sender);
   void btFilterClick(TObject* Sender);
   void btClearFilterClick(TObject* Sender);
   void btNewerClick(TObject* Sender);
   void btOlderClick(TObject* Sender);
-  void btExportCsvClick(TObject* Sender);
-  void btExportJsonClick(TObject* Sender);
   void btVerifyClick(TObject* Sender);
   void btCloseClick(TObject* Sender);
 
@@ -73,8 +76,9 @@ class TIWAuditForm : public TIWAppForm {
   TkelAuditFilter Filter() const;
   // Shows the page of entries that come after After (none: the newest).
   void ShowPage(std::optional<TkelAuditEntry> After);
-  // Every entry the filters let through, newest first, each written by Line.
+  // Every entry the filters of the page shown let through, newest first, each written by Line.
   std::string ExportText(const std::string& Header, std::string (*Line)(const TkelAuditEntry&)) const;
+  std::optional<TIWDownload> Download(const std::string& Name) const;
 
   TComponentRef<TkelSecurityManager> FSecurityManager;
   TkelAuditFilter FFilter;             // what the page shown was read with

@@ -26,7 +26,29 @@ const TPropInfo* BooleanProperty(const TComponent& Component, const char* Name) 
 bool ValueOf(const TPropInfo& Property, const TComponent& Component) {
   return std::get<bool>(Property.GetValue(Component));
 }
+
+bool Contains(const TComponent& Container, const TComponent& Component) {
+  for (const TComponent* p = Component.GetParentComponent(); p != nullptr; p = p->GetParentComponent())
+    if (p == &Container) return true;
+  return false;
+}
 }  // namespace
+
+bool IsPolicyExempt(const TComponent& Form, const TComponent& Component) {
+  for (int i = 0; i < Form.ComponentCount(); ++i)
+    if (const auto* exemption = dynamic_cast<const TkelPolicyExemption*>(Form.Components(i));
+        exemption != nullptr && exemption->Exempts(Component))
+      return true;
+  return false;
+}
+
+bool HoldsPolicyExempt(const TComponent& Form, const TComponent& Container) {
+  for (int i = 0; i < Form.ComponentCount(); ++i) {
+    const TComponent& component = *Form.Components(i);
+    if (Contains(Container, component) && IsPolicyExempt(Form, component)) return true;
+  }
+  return false;
+}
 
 const TClassInfo& TkelFormPolicy::StaticClassInfo() {
   using F = TkelFormPolicy;
@@ -131,16 +153,27 @@ void TkelFormPolicy::Rule(TkelSecurityManager& Manager, TRuling& Ruling) {
         Ruling.CustomActions.emplace_back(policy.PolicyName(), component);
         continue;
       }
-      TTypeEffect effect = type == ptEnableDisable ? kDisable : type == ptShowHide ? kHide : kReadOnly;
-      const TPropInfo* property = BooleanProperty(*component, effect.Property);
-      // What cannot be read-only is disabled, so the policy still takes its input away.
-      if (property == nullptr && type == ptReadOnly) {
-        effect = kDisable;
-        property = BooleanProperty(*component, effect.Property);
-      }
-      if (property != nullptr) Ruling.Restrictions.push_back({component, property, false, effect.Value});
+      RuleOn(*component, type, Ruling);
     }
   }
+}
+
+void TkelFormPolicy::RuleOn(TComponent& Component, TkelPolicyType Type, TRuling& Ruling) const {
+  const TComponent& form = *Owner();
+  if (IsPolicyExempt(form, Component)) return;
+  if (HoldsPolicyExempt(form, Component)) {
+    for (int i = 0; i < form.ComponentCount(); ++i)
+      if (TComponent* child = form.Components(i); child->GetParentComponent() == &Component) RuleOn(*child, Type, Ruling);
+    return;
+  }
+  TTypeEffect effect = Type == ptEnableDisable ? kDisable : Type == ptShowHide ? kHide : kReadOnly;
+  const TPropInfo* property = BooleanProperty(Component, effect.Property);
+  // What cannot be read-only is disabled, so the policy still takes its input away.
+  if (property == nullptr && Type == ptReadOnly) {
+    effect = kDisable;
+    property = BooleanProperty(Component, effect.Property);
+  }
+  if (property != nullptr) Ruling.Restrictions.push_back({&Component, property, false, effect.Value, false});
 }
 
 void TkelFormPolicy::Undo() {
@@ -148,7 +181,7 @@ void TkelFormPolicy::Undo() {
   // set meanwhile (the page's own render handler) is theirs and stays.
   for (auto it = FRuling.Restrictions.rbegin(); it != FRuling.Restrictions.rend(); ++it) {
     TComponent* component = it->Component;
-    if (component != nullptr && ValueOf(*it->Property, *component) == it->Given)
+    if (component != nullptr && it->Applied && ValueOf(*it->Property, *component) == it->Given)
       it->Property->SetValue(*component, it->Before);
   }
 }
@@ -157,10 +190,10 @@ void TkelFormPolicy::Restrict() {
   for (TRestriction& r : FRuling.Restrictions) {
     TComponent* component = r.Component;
     if (component == nullptr) continue;
-    if (const bool value = ValueOf(*r.Property, *component); value != r.Given) {
-      r.Before = value;
-      r.Property->SetValue(*component, r.Given);
-    }
+    const bool value = ValueOf(*r.Property, *component);
+    if (!r.Applied || value != r.Given) r.Before = value;
+    r.Applied = true;
+    if (value != r.Given) r.Property->SetValue(*component, r.Given);
   }
 }
 

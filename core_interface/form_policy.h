@@ -24,6 +24,20 @@
 
 struct TPropInfo;
 
+// A component that keeps some components of its form out of every policy (the form-policy
+// dialog, by its ignore list). Live policies never take such a component away, neither directly
+// nor through a container that holds it: a policy on that container governs its other components.
+class TkelPolicyExemption {
+ public:
+  virtual ~TkelPolicyExemption() = default;
+  virtual bool Exempts(const TComponent& Component) const = 0;
+};
+
+// Whether a component of Form that is a policy exemption exempts Component.
+bool IsPolicyExempt(const TComponent& Form, const TComponent& Component);
+// Whether Container holds, at any depth, a component of Form that is exempt.
+bool HoldsPolicyExempt(const TComponent& Form, const TComponent& Container);
+
 // Raised for a custom-action policy that the signed-in user does not hold, once for each of its
 // components that the page holds.
 using TkelCustomActionEvent =
@@ -68,6 +82,7 @@ class TkelFormPolicy : public TComponent {
     const TPropInfo* Property;
     bool Before;
     bool Given;
+    bool Applied;  // Before holds the value the component had when the restriction took hold
   };
   // What the policies say for the current user and data: the restrictions (in force once
   // applied) and the custom actions to report, and the change counts of the data they were
@@ -82,10 +97,13 @@ class TkelFormPolicy : public TComponent {
   // The change counts of the data sets the ruling reads, after taking in outside changes.
   std::vector<std::uint64_t> DataChanges(TkelSecurityManager& Manager) const;
   void Rule(TkelSecurityManager& Manager, TRuling& Ruling);
+  // Restricts Component for the policy type, or, when Component holds an exempt component, each
+  // of its children in turn; an exempt component is left alone.
+  void RuleOn(TComponent& Component, TkelPolicyType Type, TRuling& Ruling) const;
   // Gives every restricted property its value before the restriction, unless it was set anew.
   void Undo();
-  // Gives every restricted property its restricted value, noting the value it had when that
-  // differs (set by the page meanwhile, or the first time).
+  // Gives every restricted property its restricted value, noting the value it had the first time
+  // and whenever it differs since (set by the page meanwhile).
   void Restrict();
 
   std::unique_ptr<TkelPolicy> FPolicies;

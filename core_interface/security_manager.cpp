@@ -156,14 +156,16 @@ void TkelSecurityManager::ModifyPassword(const std::string& NewPassword) {
 }
 
 bool TkelSecurityManager::HasPermission(const std::string& Permission) {
-  if (FCurrentUserName.empty()) return false;
   // A user disabled or deleted after signing in holds nothing from then on.
-  TField* enabled = FUserBindary->OptionalField(FUserBindary->EnabledField());
-  if (!FindCurrentUser() || !IsEnabled(enabled)) return false;
-  if (FUserBindary->UserPermissions()->FindRecord(Variant::Of({FCurrentUserName, Permission}))) return true;
-  for (const std::string& group : FGroupBindary->GroupMembershipBindary()->GroupsOf(FCurrentUserName))
-    if (FGroupBindary->GroupPermissions()->FindRecord(Variant::Of({group, Permission}))) return true;
-  return false;
+  return !FCurrentUserName.empty() && TkelAccessSnapshot(*this).Holds(FCurrentUserName, Permission);
+}
+
+std::vector<TkelEffectivePermission> TkelSecurityManager::EffectivePermissions(const std::string& UserName) {
+  return TkelAccessSnapshot(*this).EffectivePermissions(UserName);
+}
+
+std::vector<TkelPermissionHolder> TkelSecurityManager::HoldersOf(const std::string& Permission) {
+  return TkelAccessSnapshot(*this).HoldersOf(Permission);
 }
 
 TkelSecurityManager& RequireSecurityManager(TkelSecurityManager* Manager) {

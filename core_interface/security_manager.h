@@ -8,9 +8,11 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "rtl/component.h"
 #include "core_interface/audit_trail.h"
+#include "core_interface/effective_access.h"
 #include "core_interface/group_bindary.h"
 #include "core_interface/password_policy.h"
 #include "core_interface/permission_bindary.h"
@@ -55,8 +57,13 @@ class TkelSecurityManager : public TComponent {
   // in, when that user's row is gone, or with the policy's message when NewPassword breaks it
   // (an empty one among them: that would lock the user out).
   void ModifyPassword(const std::string& NewPassword);
-  // True when the signed-in user holds Permission, directly or through one of its groups.
+  // True when the signed-in user holds Permission, directly or through one of its groups; the
+  // answer of an access snapshot (effective_access.h), so it agrees with the two below.
   bool HasPermission(const std::string& Permission);
+  // Every permission the user holds, with its sources; and every user who holds Permission.
+  // Both are read from the tables as they stand now.
+  std::vector<TkelEffectivePermission> EffectivePermissions(const std::string& UserName);
+  std::vector<TkelPermissionHolder> HoldersOf(const std::string& Permission);
 
   // Subscribes the password step to the data set that UserBindary now leads to, once, and takes
   // it off the one it led to before. The user binding calls this when it is given a data source

@@ -25,15 +25,17 @@ TComponent* TkelIWFormPolicyProperty::DesignedForm() const { return Designer().R
 void TkelIWFormPolicyProperty::Edit() {
   TkelPolicy& policies = *As<TkelPolicy>(GetObjectValue());
   TkelFormPolicy& formPolicy = policies.FormPolicy();
-  CheckFormPolicyBindings(formPolicy);
-  auto dialog = MakeForm<TfrmFormPolicy>();
-  AddComponents(*dialog);
-  TComponent* form = formPolicy.Owner();
-  formPolicy.LoadPolicies(form != nullptr ? form->Name() : std::string());
-  AddPolicies(*dialog, policies);
-  if (dialog->ShowModal() != mrOk) return;
-  SavePolicies(*dialog, policies);
-  Designer().Modified();
+  // Loading the policies opens the permission data set; it is left as open or closed as it was.
+  WithDataSetsOpen({&CheckFormPolicyBindings(formPolicy)}, [&] {
+    auto dialog = MakeForm<TfrmFormPolicy>();
+    AddComponents(*dialog);
+    TComponent* form = formPolicy.Owner();
+    formPolicy.LoadPolicies(form != nullptr ? form->Name() : std::string());
+    AddPolicies(*dialog, policies);
+    if (dialog->ShowModal() != mrOk) return;
+    SavePolicies(*dialog, policies);
+    Designer().Modified();
+  });
 }
 
 TPropertyAttributes TkelIWFormPolicyProperty::GetAttributes() {

@@ -14,6 +14,8 @@ constexpr TUnitEntry kUnits[] = {
     {"uIWChangePasswordForm", nullptr, nullptr},
     {"uIWFormPolicyDlg", nullptr, nullptr},
     {"uIWFormPolicyDesigner", &InitializeIWFormPolicyDesigner, nullptr},
+    {"uIWAccessReviewDlg", nullptr, nullptr},
+    {"uIWAccessReviewForm", nullptr, nullptr},
     {"uIWAuditDlg", nullptr, nullptr},
     {"uIWAuditForm", nullptr, nullptr},
 };

@@ -15,6 +15,7 @@ const TClassInfo& TkelIWChangePasswordDlg::StaticClassInfo() {
                                      .Prop("OKButtonCaption", &D::OKButtonCaption)
                                      .Prop("CancelButtonCaption", &D::CancelButtonCaption)
                                      .Prop("LayoutMgr", &D::LayoutMgr, &D::SetLayoutMgr)
+                                     .Event("OnPasswordChanged", &D::OnPasswordChanged)
                                      .Build();
   return info;
 }
@@ -43,6 +44,10 @@ bool TkelIWChangePasswordDlg::Execute() {
   page->Title = TitleCaption;  // the header label lbFormPolicy keeps its own text
   page->SetSecurityManager(&manager);
   page->SetLayoutMgr(FLayoutMgr);
+  // The component may be gone by the time the user answers.
+  page->OnChanged = [self = TComponentRef<TkelIWChangePasswordDlg>(this)] {
+    if (self && self->OnPasswordChanged) self->OnPasswordChanged(self);
+  };
   page->Show();
   return false;
 }

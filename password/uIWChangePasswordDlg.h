@@ -27,6 +27,9 @@ class TkelIWChangePasswordDlg : public TComponent {
   std::string ConfirmPasswordCaption;
   std::string OKButtonCaption;
   std::string CancelButtonCaption;
+  // Runs once the user changed the password on the page Execute opened (the page that opened it
+  // confirms it, say).
+  TNotifyEvent OnPasswordChanged;
 
   // Creates and shows the page; answers false, as the browser user has not answered it yet.
   // Raises Exception "You must specify a Security Controller" without a security manager.

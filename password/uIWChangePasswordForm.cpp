@@ -44,15 +44,18 @@ void TIWChangePasswordForm::btOKClick(TObject*) {
   TkelSecurityManager& manager = RequireSecurityManager(FSecurityManager);
   // The core keeps only a hash, so the typed password is checked against it.
   if (!manager.CheckCurrentPassword(current)) {
+    lbMessage->SetMessageFor(edCurrentPassword->Name());
     lbMessage->SetCaption("The current password is not correct.");
     return;
   }
   if (newPassword != confirmation) {
+    lbMessage->SetMessageFor(edConfirmPassword->Name());
     lbMessage->SetCaption("The new passwords do not match.");
     return;
   }
   // An empty new password goes to the core as it is; the core refuses it with its own message.
   manager.ModifyPassword(newPassword);
+  if (OnChanged) OnChanged();
   Release();
 }
 

@@ -4,6 +4,8 @@
 // nothing. Either way the page releases itself and the page shown before it is active again.
 #pragma once
 
+#include <functional>
+
 #include "core_interface/security_manager.h"
 #include "rtl/component.h"
 #include "web/controls/button.h"
@@ -36,6 +38,9 @@ class TIWChangePasswordForm : public TIWAppForm {
   // manager is destroyed, so OK never reaches a destroyed manager.
   TkelSecurityManager* SecurityManager() const { return FSecurityManager; }
   void SetSecurityManager(TkelSecurityManager* Value) { FSecurityManager = Value; }
+
+  // Runs once the password was changed, before the page goes.
+  std::function<void()> OnChanged;
 
   void IWAppFormCreate(TObject* Sender);
   void btOKClick(TObject* Sender);

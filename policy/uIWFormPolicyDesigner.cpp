@@ -1,5 +1,7 @@
 #include "policy/uIWFormPolicyDesigner.h"
 
+#include <tuple>
+
 #include "core_interface/security_manager.h"
 #include "policy/policy_images.h"
 #include "rtl/typinfo.h"
@@ -85,6 +87,14 @@ void TIWFormPolicyDesigner::IWAppFormCreate(TObject*) {
   rgPolicyType->SetItemIndex(-1);
   lbWarning->SetCaption("");
   btAddPolicy->SetEnabled(false);
+  // Each tree's filter stands in the row of its label, between the label and the tree's right
+  // edge, where the layout has room.
+  for (auto [tree, label, labelRight] : {std::tuple{tvPolicies, "Filter policies", lbPolicies->Left() + lbPolicies->Width()},
+                                        std::tuple{tvComponents, "Filter components", lbComponents->Left() + lbComponents->Width()}}) {
+    PrepareHighlight(*tree);
+    const int left = labelRight + 6;
+    AddTreeFilter(*tree, label, left, tree->Top() - 26, tree->Left() + tree->Width() - left);
+  }
 }
 
 void TIWFormPolicyDesigner::IWAppFormRender(TObject*) {
@@ -173,7 +183,19 @@ void TIWFormPolicyDesigner::btAddCompClick(TObject*) {
   TIWTreeViewItem* entry = AddTextItem(*tvPolicies, policy, ItemPlainText(*component));
   entry->Tag = kNoType;
   entry->SetImageURL(kComponentImageURL);
+  WarnOfExemptHolders();
   // The selection and its highlight stay on the policy, so more components can follow.
+}
+
+void TIWFormPolicyDesigner::WarnOfExemptHolders() {
+  const TIWTreeViewItems& entries = tvPolicies->Items();
+  for (int i = 0; i < entries.Count(); ++i) {
+    const TIWTreeViewItem& entry = *entries[i];
+    if (entry.Parent() == nullptr || !ExemptHolders.contains(ItemPlainText(entry))) continue;
+    lbWarning->SetCaption(ItemPlainText(entry) +
+                          " holds components that no policy may change; the policy governs its other components only.");
+    return;
+  }
 }
 
 void TIWFormPolicyDesigner::btDelCompClick(TObject*) {

@@ -8,6 +8,7 @@
 // deletes the stored policy at once.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "core_interface/form_policy.h"
@@ -77,6 +78,12 @@ class TIWFormPolicyDesigner : public TIWAppForm {
   TkelPolicy* Policies() const;
   void SetPolicies(TkelPolicy* Value);
   std::string DialogFormName;
+
+  // The offered containers that hold a component the dialog ignores: a policy on one governs its
+  // other components only, and the page says so when a policy names one.
+  std::set<std::string> ExemptHolders;
+  // Shows that warning in lbWarning when a policy of tvPolicies names such a container.
+  void WarnOfExemptHolders();
 
   int PolicySelection() const { return FPolicyIndex; }
   int ComponentSelection() const { return FComponentIndex; }

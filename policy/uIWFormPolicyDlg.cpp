@@ -114,6 +114,7 @@ void TkelIWFormPolicyDlg::Execute() {
     AddComponents(form, *page);
     formPolicy->LoadPolicies(policyFormName);  // refills the same collection
     AddPolicies(&form, *page, policies);
+    page->WarnOfExemptHolders();
     page->SetPolicies(&policies);
     page->DialogFormName = form.Name();
   } catch (...) {
@@ -129,7 +130,9 @@ void TkelIWFormPolicyDlg::AddComponents(TIWAppForm& Form, TIWFormPolicyDesigner&
     if (FIgnoreList->IsIgnored(component) || !Qualifies(*component)) continue;
     bool allow = true;
     if (OnFilterComponent) OnFilterComponent(this, component, allow);
-    if (allow) AddToList(Page, component->Name(), component->ClassName());
+    if (!allow) continue;
+    AddToList(Page, component->Name(), component->ClassName());
+    if (HoldsPolicyExempt(Form, *component)) Page.ExemptHolders.insert(component->Name());
   }
 }
 

@@ -51,7 +51,8 @@ class TControlCollection : public TCollection {
 // Asked about every component about to be offered; Allow comes in true.
 using TkelFilterComponentEvent = std::function<void(TObject* Sender, TComponent* AComponent, bool& Allow)>;
 
-class TkelIWFormPolicyDlg : public TComponent {
+// Its ignore list exempts components from every live policy of its page (TkelPolicyExemption).
+class TkelIWFormPolicyDlg : public TComponent, public TkelPolicyExemption {
   KEL_CLASS
  public:
   // Registers the seven web images of the form-policy pages.
@@ -75,6 +76,9 @@ class TkelIWFormPolicyDlg : public TComponent {
   void AddPolicies(TIWAppForm* Form, TIWFormPolicyDesigner& Page, const TkelPolicy& Policies);
   // The image number of a desktop control class (1 to 8), 9 for any other class.
   int GetClassImage(const std::string& ClassName) const;
+
+  // The components of the ignore list.
+  bool Exempts(const TComponent& Component) const override { return FIgnoreList->IsIgnored(&Component); }
 
   // Published, stored with the application's page.
   TkelFormPolicy* FormPolicy() const { return FFormPolicy; }

@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
-layers=(platform core_interface security password policy design package)
+layers=(platform core_interface security password policy access design package)
 existing=()
 for layer in "${layers[@]}"; do [ -d "$layer" ] && existing+=("$layer"); done
 # The layers' headers by their path from an include root; version.h is made from version.h.in.

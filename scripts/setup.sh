@@ -8,7 +8,7 @@ packages=(cmake g++ make pkg-config libsqlite3-dev libsodium-dev libboost1.81-de
 browser=false
 for arg in "$@"; do
   case "$arg" in
-    --tests) packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang postgresql) ;;
+    --tests) packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang postgresql sqlite3) ;;
     --browser) browser=true ;;
     *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
   esac

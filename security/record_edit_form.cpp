@@ -14,8 +14,7 @@ void TIWRecordEditForm::ShowOnRecord(const std::function<void(TDataSet&)>& Prepa
   try {
     Prepare(rows);
   } catch (...) {
-    rows.Cancel();
-    Release();
+    Release();  // which drops the change Prepare began
     throw;
   }
   Show();
@@ -42,10 +41,5 @@ void TIWRecordEditForm::PostAndClose(const TkelRecordEvent& OnChange) {
     const TIWDBEdit& name = NameEdit();
     OnChange(this, name.DataField().empty() ? name.Text : rows.FieldByName(name.DataField())->AsString());
   }
-  Release();
-}
-
-void TIWRecordEditForm::CancelAndClose() {
-  RecordDataSet().Cancel();
   Release();
 }

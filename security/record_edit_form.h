@@ -1,8 +1,9 @@
 // TIWRecordEditForm: what the edit-user and edit-group pages share. Such a page shows one record
 // of a security table through its data-aware controls; its opener binds it to a binding's
 // columns and puts the record into insert or edit state before showing it. OK posts the record
-// and reports its name through the page's OnChange; Cancel drops the change. Either way the page
-// releases itself and the page shown before it comes back.
+// and reports its name through the page's OnChange; Cancel releases the page, which drops the
+// change, as a release by any other path (the session sent elsewhere) does. Either way the page
+// shown before it comes back.
 #pragma once
 
 #include <functional>
@@ -46,8 +47,6 @@ class TIWRecordEditForm : public TIWAppForm {
   // Posts the record, reports its name as stored to OnChange (when set) and releases the page.
   // A refused post raises with the page open and the record still in insert or edit state.
   void PostAndClose(const TkelRecordEvent& OnChange);
-  // Drops the insert or edit and releases the page; OnChange is not called.
-  void CancelAndClose();
 
   // The bound data set; raises when the page was never bound.
   TDataSet& RecordDataSet() const;

@@ -1,12 +1,23 @@
 #include "security/tree_items.h"
 
+#include <memory>
+#include <utility>
+
 #include "core_interface/access_bindary.h"
 #include "rtl/graphics.h"
+#include "web/controls/edit.h"
 #include "web/engine/html.h"
 
 namespace {
 constexpr TColor kSelectedColor = ColorFromRGB(0xFF, 0xFF, 0xFF);
 constexpr TColor kLeftColor = ColorFromRGB(0x00, 0x00, 0xFF);
+
+// An item's note, kept as its data.
+class TItemNote : public TObject {
+ public:
+  explicit TItemNote(std::string Note) : Text(std::move(Note)) {}
+  std::string Text;
+};
 }  // namespace
 
 TIWTreeViewItem* AddTextItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, const std::string& Text) {
@@ -32,6 +43,18 @@ const std::string& ItemPlainText(const TIWTreeViewItem& Item) {
   return *text;
 }
 
+void SetItemNote(TIWTreeViewItem& Item, const std::string& Note) {
+  Item.SetData(std::make_unique<TItemNote>(Note));
+  Item.SetCaption(ItemCaption(Item));
+}
+
+std::string ItemCaption(const TIWTreeViewItem& Item) {
+  std::string html = HtmlEscape(ItemPlainText(Item));
+  if (const auto* note = dynamic_cast<const TItemNote*>(Item.Data()))
+    html += "<span class=\"kel-sr\">" + HtmlEscape(note->Text) + "</span>";
+  return html;
+}
+
 std::string HighlightCaption(const std::string& CaptionHtml) {
   return "<span style=\"background-color:blue\">" + CaptionHtml + "</span>";
 }
@@ -43,7 +66,32 @@ void HighlightItem(TIWTreeViewItem& Item, const std::string& CaptionHtml) {
 
 void RestoreItem(TIWTreeViewItem& Item) {
   Item.Font().SetColor(kLeftColor);
-  Item.SetCaption(HtmlEscape(ItemPlainText(Item)));
+  Item.SetCaption(ItemCaption(Item));
+}
+
+void PrepareHighlight(TIWTreeView& Tree) {
+  for (TColor color : {kSelectedColor, kLeftColor}) {
+    TFont font;
+    font.SetColor(color);
+    Tree.AddItemFont(font);
+  }
+}
+
+TIWEdit* AddTreeFilter(TIWTreeView& Tree, const std::string& Label, int Left, int Top, int Width) {
+  auto* edit = new TIWEdit(Tree.Owner());
+  edit->SetName(Tree.Name() + "Filter");
+  edit->SetParent(Tree.Parent());
+  edit->SetLeft(Left);
+  edit->SetTop(Top);
+  edit->SetWidth(Width);
+  edit->SetHeight(20);
+  edit->Placeholder = Label;
+  edit->OnAsyncKeyUp = [edit, &Tree](TObject*, TStringList*) { Tree.SetFilter(edit->Text); };
+  return edit;
+}
+
+TIWEdit* AddTreeFilter(TIWTreeView& Tree, const std::string& Label) {
+  return AddTreeFilter(Tree, Label, Tree.Left(), Tree.Top() + Tree.Height() + 2, Tree.Width());
 }
 
 void SelectTreeItem(TIWTreeView& Tree, int& SelectionIndex, TIWTreeViewItem& Item) {
@@ -52,7 +100,7 @@ void SelectTreeItem(TIWTreeView& Tree, int& SelectionIndex, TIWTreeViewItem& Ite
   SelectionIndex = Item.Index();
   Tree.SetSelected(&Item);
   Tree.SetSelectedItemName(Item.Name());
-  HighlightItem(Item, HtmlEscape(ItemPlainText(Item)));
+  HighlightItem(Item, ItemCaption(Item));
 }
 
 void FillOwnerTrees(const TOwnerTrees& Fill) {

@@ -9,6 +9,7 @@
 
 #include "web/controls/tree_view.h"
 
+class TIWEdit;
 class TkelAccessBindary;
 class TkelBindary;
 
@@ -34,6 +35,12 @@ TIWTreeViewItem* MakeTreeItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, const 
                               const TItemImages& Images);
 // The text the item was made with. Raises EInvalidCast for an item made otherwise.
 const std::string& ItemPlainText(const TIWTreeViewItem& Item);
+// A note that screen readers read after the item's text (", form policy of frmOrders"), so that
+// two items of the same text are told apart; the browser shows the text alone. Kept with the item
+// through selection and restore.
+void SetItemNote(TIWTreeViewItem& Item, const std::string& Note);
+// The item's caption when not highlighted: its plain text escaped, then its note.
+std::string ItemCaption(const TIWTreeViewItem& Item);
 
 // The selection highlight around a caption (HTML): a span with a blue background.
 std::string HighlightCaption(const std::string& CaptionHtml);
@@ -41,6 +48,17 @@ std::string HighlightCaption(const std::string& CaptionHtml);
 void HighlightItem(TIWTreeViewItem& Item, const std::string& CaptionHtml);
 // Shows Item as selected before: blue font, its plain caption.
 void RestoreItem(TIWTreeViewItem& Item);
+
+// Gives Tree the fonts of the highlight, so that their style rules are in the page from the start
+// and no selection adds one.
+void PrepareHighlight(TIWTreeView& Tree);
+
+// A filter field for Tree, named after it (tvUsers: "tvUsersFilter"), in Tree's container at
+// Left, Top and Width, Label naming it: each key typed shows the items of Tree that hold the text,
+// with their parents.
+TIWEdit* AddTreeFilter(TIWTreeView& Tree, const std::string& Label, int Left, int Top, int Width);
+// The same right under Tree, as wide as it.
+TIWEdit* AddTreeFilter(TIWTreeView& Tree, const std::string& Label);
 
 // A click on Item in Tree: restores the item at SelectionIndex when the tree has one there, moves
 // SelectionIndex to Item, makes Item the tree's selected item (and its name the selected item's

@@ -33,4 +33,4 @@ void TIWEditGroupForm::Bind(const TkelGroupBindary& Groups) {
 
 void TIWEditGroupForm::cbOKClick(TObject*) { PostAndClose(OnChange); }
 
-void TIWEditGroupForm::btCancelClick(TObject*) { CancelAndClose(); }
+void TIWEditGroupForm::btCancelClick(TObject*) { Release(); }  // which drops the insert or edit

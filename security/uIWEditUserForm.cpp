@@ -70,7 +70,7 @@ void TIWEditUserForm::cbOKClick(TObject*) {
 
 void TIWEditUserForm::btCancelClick(TObject*) {
   const TWipeOnExit wipePassword(edPassword->Text), wipeVerify(edVerify->Text);
-  CancelAndClose();
+  Release();  // which drops the insert or edit
 }
 
 void TIWEditUserForm::ForgetTypedPassword() {

@@ -1,10 +1,12 @@
 #include "security/uIWSecDlgForm.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "core_interface/effective_access.h"
 #include "rtl/typinfo.h"
 #include "security/tree_items.h"
 #include "web/engine/server.h"
@@ -161,6 +163,8 @@ const TClassInfo& TIWSecDlgForm::StaticClassInfo() {
                                      .KEL_FIELD(F, btRemovePermMembers)
                                      .KEL_FIELD(F, btRemoveMembers)
                                      .KEL_FIELD(F, btCloseMembers)
+                                     .KEL_FIELD(F, lbUserWhatIf)
+                                     .KEL_FIELD(F, lbMemberWhatIf)
                                      .KEL_METHOD(F, IWAppFormCreate)
                                      .KEL_METHOD(F, IWAppFormRender)
                                      .KEL_METHOD(F, btCloseClick)
@@ -196,6 +200,14 @@ void TIWSecDlgForm::IWAppFormCreate(TObject*) {
   FTreesFilled = false;
   FSelection.fill(-1);
   for (const auto& [resource, url] : kImages) TIWServer::AddInternalFile(resource, url);
+  // Under each tree, in the room the tab page leaves below it, a field that filters it.
+  const std::pair<TIWTreeView*, const char*> filters[] = {
+      {tvUsers, "Filter users"},   {tvPermissions, "Filter permissions"}, {tvGroups, "Filter groups"},
+      {tvPermGroups, "Filter permissions"}, {tvGroupMembers, "Filter groups"}, {tvUserMembers, "Filter users"}};
+  for (const auto& [tree, label] : filters) {
+    PrepareHighlight(*tree);
+    AddTreeFilter(*tree, label);
+  }
 }
 
 void TIWSecDlgForm::IWAppFormRender(TObject*) {
@@ -208,6 +220,45 @@ void TIWSecDlgForm::IWAppFormRender(TObject*) {
     FTreesFilled = true;
   }
   UpdateButtons();
+  ShowWhatIf();
+}
+
+void TIWSecDlgForm::ShowWhatIf() {
+  using enum TkelAccessChange::TKind;
+  // The change that the tab's action would store, on whose user: none without both selections.
+  auto change = [](const TIWTreeViewItem* Owned, const TIWTreeViewItem* Other, TkelAccessChange::TKind Add,
+                   TkelAccessChange::TKind Remove) -> std::optional<std::pair<std::string, TkelAccessChange>> {
+    if (Owned != nullptr && Owned->Parent() != nullptr)
+      return std::pair{ItemPlainText(*Owned->Parent()), TkelAccessChange{Remove, ItemPlainText(*Owned)}};
+    if (Owned != nullptr && Other != nullptr) return std::pair{ItemPlainText(*Owned), TkelAccessChange{Add, ItemPlainText(*Other)}};
+    return std::nullopt;
+  };
+  const auto grant = change(SelectedItem(*tvUsers), SelectedItem(*tvPermissions), GrantPermission, RevokePermission);
+  // On the membership tab the group tree holds the members: a member item is the pair to remove.
+  std::optional<std::pair<std::string, TkelAccessChange>> membership;
+  if (const TIWTreeViewItem* member = SelectedItem(*tvGroupMembers); member != nullptr && member->Parent() != nullptr)
+    membership = std::pair{ItemPlainText(*member), TkelAccessChange{RemoveMember, ItemPlainText(*member->Parent())}};
+  else if (member != nullptr && SelectedItem(*tvUserMembers) != nullptr)
+    membership = std::pair{ItemPlainText(*SelectedItem(*tvUserMembers)), TkelAccessChange{AddMember, ItemPlainText(*member)}};
+  std::optional<TkelAccessSnapshot> snapshot;
+  auto tell = [&](TIWLabel& Label, const std::optional<std::pair<std::string, TkelAccessChange>>& Change) {
+    if (!Change) return Label.SetCaption("");
+    if (!snapshot) snapshot.emplace(SecurityManager());
+    const TkelAccessDiff diff = snapshot->WhatIf(Change->first, Change->second);
+    auto list = [](const std::vector<std::string>& Names) {
+      std::string text;
+      for (std::size_t i = 0; i < Names.size() && i < 8; ++i) text += (i == 0 ? "" : ", ") + Names[i];
+      if (Names.size() > 8) text += " and " + std::to_string(Names.size() - 8) + " more";
+      return text;
+    };
+    std::string text = "Effective permissions of " + Change->first + ": ";
+    if (!diff.Gained.empty()) text += "would gain " + list(diff.Gained);
+    if (!diff.Lost.empty()) text += "would lose " + list(diff.Lost);
+    if (diff.Gained.empty() && diff.Lost.empty()) text += "no change";
+    Label.SetCaption(text);
+  };
+  tell(*lbUserWhatIf, grant);
+  tell(*lbMemberWhatIf, membership);
 }
 
 void TIWSecDlgForm::UpdateButtons() {
@@ -220,7 +271,7 @@ void TIWSecDlgForm::UpdateButtons() {
   btAddUser->SetEnabled(FSwitches.CanAddUser);
   btEditUser->SetEnabled(FSwitches.CanEditUser && user != nullptr);
   btRemove->SetEnabled(FSwitches.CanDeleteUser && user != nullptr && user->Parent() == nullptr);
-  btRemovePermission->SetEnabled(user != nullptr && user->Parent() != nullptr);
+  btRemovePermission->SetEnabled(user != nullptr && user->Parent() != nullptr && PermissionToRemove() != nullptr);
   btAddPermisson->SetEnabled(permission && user != nullptr);
   btAddGroup->SetEnabled(FSwitches.CanAddGroup);
   btEditGroup->SetEnabled(FSwitches.CanEditGroup && group != nullptr);
@@ -262,6 +313,13 @@ TIWTreeViewItem* TIWSecDlgForm::SelectedItem(const TIWTreeView& Tree) const {
   return index >= 0 && index < Tree.Items().Count() ? Tree.Items()[index] : nullptr;
 }
 
+TIWTreeViewItem* TIWSecDlgForm::PermissionToRemove() const {
+  TIWTreeViewItem* item = tvUsers->Selected();
+  if (item == nullptr || item->Parent() != nullptr) return item;
+  TIWTreeViewItem* designated = SelectedItem(*tvUsers);
+  return designated != nullptr && designated->Parent() == item ? designated : nullptr;
+}
+
 TIWTreeViewItem* TIWSecDlgForm::OwnerToEdit(const TIWTreeView& Tree) const {
   TIWTreeViewItem* item = SelectedItem(Tree);
   if (item == nullptr) item = Tree.Selected();
@@ -299,10 +357,15 @@ void TIWSecDlgForm::RefreshPermissions() {
   tvPermGroups->Items().Clear();
   TkelPermissionBindary& permissions = *SecurityManager().PermissionBindary();
   TDataSet& rows = permissions.OpenDataSet();
+  // A form policy is stored as a permission of its form: a plain permission may have its name.
+  const TField* form = permissions.FormNameField().empty() ? nullptr : rows.FindField(permissions.FormNameField());
   for (rows.First(); !rows.Eof(); rows.Next()) {
     const std::string text = rows.FieldByName(permissions.KeyField())->AsString();
-    MakeTreeItem(*tvPermissions, nullptr, text, kPermissionItem);
-    MakeTreeItem(*tvPermGroups, nullptr, text, kPermissionItem);
+    const std::string formName = form != nullptr ? form->AsString() : std::string();
+    for (TIWTreeView* tree : {tvPermissions, tvPermGroups}) {
+      TIWTreeViewItem* item = MakeTreeItem(*tree, nullptr, text, kPermissionItem);
+      if (!formName.empty()) SetItemNote(*item, ", form policy of " + formName);
+    }
   }
 }
 
@@ -424,11 +487,9 @@ void TIWSecDlgForm::btRemoveClick(TObject*) {
 
 void TIWSecDlgForm::btAddPermissonClick(TObject*) { GrantSelectedPermission(UsersTab(*this)); }
 
-// With a user item selected (Edit User leaves one behind a permission's index) there is no
-// assignment to take, so nothing happens.
 void TIWSecDlgForm::btRemovePermissionClick(TObject*) {
-  TIWTreeViewItem* item = tvUsers->Selected();
-  if (item == nullptr || item->Parent() == nullptr) return;
+  TIWTreeViewItem* item = PermissionToRemove();
+  if (item == nullptr) return;
   if (RevokePermissionItem(UsersTab(*this), *item)) SetSelectionIndex(*tvUsers, -1);
 }
 

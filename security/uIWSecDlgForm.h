@@ -95,6 +95,9 @@ class TIWSecDlgForm : public TIWAppForm {
   TIWButton* btRemovePermMembers = nullptr;
   TIWButton* btRemoveMembers = nullptr;
   TIWButton* btCloseMembers = nullptr;
+  // What the selected grant or membership action would do to the user's effective permissions.
+  TIWLabel* lbUserWhatIf = nullptr;
+  TIWLabel* lbMemberWhatIf = nullptr;
 
   // Page events: creation (Users tab active, trees not filled, no selections, images
   // registered) and rendering (the first one fills the trees; every one sets the buttons).
@@ -170,6 +173,13 @@ class TIWSecDlgForm : public TIWAppForm {
   std::size_t TreeSlot(const TIWTreeView& Tree) const;
   void SelectClicked(TIWTreeView& Tree, TIWTreeViewItem* Item);
   void UpdateButtons();
+  // Tells, before Add Permisson, Remove Permission, Add or Remove on the membership tab is
+  // clicked, which effective permissions the user would gain or lose.
+  void ShowWhatIf();
+  // The permission item of tvUsers that Remove Permission takes: the tree's selected item when it
+  // is one, else the item at the selection index when it is a permission of the selected user
+  // (Edit User leaves the user item selected behind the highlighted permission). Null for none.
+  TIWTreeViewItem* PermissionToRemove() const;
   // The owner item that Edit acts on, found without changing any selection: the item at the
   // selection index, else the tree's selected item, or the owner above a permission item. Null
   // when neither names an item.

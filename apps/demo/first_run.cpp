@@ -126,6 +126,7 @@ std::vector<std::pair<std::string, std::string>> AddSampleData(TSQLiteConnection
 }
 
 bool PrepareDatabase(const std::string& Database, const std::string& AdminPassword) {
+  PrepareSecuritySchema(Database);
   Tables t(Database);
   return AddAdministrator(t, AdminPassword);
 }

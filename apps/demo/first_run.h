@@ -18,7 +18,7 @@ bool PrepareDatabase(TSQLiteConnection& Connection, const std::string& AdminPass
 std::vector<std::pair<std::string, std::string>> AddSampleData(TSQLiteConnection& Connection,
                                                                 const std::function<std::string()>& NewPassword = {});
 // The same on the database that CreateSessionSecurity opens for Database (a SQLite file or a
-// PostgreSQL connection string).
+// PostgreSQL connection string); PrepareDatabase is the one place where the demo makes its schema.
 bool PrepareDatabase(const std::string& Database, const std::string& AdminPassword);
 std::vector<std::pair<std::string, std::string>> AddSampleData(const std::string& Database,
                                                                 const std::function<std::string()>& NewPassword = {});

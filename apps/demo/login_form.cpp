@@ -1,6 +1,9 @@
 #include "login_form.h"
 
+#include <chrono>
+#include <exception>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "core_interface/password_hash.h"
@@ -34,27 +37,40 @@ struct TAttempt {
   std::string Address;
   std::string Password;
   bool SignedIn = false;
-  std::string Error;  // what Login raised, shown like a handler's error
+  std::exception_ptr Error;  // what Login raised, shown like a handler's error
 };
 
 void Check(TAttempt& Attempt) {
   const TWipeOnExit wipePassword(Attempt.Password);
   try {
     Attempt.SignedIn = Attempt.Security.Manager->Login(Attempt.UserName, Attempt.Password);
-  } catch (const std::exception& e) {
-    Attempt.Error = e.what();
+  } catch (...) {
+    Attempt.Error = std::current_exception();
   }
 }
 
-// The rest of the click, in the session's turn once the password was checked.
+// The audit entry of an attempt refused unchecked while its user name or address is throttled.
+void RecordThrottled(const std::string& UserName, const std::string& Address, std::chrono::seconds Wait) {
+  TSessionSecurity security = CreateSessionSecurity(DemoSettings().DatabasePath);
+  TkelAuditTrail& audit = *security.Manager->AuditTrail();
+  audit.SetClientAddress(Address);
+  audit.Record("signin.throttled", UserName, TkelAuditTrail::Details({{"wait seconds", std::to_string(Wait.count())}}));
+}
+
+// The rest of the click, in the session's turn once the password was checked. An attempt that
+// raised (a database error) is neither a failure nor a success: it shows the error as it stands.
 void Finish(TLoginForm& Form, TAttempt& attempt) {
-  SignInGate().Throttle().Resolve(attempt.UserName, attempt.Address, attempt.SignedIn);
-  if (!attempt.Error.empty()) throw Exception(attempt.Error);
+  const TSignInOutcome outcome = attempt.Error ? TSignInOutcome::Unsettled
+                                 : attempt.SignedIn ? TSignInOutcome::Succeeded
+                                                    : TSignInOutcome::Failed;
+  SignInGate().Throttle().Settle(attempt.UserName, attempt.Address, outcome);
+  if (attempt.Error) std::rethrow_exception(attempt.Error);
   if (!attempt.SignedIn) {
-    LogSignIn("sign-in failed", attempt.UserName, attempt.Address);
+    SignInFailed(attempt.UserName, attempt.Address);
     Form.lbMessage->SetCaption("The user name or password is not correct.");
     return;
   }
+  SignInSucceeded(attempt.UserName, attempt.Address);
   TIWApplication& app = *::WebApplication();
   TkelSecurityManager* manager = HandOver(std::move(attempt.Security), app.SessionData());
   app.SetGuard(std::make_unique<TDemoSessionGuard>(DemoSettings().DatabasePath, attempt.UserName));
@@ -67,8 +83,9 @@ void Finish(TLoginForm& Form, TAttempt& attempt) {
 }
 }  // namespace
 
-// The password is checked on the sign-in gate, after the throttling delay, while the session waits
-// holding no request thread; the page is answered once the check is done.
+// A refused attempt is answered at once, having opened and hashed nothing. An admitted one checks
+// the password on the sign-in gate while the session waits holding no request thread; the page
+// is answered once the check is done.
 void TLoginForm::btLoginClick(TObject*) {
   TIWApplication& app = WebApplication();
   auto attempt = std::make_shared<TAttempt>();
@@ -76,20 +93,25 @@ void TLoginForm::btLoginClick(TObject*) {
   attempt->Password = std::exchange(edPassword->Text, std::string());
   attempt->UserName = edUserName->Text;
   attempt->Address = app.ClientAddress();
-  attempt->Security = CreateSessionSecurity(DemoSettings().DatabasePath);
-  TkelAuditTrail& audit = *attempt->Security.Manager->AuditTrail();
-  audit.SetClientAddress(attempt->Address);
   TSignInGate& gate = SignInGate();
-  const auto answerAt = gate.Throttle().Reserve(attempt->UserName, attempt->Address);
-  if (answerAt > std::chrono::steady_clock::now()) {
-    LogSignIn("sign-in throttled", attempt->UserName, attempt->Address);
-    audit.Record("signin.throttled", attempt->UserName);
+  if (const std::chrono::seconds wait = gate.Throttle().Admit(attempt->UserName, attempt->Address); wait.count() > 0) {
+    TWipeOnExit wipePassword(attempt->Password);
+    SignInThrottled(attempt->UserName, attempt->Address, wait);
+    RecordThrottled(attempt->UserName, attempt->Address, wait);
+    lbMessage->SetCaption("Too many failed sign-ins. Try again in " + std::to_string(wait.count()) + " seconds.");
+    return;
   }
-  app.DeferEvent([this, attempt, answerAt, &gate](TIWResume resume) {
-    gate.CheckAt(answerAt, [this, attempt, resume = std::move(resume)] {
+  try {
+    attempt->Security = CreateSessionSecurity(DemoSettings().DatabasePath);
+    attempt->Security.Manager->AuditTrail()->SetClientAddress(attempt->Address);
+  } catch (...) {
+    gate.Throttle().Settle(attempt->UserName, attempt->Address, TSignInOutcome::Unsettled);
+    throw;
+  }
+  app.DeferEvent([this, attempt, &gate](TIWResume resume) {
+    gate.Check(attempt->Address, [this, attempt, resume = std::move(resume)] {
       Check(*attempt);
       resume([this, attempt] { Finish(*this, *attempt); });
     });
   });
 }
-

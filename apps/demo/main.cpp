@@ -18,7 +18,9 @@
 #include "first_run.h"
 #include "login_form.h"
 #include "session_security.h"
+#include "server_options.h"
 #include "sign_in_gate.h"
+#include "start_checks.h"
 #include "rtl/package_loader.h"
 #include "rtl/resources.h"
 #include "package/package_units.h"
@@ -58,7 +60,7 @@ void WaitForStopSignal() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"Vexa security demo: the package's administration pages on an embedded SQLite database or a shared PostgreSQL one"};
+  CLI::App cli{"Quelvo Security demo: the package's administration pages on an embedded SQLite database or a shared PostgreSQL one"};
   std::string db = "kelsec-demo.db";
   std::uint16_t port = 8080;
   std::string bind = "127.0.0.1";
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
   std::string auditKeyFile;
   std::string serverName;
   int retentionDays = 0;
+  TIWServerOptions options;
   TSignInThrottleOptions throttle;
   long long delayMs = throttle.Base.count(), maxDelayMs = throttle.Max.count();
   cli.set_version_flag("--version", std::string("kelsec-demo ") + kelSecurityVersion);
@@ -92,13 +95,31 @@ int main(int argc, char** argv) {
                  "File whose first line is the password of the user 'admin' on a new database")
       ->check(CLI::ExistingFile);
   cli.add_option("--sign-in-delay-ms", delayMs,
-                 "First throttling delay after repeated failed sign-ins for one user name or address; it doubles "
-                 "with each further failure")
+                 "How long a user name and address, or an address, is refused after its first failed sign-in past "
+                 "the free ones; it doubles with each further failure")
       ->check(CLI::Range(1LL, 3600000LL))
       ->capture_default_str();
-  cli.add_option("--sign-in-max-delay-ms", maxDelayMs, "Longest throttling delay of a sign-in")
+  cli.add_option("--sign-in-max-delay-ms", maxDelayMs, "Longest time a sign-in is refused after failures")
       ->check(CLI::Range(1LL, 3600000LL))
       ->capture_default_str();
+  cli.add_option("--max-sessions-per-user", options.MaxSessionsPerUser,
+                 "Signed-in sessions one user may hold; the next sign-in ends that user's oldest")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{100000}))
+      ->capture_default_str();
+  cli.footer(
+      "Sign-in throttling: a refused attempt is answered at once with the seconds to wait, and holds nothing. "
+      "Only settled failures count (a database error is none). After " + std::to_string(throttle.PairFreeFailures) +
+      " failures for one user name from one address, or " + std::to_string(throttle.AddressFreeFailures) +
+      " from one address, each further failure refuses that key for the delay, doubling up to the maximum. After " +
+      std::to_string(throttle.UserFreeFailures) + " failures of one user name from all addresses together, each "
+      "further one refuses it for " + std::to_string(throttle.UserDelay.count() / 1000) +
+      " s, except from addresses that signed in as that user before. A success clears its user name and address; "
+      "failures are forgotten after " + std::to_string(throttle.ForgetAfter.count() / 60000) + " minutes. At most " +
+      std::to_string(throttle.MaxPendingPerPair) + " attempts of one user name and address, and " +
+      std::to_string(throttle.MaxPendingPerAddress) + " of one address, are checked at once.\n"
+      "Guest sessions (not signed in): at most " + std::to_string(options.MaxGuestSessionsPerAddress) +
+      " per client address, " + std::to_string(options.MaxGuestSessions) +
+      " in all; a new one past its address's quota ends that address's least recently used one.");
   TkelPasswordPolicy& passwords = DemoSettings().PasswordPolicy;
   int minLength = passwords.MinLength(), maxLength = passwords.MaxLength(), minStrength = passwords.MinStrengthBits();
   bool allowUserName = false;
@@ -128,6 +149,7 @@ int main(int argc, char** argv) {
                  "At start, delete audit entries older than this many days (0, the default, keeps everything)")
       ->check(CLI::Range(0, 1000000))
       ->capture_default_str();
+  AddServerOptions(cli, options);
   CLI11_PARSE(cli, argc, argv);
   TPgDatabase::SetConnectionLimit(dbPool);
   passwords.SetMinLength(minLength);
@@ -144,8 +166,12 @@ int main(int argc, char** argv) {
 
   try {
     if (sodium_init() < 0) throw Exception("The random number source is not available");
+    // Everything is checked before anything is created: the database and its administrator come
+    // only once the address can be listened on and every layout reads.
+    TPackageHandle package = LoadUnits(KelsecPackageUnits());
     if (!layouts.empty())
-      for (const std::string& name : LoadResourceFolder(layouts, ".dfm")) std::cout << "Layout " << name << " from " << layouts << std::endl;
+      for (const std::string& name : LoadLayouts(layouts)) std::cout << "Layout " << name << " from " << layouts << std::endl;
+    CheckCanListen(bind, port);
     if (adminPassword.empty() && !adminPasswordFile.empty()) adminPassword = ReadPasswordFile(adminPasswordFile);
     if (adminPassword.empty())
       if (const char* env = std::getenv("KELSEC_ADMIN_PASSWORD")) adminPassword = env;
@@ -184,17 +210,14 @@ int main(int argc, char** argv) {
 
     throttle.Base = std::chrono::milliseconds(delayMs);
     throttle.Max = std::chrono::milliseconds(std::max(delayMs, maxDelayMs));
-    TSignInGate& gate = SignInGate(throttle);
-    TPackageHandle package = LoadUnits(KelsecPackageUnits());
+    SignInGate(throttle);
     TIWAppForm::SetAsMainForm(TLoginForm::StaticClassInfo());
-    TIWServerOptions options;
     options.Address = bind;
     options.Port = port;
     TIWServer server(options);
     server.Start();
-    std::cout << "Listening on http://" << bind << ":" << server.Port() << "/" << std::endl;
+    std::cout << "Listening on " << (options.TlsCertificateFile.empty() ? "http" : "https") << "://" << bind << ":" << server.Port() << "/" << std::endl;
     WaitForStopSignal();
-    gate.Stop();  // sign-ins waiting out a delay are answered now, so the stop does not wait for them
     server.Stop();
     UnloadUnits(package);
   } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include "access/uIWAccessReviewDlg.h"
 #include "audit/uIWAuditDlg.h"
 #include "password/uIWChangePasswordDlg.h"
 #include "rtl/typinfo.h"
@@ -18,12 +19,15 @@ const TClassInfo& TMainForm::StaticClassInfo() {
                                      .KEL_FIELD(TMainForm, btChangePassword)
                                      .KEL_FIELD(TMainForm, btFormPolicy)
                                      .KEL_FIELD(TMainForm, btLogout)
+                                     .KEL_FIELD(TMainForm, lbMessage)
                                      .KEL_FIELD(TMainForm, ChangePasswordDlg)
                                      .KEL_FIELD(TMainForm, SecurityDlg)
                                      .KEL_FIELD(TMainForm, btUserSettings)
                                      .KEL_FIELD(TMainForm, UserSettingsDlg)
                                      .KEL_FIELD(TMainForm, FormPolicy)
                                      .KEL_FIELD(TMainForm, FormPolicyDlg)
+                                     .KEL_FIELD(TMainForm, btAccessReview)
+                                     .KEL_FIELD(TMainForm, AccessReviewDlg)
                                      .KEL_FIELD(TMainForm, btAudit)
                                      .KEL_FIELD(TMainForm, AuditDlg)
                                      .KEL_METHOD(TMainForm, IWAppFormRender)
@@ -31,8 +35,10 @@ const TClassInfo& TMainForm::StaticClassInfo() {
                                      .KEL_METHOD(TMainForm, btSecurityClick)
                                      .KEL_METHOD(TMainForm, btUserSettingsClick)
                                      .KEL_METHOD(TMainForm, btFormPolicyClick)
+                                     .KEL_METHOD(TMainForm, btAccessReviewClick)
                                      .KEL_METHOD(TMainForm, btAuditClick)
                                      .KEL_METHOD(TMainForm, btLogoutClick)
+                                     .KEL_METHOD(TMainForm, ChangePasswordDlgPasswordChanged)
                                      .Build();
   return info;
 }
@@ -44,6 +50,7 @@ void TMainForm::SetSecurityManager(TkelSecurityManager* Manager) {
   SecurityDlg->SetSecurityManager(Manager);
   UserSettingsDlg->SetSecurityManager(Manager);
   FormPolicy->SetSecurityManager(Manager);
+  AccessReviewDlg->SetSecurityManager(Manager);
   AuditDlg->SetSecurityManager(Manager);
   btChangePassword->SetEnabled(Manager != nullptr);
 }
@@ -58,11 +65,17 @@ void TMainForm::IWAppFormRender(TObject*) {
   btSecurity->SetEnabled(admin);
   btUserSettings->SetEnabled(admin);
   btFormPolicy->SetEnabled(admin);
+  btAccessReview->SetEnabled(admin);
   btAudit->SetEnabled(admin);
   btChangePassword->SetEnabled(FSecurityManager != nullptr);
 }
 
-void TMainForm::btChangePasswordClick(TObject*) { ChangePasswordDlg->Execute(); }
+void TMainForm::btChangePasswordClick(TObject*) {
+  lbMessage->SetCaption("");
+  ChangePasswordDlg->Execute();
+}
+
+void TMainForm::ChangePasswordDlgPasswordChanged(TObject*) { lbMessage->SetCaption("Your password was changed."); }
 
 void TMainForm::btSecurityClick(TObject*) {
   RequireSecurityAdmin();
@@ -79,6 +92,9 @@ void TMainForm::btFormPolicyClick(TObject*) {
   FormPolicyDlg->Execute();
 }
 
+void TMainForm::btAccessReviewClick(TObject*) {
+  RequireSecurityAdmin();
+  AccessReviewDlg->Execute();
 void TMainForm::btAuditClick(TObject*) {
   RequireSecurityAdmin();
   AuditDlg->Execute();

@@ -9,6 +9,7 @@
 #include "web/engine/form.h"
 
 class TkelFormPolicy;
+class TkelIWAccessReviewDlg;
 class TkelIWAuditDlg;
 class TkelIWChangePasswordDlg;
 class TkelIWFormPolicyDlg;
@@ -24,6 +25,7 @@ class TMainForm : public TIWAppForm {
   TIWButton* btChangePassword = nullptr;
   TIWButton* btFormPolicy = nullptr;
   TIWButton* btLogout = nullptr;
+  TIWLabel* lbMessage = nullptr;  // confirms what a dialog did
   TkelIWChangePasswordDlg* ChangePasswordDlg = nullptr;
   TkelIWSecurityDlg* SecurityDlg = nullptr;
   TIWButton* btUserSettings = nullptr;
@@ -31,6 +33,8 @@ class TMainForm : public TIWAppForm {
   // The page's policies, applied live, and the designer that edits them.
   TkelFormPolicy* FormPolicy = nullptr;
   TkelIWFormPolicyDlg* FormPolicyDlg = nullptr;
+  TIWButton* btAccessReview = nullptr;
+  TkelIWAccessReviewDlg* AccessReviewDlg = nullptr;
   TIWButton* btAudit = nullptr;
   TkelIWAuditDlg* AuditDlg = nullptr;
 
@@ -45,9 +49,12 @@ class TMainForm : public TIWAppForm {
   void btUserSettingsClick(TObject* Sender);
   // Opens the form-policy designer for this page, likewise for SecurityAdmin only.
   void btFormPolicyClick(TObject* Sender);
+  // Opens the access review, likewise for SecurityAdmin only.
+  void btAccessReviewClick(TObject* Sender);
   // Opens the audit trail, likewise for SecurityAdmin only.
   void btAuditClick(TObject* Sender);
   void btLogoutClick(TObject* Sender);
+  void ChangePasswordDlgPasswordChanged(TObject* Sender);
 
  private:
   // Raises unless the signed-in user holds SecurityAdmin.

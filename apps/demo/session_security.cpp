@@ -1,5 +1,6 @@
 #include "session_security.h"
 
+#include <mutex>
 #include <vector>
 
 #include "core_interface/schema.h"
@@ -44,7 +45,6 @@ namespace {
 void MoveToPostgreSQL(TSecurityData& Module, const std::string& ConnectionString) {
   auto* connection = new TPgConnection(&Module);
   connection->SetDatabaseName(ConnectionString);
-  CreateSecuritySchema(*connection);
   std::pair<TSQLiteTable**, TDataSource*> tables[] = {
       {&Module.tbUsers, Module.dsUsers},           {&Module.tbUserPermissions, Module.dsUserPermissions},
       {&Module.tbGroups, Module.dsGroups},         {&Module.tbGroupPermissions, Module.dsGroupPermissions},
@@ -97,11 +97,33 @@ TSessionSecurity CreateSessionSecurity(const std::string& DatabasePath) {
   } else {
     module->Connection->SetDatabaseName(DatabasePath);
     module->Connection->Open();
-    CreateSecuritySchema(*module->Connection);
   }
   TkelSecurityManager* manager = module->SecurityManager;
   ConfigureAuditTrail(*manager);
   return {std::move(module), manager};
+}
+
+// The connection that made the schema stays open for the rest of the process, and with it what
+// the process shares about the database (its pool of server connections, the rows of its tables):
+// otherwise every sign-in, finding nothing open, would connect to the database anew.
+void PrepareSecuritySchema(const std::string& DatabasePath) {
+  static std::mutex mutex;
+  static std::vector<std::unique_ptr<TComponent>> kept;
+  if (IsPgConnectionString(DatabasePath)) {
+    auto connection = std::make_unique<TPgConnection>(nullptr);
+    connection->SetDatabaseName(DatabasePath);
+    connection->Open();
+    CreateSecuritySchema(*connection);
+    const std::lock_guard lock(mutex);
+    kept.push_back(std::move(connection));
+  } else {
+    auto connection = std::make_unique<TSQLiteConnection>(nullptr);
+    connection->SetDatabaseName(DatabasePath);
+    connection->Open();
+    CreateSecuritySchema(*connection);
+    const std::lock_guard lock(mutex);
+    kept.push_back(std::move(connection));
+  }
 }
 
 TkelSecurityManager* HandOver(TSessionSecurity&& Security, TComponent& Owner) {

@@ -52,8 +52,12 @@ struct TSessionSecurity {
   TkelSecurityManager* Manager;
 };
 // The data module connected to the database (a SQLite file, or PostgreSQL for a libpq connection
-// string or URI, whose tables then are TPgTables), with the security schema in place.
+// string or URI, whose tables then are TPgTables). It expects the security schema in place
+// (PrepareSecuritySchema), so that opening one costs no statement of the schema's.
 TSessionSecurity CreateSessionSecurity(const std::string& DatabasePath);
+// Creates the security tables that the database lacks, once per process at start, and keeps the
+// database open until the process ends.
+void PrepareSecuritySchema(const std::string& DatabasePath);
 
 // Hands the holder to Owner (the session), which owns it from then on; answers its manager. The
 // session's pages find the first one handed over by its name (SecurityData.SecurityManager).

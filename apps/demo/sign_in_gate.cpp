@@ -2,56 +2,45 @@
 
 #include <iostream>
 
-TDelayedTasks::TDelayedTasks() : FThread([this] { Run(); }) {}
-
-TDelayedTasks::~TDelayedTasks() {
-  Stop();
-  FThread.join();
+TSignInGate::TSignInGate(TSignInThrottleOptions Options) : FThrottle(std::move(Options)) {
+  for (unsigned i = 0; i < HashThreads; ++i) FThreads.emplace_back([this] { Run(); });
 }
 
-void TDelayedTasks::At(std::chrono::steady_clock::time_point When, std::function<void()> Task) {
+TSignInGate::~TSignInGate() {
   {
     const std::lock_guard lock(FMutex);
-    if (!FStopping) {
-      FTasks.emplace(When, std::move(Task));
-      FChanged.notify_one();
-      return;
-    }
+    FStopping = true;
   }
-  Task();
+  FQueued.notify_all();
+  for (std::thread& thread : FThreads) thread.join();
 }
 
-void TDelayedTasks::Stop() {
-  const std::lock_guard lock(FMutex);
-  FStopping = true;
-  FChanged.notify_one();
+void TSignInGate::Check(const std::string& Address, std::function<void()> Check) {
+  {
+    const std::lock_guard lock(FMutex);
+    auto& queue = FByAddress[Address];
+    if (queue.empty()) FTurns.push_back(Address);
+    queue.push_back(std::move(Check));
+  }
+  FQueued.notify_one();
 }
 
-void TDelayedTasks::Run() {
+void TSignInGate::Run() {
   std::unique_lock lock(FMutex);
   for (;;) {
-    if (FTasks.empty()) {
-      if (FStopping) return;
-      FChanged.wait(lock);
-      continue;
-    }
-    const auto first = FTasks.begin();
-    if (!FStopping && first->first > std::chrono::steady_clock::now()) {
-      FChanged.wait_until(lock, first->first);
-      continue;
-    }
-    auto task = std::move(first->second);
-    FTasks.erase(first);
+    FQueued.wait(lock, [this] { return FStopping || !FTurns.empty(); });
+    if (FTurns.empty()) return;
+    const std::string address = std::move(FTurns.front());
+    FTurns.pop_front();
+    const auto queue = FByAddress.find(address);
+    std::function<void()> check = std::move(queue->second.front());
+    queue->second.pop_front();
+    if (queue->second.empty()) FByAddress.erase(queue);
+    else FTurns.push_back(address);
     lock.unlock();
-    task();
+    check();
     lock.lock();
   }
-}
-
-TSignInGate::TSignInGate(TSignInThrottleOptions Options) : FThrottle(Options), FHashing(HashThreads, HashThreads) {}
-
-void TSignInGate::CheckAt(std::chrono::steady_clock::time_point When, std::function<void()> Check) {
-  FTimer.At(When, [this, Check = std::move(Check)]() mutable { FHashing.Submit(TLane::SignedIn, std::move(Check)); });
 }
 
 TSignInGate& SignInGate(const TSignInThrottleOptions& Options) {
@@ -59,13 +48,27 @@ TSignInGate& SignInGate(const TSignInThrottleOptions& Options) {
   return gate;
 }
 
-void LogSignIn(const char* What, const std::string& UserName, const std::string& Address) {
-  std::string name;
+namespace {
+// One write per line, so that the line never interleaves with the server's own on stderr.
+void LogSignIn(const std::string& What, const std::string& UserName, const std::string& Address) {
+  std::string line = What + ": user \"";
   for (const char c : UserName) {
     const auto u = static_cast<unsigned char>(c);
-    name += (u < 0x20 || u == 0x7f || c == '"' || c == '\\') ? '?' : c;
+    line += (u < 0x20 || u == 0x7f || c == '"' || c == '\\') ? '?' : c;
   }
-  static std::mutex mutex;
-  const std::lock_guard lock(mutex);
-  std::cerr << What << ": user \"" << name << "\" from " << Address << std::endl;
+  line += "\" from " + Address + "\n";
+  std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
+}
+}  // namespace
+
+void SignInSucceeded(const std::string& UserName, const std::string& Address) {
+  LogSignIn("signed in", UserName, Address);
+}
+
+void SignInFailed(const std::string& UserName, const std::string& Address) {
+  LogSignIn("sign-in failed", UserName, Address);
+}
+
+void SignInThrottled(const std::string& UserName, const std::string& Address, std::chrono::seconds Wait) {
+  LogSignIn("sign-in throttled for " + std::to_string(Wait.count()) + " s", UserName, Address);
 }

@@ -1,62 +1,54 @@
-// TSignInGate: where the demo's sign-ins wait and hash, off the engine's request threads. An
-// attempt waits out its throttling delay on a timer thread, then checks the password (Argon2id)
-// on a small pool of its own, so the memory that hashing takes stays bounded and a crowd of
-// guessers never holds up another session's requests. One gate per process.
+// TSignInGate: where the demo's sign-ins are throttled and hashed, off the engine's request
+// threads. The throttle answers a refused attempt at once; an admitted one checks the password
+// (Argon2id) on a few threads of the gate's own, so the memory that hashing takes stays bounded
+// and a crowd of guessers never holds up another session's requests. The checks take turns by
+// client address: one address's queued attempts delay another's by at most one check each, so a
+// guesser's admitted attempts never stand in front of a real user's. One gate per process.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "sign_in_throttle.h"
-#include "web/engine/worker_pool.h"
-
-// Runs tasks at their time on one thread; Stop runs the ones still waiting at once.
-class TDelayedTasks {
- public:
-  TDelayedTasks();
-  ~TDelayedTasks();
-  TDelayedTasks(const TDelayedTasks&) = delete;
-  TDelayedTasks& operator=(const TDelayedTasks&) = delete;
-
-  void At(std::chrono::steady_clock::time_point When, std::function<void()> Task);
-  void Stop();
-
- private:
-  void Run();
-  std::mutex FMutex;
-  std::condition_variable FChanged;
-  std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> FTasks;
-  bool FStopping = false;
-  std::thread FThread;
-};
 
 class TSignInGate {
  public:
   static constexpr unsigned HashThreads = 2;
 
   explicit TSignInGate(TSignInThrottleOptions Options = {});
+  // Runs the checks still queued, then stops.
+  ~TSignInGate();
+  TSignInGate(const TSignInGate&) = delete;
+  TSignInGate& operator=(const TSignInGate&) = delete;
 
   TSignInThrottle& Throttle() { return FThrottle; }
-  // Runs Check on a hashing thread once When has come.
-  void CheckAt(std::chrono::steady_clock::time_point When, std::function<void()> Check);
-  // Before the server stops: waiting attempts go on at once, so none holds the stop up.
-  void Stop() { FTimer.Stop(); }
+  // Runs Check on a hashing thread, in Address's turn.
+  void Check(const std::string& Address, std::function<void()> Check);
 
  private:
+  void Run();
+
   TSignInThrottle FThrottle;
-  TWorkerPool FHashing;
-  TDelayedTasks FTimer;  // last: its thread hands tasks to FHashing until it is joined
+  std::mutex FMutex;
+  std::condition_variable FQueued;
+  std::map<std::string, std::deque<std::function<void()>>> FByAddress;
+  std::deque<std::string> FTurns;  // addresses with checks queued, each once, next first
+  bool FStopping = false;
+  std::vector<std::thread> FThreads;  // last: they run until they are joined
 };
 
 // The process's gate, made with the options of the first call.
 TSignInGate& SignInGate(const TSignInThrottleOptions& Options = {});
 
-// One line on stderr for a failed or throttled sign-in: the user name as typed (made printable),
-// the client address, never the password.
-void LogSignIn(const char* What, const std::string& UserName, const std::string& Address);
+// What happened to a sign-in, each in one place: a line on stderr with the user name as typed
+// (made printable) and the client address, never the password.
+void SignInSucceeded(const std::string& UserName, const std::string& Address);
+void SignInFailed(const std::string& UserName, const std::string& Address);
+void SignInThrottled(const std::string& UserName, const std::string& Address, std::chrono::seconds Wait);

@@ -1,5 +1,6 @@
 #include "batch.h"
 
+#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <vector>
@@ -71,6 +72,15 @@ TModalResult ParseResult(const std::string& Text) {
   } catch (const std::exception&) {
   }
   throw Exception("'" + Text + "' is not a modal result");
+}
+
+// The whole number a command's argument gives, or an error naming the command and argument.
+int WholeNumber(const std::string& Command, const std::string& Argument, const std::string& Text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
+  if (Text.empty() || error != std::errc() || end != Text.data() + Text.size())
+    throw Exception(Command + ": " + Argument + " '" + Text + "' is not a whole number");
+  return value;
 }
 
 class TBatch {
@@ -171,12 +181,13 @@ class TBatch {
       auto editor = GetComponentEditor(Single(), Current().Designer());
       for (int i = 0; i < editor->GetVerbCount(); ++i) FOut << "verb " << i << ": " << editor->GetVerb(i) << "\n";
     } else if (name == "verb") {
+      const std::string& wanted = arg(1);
       TComponent& component = Single();
       auto editor = GetComponentEditor(component, Current().Designer());
       int index = -1;
       for (int i = 0; i < editor->GetVerbCount(); ++i)
-        if (editor->GetVerb(i) == arg(1) || std::to_string(i) == w[1]) index = i;
-      if (index < 0) throw Exception(component.Name() + " has no verb " + w[1]);
+        if (editor->GetVerb(i) == wanted || std::to_string(i) == wanted) index = i;
+      if (index < 0) throw Exception(component.Name() + " has no verb " + wanted);
       FOut << "verb " << Quoted(editor->GetVerb(index)) << " on " << component.Name() << "\n";
       editor->ExecuteVerb(index);
       FOut << "verb done" << (Current().Designer().IsModified() ? "; form modified" : "") << "\n";
@@ -193,7 +204,8 @@ class TBatch {
       const TClassInfo* cls = FindClassInfo(arg(1));
       if (cls == nullptr) throw Exception("Class " + w[1] + " not found");
       TComponent* parent = w.size() > 4 ? &Component(w[4]) : &Current().Root();
-      TComponent& made = FHost.Place(Current(), *cls, parent, std::stoi(arg(2)), std::stoi(arg(3)));
+      TComponent& made =
+          FHost.Place(Current(), *cls, parent, WholeNumber(name, "Left", arg(2)), WholeNumber(name, "Top", arg(3)));
       FOut << "added " << made.Name() << ": " << made.ClassName() << "\n";
     } else if (name == "delete") {
       std::vector<TComponent*> going = FHost.Selection(Current());

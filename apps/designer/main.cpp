@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "batch.h"
+#include "core_interface/version.h"
 #include "design_host.h"
 #include "main_window.h"
 
@@ -20,7 +21,7 @@ std::string DefaultPackage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"Vexa security designer: the package's palette, editors and dialogs on layout files"};
+  CLI::App cli{"Quelvo Security designer: the package's palette, editors and dialogs on layout files"};
   std::vector<std::string> files;
   std::string db;
   std::string script;
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   cli.add_option("--db", db, "SQLite database file the forms' connections use while designing");
   cli.add_option("--batch", script, "Run the commands of a script with no window");
   cli.add_option("--package", package, "The package library to load")->capture_default_str();
+  cli.set_version_flag("--version", std::string("kelsec-designer ") + kelSecurityVersion);
   CLI11_PARSE(cli, argc, argv);
 
   try {

@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
   std::vector<TState> models(static_cast<std::size_t>(options.Sessions));
   std::vector<std::string> pending(models.size());  // the user of an action in flight at a kill
   std::atomic<long> acknowledged{0}, attempted{0};
-  int failures = 0;
+  std::atomic<int> failures{0};
   const auto started = std::chrono::steady_clock::now();
   const int rounds = options.Kills + 1;
   for (int round = 0; round < rounds; ++round) {
@@ -218,16 +218,19 @@ int main(int argc, char** argv) {
                                                      std::vector<std::string>{"--audit-key-file", keyFile}));
     TDemoProcess& demo = *demos.front();
     std::atomic<bool> stop{false};
-    // Signed in one after another: attempts of one user name under way at once count as failures
-    // for the throttle until they are answered.
+    // All sign in at once, as a crowd of administrators arriving together would.
     std::vector<std::unique_ptr<TAdmin>> admins;
-    for (std::size_t s = 0; s < models.size(); ++s) {
+    for (std::size_t s = 0; s < models.size(); ++s)
       admins.push_back(std::make_unique<TAdmin>(demos[s % demos.size()]->Port(),
                                                 "s" + std::to_string(s) + "u" + std::to_string(round) + "n"));
-      if (!admins.back()->Open()) {
-        std::cout << "  session " << s << " could not sign in and open the security settings\n";
-        ++failures;
-      }
+    {
+      std::vector<std::jthread> opening;
+      for (std::size_t s = 0; s < admins.size(); ++s)
+        opening.emplace_back([&, s] {
+          if (admins[s]->Open()) return;
+          std::cout << "  session " + std::to_string(s) + " could not sign in and open the security settings\n";
+          ++failures;
+        });
     }
     std::vector<std::thread> sessions;
     for (std::size_t s = 0; s < models.size(); ++s)

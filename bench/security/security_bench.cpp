@@ -1,19 +1,25 @@
 // The security settings page's first fill and rendering (Execute opening the six data sets, then
 // the first GET rendering all six trees) against reading the same six tables with raw SQLite, at
-// three sizes, in one run. The membership fill, which tests every pair of group and user, is
-// also timed on its own. The summary prints the page's time over SQLite's and the growth from
-// the medium to the large size, with and without the membership fill; page_KiB is the resident
-// memory that the open page with its data sets holds, as one signed-in session pays it.
+// three sizes, in one run, two ways: warm, where the tables were read before and the page fills
+// from the process's shared snapshot of them (every later settings page of any session), and
+// cold, where the tables are read from a database file that this process has not read yet (the
+// first settings page after a start, or after the tables changed). The membership fill, which
+// tests every pair of group and user, is also timed on its own in the warm run. The summary
+// prints each page time over SQLite's and the growth from the medium to the large size; page_KiB
+// is the resident memory that the open page with its data sets holds, as one signed-in session
+// pays it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 
 #include "bench_sizes.h"
 #include "raw_read.h"
 #include "resident_memory.h"
+#include "temp_database.h"
 #include "web/engine/test_session.h"
 #include "security/uIWSecDlg.h"
 #include "security/uIWSecDlgForm.h"
@@ -40,10 +46,55 @@ TDatabase& Database(int Size) {
   return *db;
 }
 
-// Execute (which opens and so reads the six tables) and the first rendering, from closed tables.
-// After each measured run the page's groups and membership fill (one FindRecord per group and
+// The database of a size as a file, written once; each cold run reads a fresh copy of it.
+struct TDatabaseFile {
+  explicit TDatabaseFile(const TBenchSize& Size) { TSecurityFixture(MakeBenchRows(Size), File.Path()); }
+  TTempDatabase File;
+};
+
+std::string DatabaseFile(int Size) {
+  static std::map<int, std::unique_ptr<TDatabaseFile>> files;
+  auto& file = files[Size];
+  if (!file) file = std::make_unique<TDatabaseFile>(kBenchSizes[Size]);
+  return file->File.Path();
+}
+
+// Cold: Execute and the first rendering on a copy of the database file that no connection of the
+// process has read, so that the six tables are read from the database and their snapshots and
+// indexes built, as for the first settings page after a start.
+void BM_PageFirstFillCold(benchmark::State& State) {
+  const std::filesystem::path source = DatabaseFile(static_cast<int>(State.range(0)));
+  TIWTestSession session;
+  std::size_t bytes = 0;
+  int copies = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    const std::filesystem::path copy = source.parent_path() / ("cold" + std::to_string(copies++) + ".db");
+    // With the log, should the writer's connection still be held open.
+    for (const char* suffix : {"", "-wal"})
+      if (std::filesystem::exists(source.string() + suffix))
+        std::filesystem::copy_file(source.string() + suffix, copy.string() + suffix);
+    {
+      TSecurityFixture db({}, copy.string());
+      TkelIWSecurityDlg dialog(db.Root.get());
+      dialog.SetSecurityManager(db.Manager);
+      State.ResumeTiming();
+      dialog.Execute();
+      bytes = session.Render().size();
+      State.PauseTiming();
+      session.ActiveForm()->Release();
+      session.App().FreeReleasedForms();
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(copy.string() + suffix);
+    State.ResumeTiming();
+  }
+  State.counters["html_bytes"] = static_cast<double>(bytes);
+}
+
+// Warm: Execute (which opens the six tables, read before, from their shared snapshots) and the
+// first rendering, from closed tables. After each measured run the page's groups and membership fill (one FindRecord per group and
 // user) is run again and timed on its own, so that the page's time without it can be told.
-void BM_PageFirstFill(benchmark::State& State) {
+void BM_PageFirstFillWarm(benchmark::State& State) {
   const TBenchSize& size = kBenchSizes[State.range(0)];
   TDatabase& db = Database(static_cast<int>(State.range(0)));
   TIWTestSession session;
@@ -81,7 +132,8 @@ void BM_SQLiteReadTables(benchmark::State& State) {
   for (auto _ : State) benchmark::DoNotOptimize(read.Read());
 }
 
-BENCHMARK(BM_PageFirstFill)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageFirstFillWarm)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageFirstFillCold)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLiteReadTables)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The console report, keeping each run's time (ms) for the summary.
@@ -105,22 +157,21 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& page = reporter.Times["BM_PageFirstFill"];
+  auto& page = reporter.Times["BM_PageFirstFillWarm"];
+  auto& cold = reporter.Times["BM_PageFirstFillCold"];
   auto& raw = reporter.Times["BM_SQLiteReadTables"];
   auto& members = reporter.Membership;
-  std::printf("\n%8s %12s %12s %8s %14s %16s\n", "size", "page ms", "SQLite ms", "ratio", "membership ms",
-              "ratio w/o pairs");
+  std::printf("\n%8s %12s %12s %12s %8s %8s %14s %16s\n", "size", "cold ms", "warm ms", "SQLite ms", "cold x", "warm x",
+              "membership ms", "warm x w/o pairs");
   for (int i = 0; i < 3; ++i)
-    if (page.count(i) && raw.count(i) && members.count(i))
-      std::printf("%8s %12.2f %12.3f %8.1f %14.2f %16.1f\n", kBenchSizes[i].Name, page[i], raw[i], page[i] / raw[i],
-                  members[i], (page[i] - members[i]) / raw[i]);
-  if (page.count(2) && raw.count(2))
-    std::printf("large page within 3x SQLite's read: %.1fx, ratio to the goal %.2f\n", page[2] / raw[2],
-                page[2] / raw[2] / 3.0);
-  if (page.count(1) && page.count(2) && raw.count(1) && raw.count(2) && members.count(1) && members.count(2))
-    std::printf("growth medium to large (rows x10, pairs x100): page %.1f, SQLite %.1f, page w/o pairs %.1f, "
-                "membership %.1f\n",
-                page[2] / page[1], raw[2] / raw[1], (page[2] - members[2]) / (page[1] - members[1]),
-                members[2] / members[1]);
+    if (page.count(i) && cold.count(i) && raw.count(i) && members.count(i))
+      std::printf("%8s %12.2f %12.2f %12.3f %8.1f %8.1f %14.2f %16.1f\n", kBenchSizes[i].Name, cold[i], page[i], raw[i],
+                  cold[i] / raw[i], page[i] / raw[i], members[i], (page[i] - members[i]) / raw[i]);
+  if (cold.count(2) && raw.count(2))
+    std::printf("large cold page within 3x SQLite's read: %.1fx, ratio to the goal %.2f\n", cold[2] / raw[2],
+                cold[2] / raw[2] / 3.0);
+  if (page.count(1) && page.count(2) && cold.count(1) && cold.count(2) && raw.count(1) && raw.count(2))
+    std::printf("growth medium to large (rows x10, pairs x100): cold page %.1f, warm page %.1f, SQLite %.1f\n",
+                cold[2] / cold[1], page[2] / page[1], raw[2] / raw[1]);
   benchmark::Shutdown();
 }

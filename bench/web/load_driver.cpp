@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <time.h>
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -99,8 +101,15 @@ class TLoadClient {
   bool FConnected = false;
 };
 
+double CpuSeconds(clockid_t Clock) {
+  timespec Now{};
+  clock_gettime(Clock, &Now);
+  return static_cast<double>(Now.tv_sec) + static_cast<double>(Now.tv_nsec) / 1e9;
+}
+
 struct TClientResult {
   std::vector<double> Milliseconds;  // one per round trip
+  double CpuSeconds = 0;             // the client thread's
   bool Failed = false;
   std::exception_ptr Error;
 };
@@ -111,6 +120,7 @@ void RunClient(std::size_t Client, const TLoadOptions& Options, const TLoadScrip
     TLoadClient Connection(Options);
     TLoadResponse Previous;
     while (Result.Milliseconds.size() < Options.MaxRoundTrips && TClock::now() < Deadline) {
+      if (!Result.Milliseconds.empty() && Options.Gap.count() > 0) std::this_thread::sleep_for(Options.Gap);
       const auto Next = Script(Client, Previous);
       if (!Next) break;
       TLoadResponse Response;
@@ -125,6 +135,7 @@ void RunClient(std::size_t Client, const TLoadOptions& Options, const TLoadScrip
   } catch (...) {
     Result.Error = std::current_exception();
   }
+  Result.CpuSeconds = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
 // Nearest rank: the smallest value that at least Fraction of the values do not exceed.
@@ -152,6 +163,7 @@ TLoadReport RunLoad(const TLoadOptions& Options, const TLoadScript& Script) {
 
   std::vector<TClientResult> Results(Options.Clients);
   const auto Start = TClock::now();
+  const double CpuBefore = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
   {
     std::vector<std::jthread> Threads;
     for (std::size_t i = 0; i < Options.Clients; ++i)
@@ -160,11 +172,13 @@ TLoadReport RunLoad(const TLoadOptions& Options, const TLoadScript& Script) {
   }
   TLoadReport Report;
   Report.Seconds = std::chrono::duration<double>(TClock::now() - Start).count();
+  Report.ServerCpuSeconds = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - CpuBefore;
 
   std::vector<double> All;
   for (auto& Result : Results) {
     if (Result.Error) std::rethrow_exception(Result.Error);
     Report.Failures += Result.Failed ? 1 : 0;
+    Report.ServerCpuSeconds -= Result.CpuSeconds;
     All.insert(All.end(), Result.Milliseconds.begin(), Result.Milliseconds.end());
   }
   Report.RoundTrips = All.size();

@@ -43,6 +43,7 @@ struct TLoadOptions {
   std::chrono::milliseconds Duration{2000};  // no request starts after it; up to an hour
   std::size_t MaxRoundTrips = 10000;         // per client
   std::chrono::milliseconds IoTimeout{5000};  // for each connect, write and read
+  std::chrono::microseconds Gap{0};           // a client's pause between two round trips
 };
 
 struct TLoadReport {
@@ -52,6 +53,9 @@ struct TLoadReport {
   double RoundTripsPerSecond = 0;
   double P50Milliseconds = 0;
   double P99Milliseconds = 0;
+  // CPU time the process spent during the run outside the clients' threads: the server's, when
+  // it runs in the same process as the driver.
+  double ServerCpuSeconds = 0;
 };
 
 // Raises std::invalid_argument for options out of range, and rethrows what a script raised once

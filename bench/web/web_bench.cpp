@@ -1,6 +1,7 @@
 // Load benchmark of the web framework: N sessions (1, 8, 64) clicking tree items of a test page
 // (each click a POST answered 303 and the GET of the re-rendered page), against the same server
-// serving that page's bytes as an internal file; then the memory of 1,000 idle sessions.
+// serving that page's bytes as an internal file; the server's CPU time per request; then the
+// memory of 1,000 idle sessions.
 // Then what signed-in users pay, on the demo's pages at three database sizes: the memory of 50
 // sessions with the security settings page open, clicks on that page by 1 and 8 sessions against
 // the page's bytes served statically, and on the large data 1,000 idle signed-in sessions.
@@ -42,11 +43,12 @@ struct ClickState {
   int Item = 0;
 };
 
-TLoadReport Clicks(std::uint16_t port, std::size_t clients) {
+TLoadReport Clicks(std::uint16_t port, std::size_t clients, std::chrono::microseconds gap = {}) {
   std::vector<ClickState> state(clients);
   TLoadOptions options;
   options.Port = port;
   options.Clients = clients;
+  options.Gap = gap;
   options.Duration = std::chrono::milliseconds(1500);
   options.MaxRoundTrips = 200000;
   return RunLoad(options, [&](std::size_t c, const TLoadResponse& prev) -> std::optional<TLoadRequest> {
@@ -164,6 +166,17 @@ int main() {
                 click.P99Milliseconds, file.RoundTripsPerSecond, file.P50Milliseconds,
                 clicksPerSecond / file.RoundTripsPerSecond, click.Failures + file.Failures ? "  (failures!)" : "");
   }
+
+  // What the server's threads pay per request (a click's POST or GET), with the clients' own CPU
+  // time taken out: back to back, and with each client pausing 2 ms between requests, which is
+  // where threads that watch for work instead of sleeping would pay most.
+  for (std::size_t n : {1u, 8u})
+    for (const auto gap : {std::chrono::microseconds(0), std::chrono::microseconds(2000)}) {
+      TLoadReport run = Clicks(server.Port(), n, gap);
+      std::printf("server CPU per request, %zu session%s, %s: %.1f us (%zu requests, %.0f/s)%s\n", n, n == 1 ? "" : "s",
+                  gap.count() ? "2 ms apart" : "back to back", run.ServerCpuSeconds / static_cast<double>(run.RoundTrips) * 1e6,
+                  run.RoundTrips, run.RoundTripsPerSecond, run.Failures ? "  (failures!)" : "");
+    }
 
   // 1,000 idle sessions: each made by one GET / (a session with its main page).
   long before = ResidentKiB();

@@ -115,6 +115,10 @@ TRecordSet& TDataSet::ChangeRecords() {
   return *FOwnRows;
 }
 
+std::shared_ptr<const TRecordSet> TDataSet::Snapshot() const {
+  return FOwnRows ? std::make_shared<const TRecordSet>(*FOwnRows) : FRows;
+}
+
 void TDataSet::SetPosition(int RecNo, bool AtEof, bool AtBof) {
   FCurrent = RecNo;
   FEof = AtEof;

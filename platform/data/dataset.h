@@ -149,6 +149,9 @@ class TDataSet : public TComponent {
   // The records held: shared with the other data sets on the same table until this one changes
   // them, so two data sets that read the same committed rows answer the same set.
   const TRecordSet& RecordSet() const { return *FRows; }
+  // The records held, as a set that nothing changes any more: the shared one itself, or a copy
+  // (sharing records and indexes) of this data set's own. Readers on other threads may keep it.
+  std::shared_ptr<const TRecordSet> Snapshot() const;
 
  protected:
   using TRecord = TDataRecord;

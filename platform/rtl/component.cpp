@@ -47,7 +47,15 @@ TComponent::~TComponent() {
   // 2. Destroy what this component owns, last created first.
   while (!FComponents.empty()) delete FComponents.back();
   // 3. Leave the owner.
-  if (FOwner != nullptr) Erase(FOwner->FComponents, this);
+  if (FOwner != nullptr) {
+    FOwner->ForgetName(*this);
+    Erase(FOwner->FComponents, this);
+  }
+}
+
+void TComponent::ForgetName(const TComponent& Component) {
+  if (Component.FName.empty()) return;
+  if (auto it = FNamed.find(LowerText(Component.FName)); it != FNamed.end() && it->second == &Component) FNamed.erase(it);
 }
 
 void TComponent::NotifySiblings(TComponent* AComponent, TOperation Operation) {
@@ -78,7 +86,9 @@ void TComponent::SetName(const std::string& Value) {
     if (other != nullptr && other != this)
       throw EComponentError("A component named " + Value + " already exists");
   }
+  if (FOwner != nullptr) FOwner->ForgetName(*this);
   FName = Value;
+  if (FOwner != nullptr && !FName.empty()) FOwner->FNamed[LowerText(FName)] = this;
 }
 
 TComponent* TComponent::Components(int Index) const {
@@ -95,9 +105,8 @@ int TComponent::ComponentIndex() const {
 
 TComponent* TComponent::FindComponent(const std::string& AName) const {
   if (AName.empty()) return nullptr;
-  for (TComponent* c : FComponents)
-    if (SameText(c->FName, AName)) return c;
-  return nullptr;
+  auto it = FNamed.find(LowerText(AName));
+  return it != FNamed.end() ? it->second : nullptr;
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
@@ -106,6 +115,7 @@ void TComponent::InsertComponent(TComponent* AComponent) {
     throw EComponentError("A component named " + AComponent->FName + " already exists");
   if (AComponent->FOwner != nullptr) AComponent->FOwner->RemoveComponent(AComponent);
   FComponents.push_back(AComponent);
+  if (!AComponent->FName.empty()) FNamed[LowerText(AComponent->FName)] = AComponent;
   AComponent->FOwner = this;
   // A component dropped on, or read into, a designing owner is designing too.
   if (InState(csDesigning)) AComponent->SetDesigning(true);
@@ -115,6 +125,7 @@ void TComponent::InsertComponent(TComponent* AComponent) {
 void TComponent::RemoveComponent(TComponent* AComponent) {
   if (AComponent->FOwner != this) return;
   NotifySiblings(AComponent, opRemove);
+  ForgetName(*AComponent);
   Erase(FComponents, AComponent);
   AComponent->FOwner = nullptr;
 }

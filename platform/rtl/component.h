@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "rtl/persistent.h"
@@ -94,9 +95,14 @@ class TComponent : public TPersistent {
  private:
   friend class TComponentRefBase;
   void NotifySiblings(TComponent* AComponent, TOperation Operation);
+  // Takes Component's name out of this owner's index.
+  void ForgetName(const TComponent& Component);
 
   TComponent* FOwner = nullptr;
   std::vector<TComponent*> FComponents;  // owned, in creation order
+  // The named ones among them by LowerText of the name, so that a lookup (every component a
+  // layout creates checks its name) does not walk the list.
+  std::unordered_map<std::string, TComponent*> FNamed;
   std::vector<TComponent*> FFreeNotifies;  // both directions: who tells us and whom we tell
   std::string FName;
   std::int64_t FTag = 0;

@@ -1,5 +1,8 @@
 #include <map>
 #include <memory>
+#include <mutex>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rtl/collection.h"
@@ -317,10 +320,28 @@ void ReadComponentText(const std::string& Text, TComponent& Root) {
   Reader(Root).Read(tree);
 }
 
+namespace {
+// A layout is read for every page made from it: each resource's text is parsed once per process.
+// A resource's bytes never move while it is registered, and one registered anew (a layout folder
+// read over an embedded one) has bytes of its own, so the bytes' address and size name one text.
+std::shared_ptr<const TStreamObject> ParsedResource(std::string_view Text) {
+  static std::mutex lock;
+  static std::map<std::pair<const char*, std::size_t>, std::shared_ptr<const TStreamObject>> parsed;
+  const std::pair key{Text.data(), Text.size()};
+  {
+    std::lock_guard guard(lock);
+    if (auto it = parsed.find(key); it != parsed.end()) return it->second;
+  }
+  auto tree = std::make_shared<const TStreamObject>(ParseStream(std::string(Text)));
+  std::lock_guard guard(lock);
+  return parsed.emplace(key, std::move(tree)).first->second;
+}
+}  // namespace
+
 void ReadComponentResource(TComponent& Root) {
   auto text = FindResource(Root.ClassName());
   if (!text) throw EStreamError("Resource " + Root.ClassName() + " not found");
-  ReadComponentText(std::string(*text), Root);
+  Reader(Root).Read(*ParsedResource(*text));
 }
 
 TComponent* CreateComponentFromText(const std::string& Text, TComponent* Owner) {

@@ -8,12 +8,6 @@
 namespace {
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string LowerText(const std::string& s) {
-  std::string out(s);
-  for (char& c : out) c = Lower(c);
-  return out;
-}
-
 struct ClassRegistry {
   std::mutex Lock;
   std::map<std::string, const TClassInfo*> ByName;  // key: lower-cased name
@@ -24,6 +18,12 @@ ClassRegistry& Registry() {
   return registry;
 }
 }  // namespace
+
+std::string LowerText(const std::string& Text) {
+  std::string out(Text);
+  for (char& c : out) c = Lower(c);
+  return out;
+}
 
 bool SameText(const std::string& A, const std::string& B) {
   if (A.size() != B.size()) return false;

@@ -129,6 +129,8 @@ const TPropInfo* GetPropInfo(const TClassInfo& Class, const std::string& PropNam
 const TPropInfo* GetPropInfo(const TObject& Instance, const std::string& PropName);
 
 bool SameText(const std::string& A, const std::string& B);
+// The text with A to Z lower-cased: two texts are SameText exactly when these are equal.
+std::string LowerText(const std::string& Text);
 
 namespace typinfo_detail {
 template <class T>

@@ -5,6 +5,7 @@ object IWAuditForm: TIWAuditForm
   LockUntilLoaded = True
   LockOnSubmit = True
   ShowHint = True
+  OnCreate = IWAppFormCreate
   object rgHeader: TIWRegion
     Left = 24
     Top = 16
@@ -163,7 +164,6 @@ object IWAuditForm: TIWAuditForm
       Height = 25
       TabOrder = 9
       Caption = 'Export CSV'
-      OnClick = btExportCsvClick
     end
     object btExportJson: TIWButton
       Left = 352
@@ -172,7 +172,6 @@ object IWAuditForm: TIWAuditForm
       Height = 25
       TabOrder = 10
       Caption = 'Export JSON Lines'
-      OnClick = btExportJsonClick
     end
     object btVerify: TIWButton
       Left = 530

@@ -114,6 +114,7 @@ object IWChangePasswordForm: TIWChangePasswordForm
       Width = 304
       Height = 14
       WordWrap = True
+      LiveRegion = True
       Font.Name = 'Tahoma'
       Font.Size = 10
       Font.Color = clWebRed

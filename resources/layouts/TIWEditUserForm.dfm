@@ -199,6 +199,8 @@ object IWEditUserForm: TIWEditUserForm
     Width = 329
     Height = 16
     WordWrap = True
+    LiveRegion = True
+    MessageFor = 'edVerify'
     Font.Name = 'Tahoma'
     Font.Size = 10
     Font.Color = clWebRed

@@ -50,6 +50,7 @@ object IWFormPolicyDesigner: TIWFormPolicyDesigner
       Width = 100
       Height = 25
       Caption = 'Add Policy'
+      Default = True
       Font.Size = 10
       OnClick = btAddPolicyClick
     end
@@ -73,6 +74,8 @@ object IWFormPolicyDesigner: TIWFormPolicyDesigner
       Font.Size = 10
       Font.Color = clWebRed
       WordWrap = True
+      LiveRegion = True
+      MessageFor = 'edAddPolicy'
     end
     object lbPolicies: TIWLabel
       Left = 16
@@ -98,6 +101,7 @@ object IWFormPolicyDesigner: TIWFormPolicyDesigner
       Top = 71
       Width = 233
       Height = 81
+      Hint = 'Policy type'
       Font.Name = 'Tahoma'
       Font.Size = 10
       Items.Strings = (

@@ -150,6 +150,15 @@ object IWSecDlgForm: TIWSecDlgForm
           Font.Size = 10
           OnClick = btCloseClick
         end
+        object lbUserWhatIf: TIWLabel
+          Left = 16
+          Top = 242
+          Width = 560
+          Height = 18
+          WordWrap = True
+          Font.Name = 'Tahoma'
+          Font.Size = 9
+        end
       end
       object IWTabControl1Page1: TIWTabPage
         Left = 1
@@ -336,6 +345,15 @@ object IWSecDlgForm: TIWSecDlgForm
           Caption = 'Close'
           Font.Size = 10
           OnClick = btCloseClick
+        end
+        object lbMemberWhatIf: TIWLabel
+          Left = 16
+          Top = 242
+          Width = 560
+          Height = 18
+          WordWrap = True
+          Font.Name = 'Tahoma'
+          Font.Size = 9
         end
       end
     end

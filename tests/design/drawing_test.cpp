@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -41,6 +42,35 @@ TEST(DesignDrawing, TheAboutBoxShowsItsTitleWithTheVersionAndItsBannerAndClosesW
     EXPECT_EQ(QColor(image.pixel(8 + 370, 2)), QColor(40, 90, 180));
     EXPECT_EQ(QColor(image.pixel(8 + 371, 2)), QColor(Qt::white));
     EXPECT_EQ(QColor(image.pixel(4, 2)), QColor(Qt::white));
+    QTest::mouseClick(Widget<QPushButton>(view, "btnOK"), Qt::LeftButton);
+  });
+  editor.Edit();
+  EXPECT_TRUE(shown);
+}
+
+// Every text of the About box shows whole in its box, in the font the layout names (MS Sans Serif,
+// whose clone is served with the platform), on a machine that has no such font of its own.
+TEST(DesignDrawing, TheAboutBoxShowsEveryTextWholeInItsLayoutsFont) {
+  TComponent root(nullptr);
+  TDesigner designer(&root);
+  TkelFormPolicy policy(&root);
+  TVersionEditor editor(designer, {&policy}, *GetPropInfo(policy, "Version"));
+  bool shown = false;
+  WhileShown([&](TQtFormView& view) {
+    shown = true;
+    Grab(view, "TfrmAboutKelUtilities_texts");
+    const QList<QLabel*> labels = view.findChildren<QLabel*>();
+    ASSERT_FALSE(labels.empty());
+    for (const QLabel* label : labels) {
+      if (label->text().isEmpty()) continue;
+      const std::string name = label->objectName().toStdString();
+      EXPECT_LE(label->sizeHint().width(), label->width()) << name << ": \"" << label->text().toStdString() << "\" is cut";
+      EXPECT_LE(label->sizeHint().height(), label->height()) << name;
+      EXPECT_LE(label->geometry().right(), view.width() - 1) << name << " reaches past the dialog";
+      if (name != "labTitle") {
+        EXPECT_EQ(QFontInfo(label->font()).family().toStdString(), "MS Sans Serif") << name;
+      }
+    }
     QTest::mouseClick(Widget<QPushButton>(view, "btnOK"), Qt::LeftButton);
   });
   editor.Edit();

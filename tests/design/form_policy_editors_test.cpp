@@ -54,6 +54,21 @@ TEST_F(FormPolicyPropertyTest, CancelStoresNothingAndLeavesTheDesignerUntold) {
   EXPECT_EQ(F.StoredPolicies("frmOrders").size(), 1u);
 }
 
+// The inspector's button leaves the permission data set open or closed as it found it, whatever
+// the dialog answers.
+TEST_F(FormPolicyPropertyTest, EditLeavesThePermissionDataSetAsItFoundIt) {
+  for (const bool open : {false, true})
+    for (const TModalResult answer : {mrCancel, mrOk}) {
+      SCOPED_TRACE(std::string(open ? "open" : "closed") + (answer == mrOk ? ", OK" : ", Cancel"));
+      if (open) F.Permissions->Open();
+      else F.Permissions->Close();
+      auto runner = PolicyDialogRunner(Shown, *F.Permissions, nullptr, answer);
+      Editor({F.FormPolicy1}).Edit();
+      EXPECT_EQ(F.Permissions->Active(), open);
+    }
+  EXPECT_EQ(Shown.size(), 4u);
+}
+
 TEST_F(FormPolicyPropertyTest, OkRebuildsTheCollectionFromThePolicyTreeAndStoresEachPolicyUnderTheFormsName) {
   auto runner = PolicyDialogRunner(Shown, *F.Permissions,
                                    [](TfrmFormPolicy& D) {
@@ -225,6 +240,7 @@ TEST_F(FormPolicyEditorTest, DoubleClickEditsThePoliciesWithoutTheVerbsOpeningAn
   auto runner = PolicyDialogRunner(Shown, *F.Permissions, nullptr, mrCancel);
   Editor.Edit();
   EXPECT_EQ(Shown.size(), 1u);
+  EXPECT_FALSE(F.Permissions->Active()) << "a cancelled double-click leaves the data set closed";
   EXPECT_EQ(Editor.Offered, (std::vector<std::string>{"Tag", "SecurityManager", "Policies"}));
   TkelFormPolicyEditor wrong(F.Db.Manager, &F.Designer);
   EXPECT_EQ(ErrorOf([&] { wrong.ExecuteVerb(0); }), "Invalid class typecast");

@@ -158,10 +158,10 @@ TEST(AboutLayoutTest, TheBoxIsBuiltFromItsLayoutWithEveryControlInCreationOrder)
     const char* Class;
     int Left, Top, Width, Height;
   } expected[] = {
-      {"Bevel1", "TBevel", 0, 235, 387, 37},    {"labTitle", "TLabel", 56, 88, 291, 22},
-      {"Label4", "TLabel", 240, 116, 147, 13},  {"Label1", "TLabel", 240, 136, 137, 13},
-      {"Label3", "TLabel", 240, 160, 132, 13},  {"Label5", "TLabel", 240, 176, 110, 13},
-      {"Label6", "TLabel", 240, 200, 129, 13},  {"Label7", "TLabel", 240, 216, 107, 13},
+      {"Bevel1", "TBevel", 0, 235, 387, 37},    {"labTitle", "TLabel", 4, 88, 379, 22},
+      {"Label4", "TLabel", 220, 116, 164, 13},  {"Label1", "TLabel", 220, 136, 164, 13},
+      {"Label3", "TLabel", 220, 160, 164, 13},  {"Label5", "TLabel", 220, 176, 164, 13},
+      {"Label6", "TLabel", 220, 200, 164, 13},  {"Label7", "TLabel", 220, 216, 164, 13},
       {"Label8", "TLabel", 4, 249, 281, 13},    {"Image1", "TImage", 8, 0, 371, 65},
       {"btnOK", "TButton", 306, 244, 75, 25},
   };

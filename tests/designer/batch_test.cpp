@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "core_interface/security_manager.h"
+#include "core_interface/version.h"
 #include "designer_fixture.h"
 #include "main_form.h"
 #include "policy/uIWFormPolicyDesigner.h"
@@ -200,11 +201,20 @@ TEST_F(DesignerBatch, OpeningThePageOpensTheDataModuleItRefersToFromItsFolder) {
                  "values SecurityManager\nopen '" + Files.Path("TSecurityData.dfm") + "'\n");
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_TRUE(run.Out.starts_with("opened SecurityData: TSecurityData (data module, 14 components)\n"
-                                  "opened MainForm: TMainForm (web page, 20 components)\n"
+                                  "opened MainForm: TMainForm (web page, 23 components)\n"
                                   "selected FormPolicy\nSecurityManager = SecurityData.SecurityManager\n"
                                   "values of SecurityManager: SecurityData.SecurityManager\n"))
       << run.Out;
   EXPECT_FALSE(Contains(run.Out.substr(run.Out.find("values of")), "opened")) << "the module is open once";
+}
+
+TEST(DesignerCommandLine, VersionPrintsTheVersion) {
+  TDemoFiles files;
+  const std::string command = std::string("'") + KELSEC_DESIGNER + "' --version >'" + files.Path("out.txt") + "' 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(files.Read("out.txt"), std::string("kelsec-designer ") + kelSecurityVersion + "\n");
 }
 
 TEST_F(DesignerBatch, AnErrorEndsTheScriptWithItsMessageAndLine) {
@@ -213,7 +223,7 @@ TEST_F(DesignerBatch, AnErrorEndsTheScriptWithItsMessageAndLine) {
   std::filesystem::copy_file(Files.Path("TMainForm.dfm"), Files.Path("alone/TMainForm.dfm"));
   for (const auto& [script, message] : {
            std::tuple{"open '" + Files.Path("alone/TMainForm.dfm") + "'\n",
-                      ":1: Line 157: Unresolved reference to SecurityData.SecurityManager\n"},
+                      ":1: Line 178: Unresolved reference to SecurityData.SecurityManager\n"},
            std::tuple{OpenModule() + "select SecurityManager\nset NoSuchProperty 1\n",
                       ":3: Property NoSuchProperty does not exist\n"},
            // Several selected: only what every one of them publishes.
@@ -225,6 +235,9 @@ TEST_F(DesignerBatch, AnErrorEndsTheScriptWithItsMessageAndLine) {
                       ":3: The dialog TfrmPermissionsDlg was shown with no answer in the script\n"},
            std::tuple{OpenModule() + "answer 1\n", ":2: An answer was given for a dialog that was never shown\n"},
            std::tuple{std::string("frobnicate\n"), ":1: Unknown command frobnicate\n"},
+           std::tuple{std::string("new\nadd TIWButton x 10\n"), ":2: add: Left 'x' is not a whole number\n"},
+           std::tuple{std::string("new\nadd TIWButton 10 1y\n"), ":2: add: Top '1y' is not a whole number\n"},
+           std::tuple{std::string("new\nadd TIWButton 1 1\nverb\n"), ":3: verb needs 1 argument\n"},
        }) {
     SCOPED_TRACE(script);
     TRun run = Run(script);

@@ -5,8 +5,9 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import AxeBuilder from "@axe-core/playwright";
-import { startDemo, launchBrowser, signIn, clickAndWait, pressAndWait, settled, ADMIN_PASSWORD } from "./harness.mjs";
-import { outline, openSecuritySettings, showTab } from "./security_trees.mjs";
+import { startDemo, launchBrowser, pressAndWait, settled, ADMIN_PASSWORD } from "./harness.mjs";
+import { outline } from "./security_trees.mjs";
+import { demoPages } from "./demo_pages.mjs";
 
 let demo, browser;
 before(async () => { demo = await startDemo(); browser = await launchBrowser(); });
@@ -14,7 +15,10 @@ after(async () => { await browser?.close(); await demo?.stop(); });
 
 const focused = (page) => page.evaluate(() => {
   const el = document.activeElement;
-  return { id: el.id, role: el.getAttribute("role"), text: el.textContent, tree: el.closest("[data-kel-tree]")?.id ?? "" };
+  // The text as shown: without the notes only screen readers read.
+  const shown = el.cloneNode(true);
+  shown.querySelectorAll(".kel-sr").forEach((note) => note.remove());
+  return { id: el.id, role: el.getAttribute("role"), text: shown.textContent, tree: el.closest("[data-kel-tree]")?.id ?? "" };
 });
 
 // Presses Tab until the focus is on what Wanted accepts; fails after a full round.
@@ -79,31 +83,11 @@ test("a keyboard alone signs in, selects a user and gives a group a permission",
   await page.close();
 });
 
-// The pages of the demo, each reached as a user would.
-const pages = {
-  "Sign in": async (page) => { await page.goto(demo.url); },
-  "Main page": async (page) => { await signIn(page, demo.url); },
-  "Security Settings": async (page) => { await signIn(page, demo.url); await clickAndWait(page, "#btSecurity"); },
-  "Edit User": async (page) => {
-    await signIn(page, demo.url);
-    await clickAndWait(page, "#btSecurity");
-    await clickAndWait(page, "#btAddUser");
-  },
-  "Edit Group": async (page) => {
-    await signIn(page, demo.url);
-    await clickAndWait(page, "#btSecurity");
-    await showTab(page, 1);
-    await clickAndWait(page, "#btAddGroup");
-  },
-  "Change Password": async (page) => { await signIn(page, demo.url); await clickAndWait(page, "#btChangePassword"); },
-  "Form policy designer": async (page) => { await signIn(page, demo.url); await clickAndWait(page, "#btFormPolicy"); },
-};
-
-for (const [name, open] of Object.entries(pages)) {
+for (const [name, open] of Object.entries(demoPages)) {
   test(`axe-core finds no serious or critical violation: ${name}`, async () => {
     const context = await browser.newContext();
     const page = await context.newPage();
-    await open(page);
+    await open(page, demo.url);
     await settled(page);
     const { violations } = await new AxeBuilder({ page }).analyze();
     const grave = violations.filter((v) => v.impact === "serious" || v.impact === "critical");

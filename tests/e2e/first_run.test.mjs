@@ -3,8 +3,8 @@
 // passwords printed once; --version.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { execFileSync, spawnSync } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { startDemo, launchBrowser, signIn, bin } from "./harness.mjs";
@@ -70,4 +70,33 @@ test("sample users get passwords shown once, and a second start adds no sample r
 
 test("--version names the program and its version", () => {
   assert.match(execFileSync(path.join(bin, "kelsec-demo"), ["--version"]).toString(), /^kelsec-demo \d+(\.\d+)+\s*$/);
+});
+
+// What the demo needs is checked before it creates anything: a start that fails leaves no database.
+test("a taken port or a broken layout stops the start before the database is made", async () => {
+  const running = await startDemo({ sampleData: false });
+  const dir = mkdtempSync(path.join(os.tmpdir(), "kelsec-e2e-checks-"));
+  try {
+    const port = new URL(running.url).port;
+    const layouts = path.join(dir, "layouts");
+    mkdirSync(layouts);
+    writeFileSync(path.join(layouts, "TLoginForm.dfm"), "object LoginForm: TLoginForm\n  Title = 'Sign in'\n  Nonsense = 1\nend\n");
+    const cases = [
+      { args: ["--port", port], message: new RegExp(`Cannot listen on 127\\.0\\.0\\.1:${port}: `) },
+      { args: ["--port", "0", "--layouts", layouts],
+        message: new RegExp(`${path.join(layouts, "TLoginForm.dfm").replace(/[.]/g, "\\.")}: Line 3: Property Nonsense does not exist`) },
+    ];
+    for (const [i, c] of cases.entries()) {
+      const database = path.join(dir, `demo${i}.db`);
+      const run = spawnSync(path.join(bin, "kelsec-demo"), ["--db", database, "--admin-password", "Pw-1", ...c.args],
+                            { encoding: "utf8", timeout: 20000 });
+      assert.equal(run.status, 1, run.stdout + run.stderr);
+      assert.match(run.stderr, c.message);
+      assert.ok(!existsSync(database), "no database was created");
+      assert.ok(!run.stdout.includes("Created user"), run.stdout);
+    }
+  } finally {
+    await running.stop();
+    rmSync(dir, { recursive: true, force: true });
+  }
 });

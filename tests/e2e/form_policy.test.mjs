@@ -20,12 +20,12 @@ async function openDesigner() {
 
 // The top-level entries of a tree, in order.
 const topLevel = (page, tree) =>
-  page.$$eval(`#${tree} > ul > li > span.kel-item`, (items) => items.map((item) => item.textContent));
+  page.$$eval(`#${tree} > ul > li > span.kel-item[aria-level="1"]`, (items) => items.map((item) => item.textContent));
 
 // The image shown beside the top-level entry with that text (the path of its icon's image).
 const entryImage = (page, tree, text) =>
-  page.$$eval(`#${tree} > ul > li`, (items, wanted) => {
-    const item = items.map((li) => li.querySelector(":scope > span.kel-item")).find((i) => i.textContent === wanted);
+  page.$$eval(`#${tree} > ul > li > span.kel-item[aria-level="1"]`, (items, wanted) => {
+    const item = items.find((i) => i.textContent === wanted);
     const icon = item && getComputedStyle(item, "::before");
     if (!icon || icon.display === "none") return "";
     const url = /^url\("(.*)"\)$/.exec(icon.backgroundImage);
@@ -65,7 +65,7 @@ test("the administrator adds a typed policy with two components and finds it sto
   assert.ok(withComponents.includes("ViewReports/btSampleReports") && withComponents.includes("ViewReports/lbSampleNotes"));
 
   await clickAndWait(page, "#btOK");
-  assert.equal(await page.title(), "Vexa Security Demo");
+  assert.equal(await page.title(), "Quelvo Security Demo");
   await clickAndWait(page, "#btFormPolicy");
   assert.deepEqual(await outline(page, "tvPolicies"),
                    ["EditCustomers", "EditCustomers/edSampleName", "EditCustomers/btSampleSave", "ViewReports",
@@ -117,4 +117,34 @@ test("a sample user outside the policy's group sees the governed controls disabl
     assert.equal(await page.isEnabled("#btFormPolicy"), false, "only SecurityAdmin opens the designer");
     await context.close();
   }
+});
+
+// The region that holds Form Policy and Sign out, which the page's form-policy dialog ignores, can
+// be named by a policy; the designer warns that the policy governs the region's other controls
+// only, and after a new sign-in the administrator still has both buttons (and nothing else there).
+test("a hide policy on the main page's region never takes away Form Policy or Sign out", async () => {
+  const page = await openDesigner();
+  await addPolicy(page, "Lockdown");
+  await clickItem(page, "tvPolicies", "Lockdown");
+  await clickAndWait(page, "#rgPolicyType_1");
+  await clickItem(page, "tvComponents", "TIWRegion/IWRegion1");
+  await clickAndWait(page, "#btAddComp");
+  assert.match(await page.textContent("#lbWarning"), /IWRegion1 holds components that no policy may change/);
+  await clickAndWait(page, "#btOK");
+  await page.close();
+
+  const context = await browser.newContext();
+  const again = await context.newPage();
+  await signIn(again, demo.url);
+  for (const id of ["#btFormPolicy", "#btLogout"]) assert.equal(await again.isEnabled(id), true, id);
+  assert.equal(await again.locator("#btSecurity").count(), 0, "the region's other buttons are hidden");
+  await clickAndWait(again, "#btFormPolicy");
+  assert.match(await again.textContent("#lbWarning"), /IWRegion1 holds components/);
+  await clickItem(again, "tvPolicies", "Lockdown");
+  await clickConfirmed(again, "#btDelPolicy", true);
+  await clickAndWait(again, "#btCancel");
+  assert.equal(await again.locator("#btSecurity").count(), 1, "the policy is gone");
+  await clickAndWait(again, "#btLogout");
+  assert.equal(await again.locator("#btLogin").count(), 1, "signed out");
+  await context.close();
 });

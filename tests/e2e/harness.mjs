@@ -46,13 +46,14 @@ async function startServer(program, args, dir, env = {}, executable = path.join(
     const timer = setTimeout(() => reject(new Error(program + " did not start: " + out + log)), 20000);
     proc.stdout.on("data", (d) => {
       out += d;
-      const m = /Listening on (http:\/\/\S+)/.exec(out);
+      const m = /Listening on (https?:\/\/\S+)/.exec(out);
       if (m) { clearTimeout(timer); resolve(m[1]); }
     });
     proc.on("exit", (code) => reject(new Error(`${program} exited with ${code}: ${out}${log}`)));
   });
   return {
     url,
+    pid: proc.pid,
     log: () => log,
     output: () => out,
     async stop() {

@@ -1,12 +1,17 @@
 // One browser session spoken over plain HTTP, without a browser: the session cookie, and the CSRF
-// token and page number of the last page, as kel.js would send them.
+// token and page number of the last page, as kel.js would send them. localAddress: the client
+// address to connect from (any 127.x.y.z works on Linux's loopback).
+import http from "node:http";
+
 export class HttpSession {
-  constructor(url) { this.url = url; this.cookie = ""; this.csrf = ""; this.page = ""; }
+  constructor(url, { localAddress } = {}) {
+    this.url = url; this.cookie = ""; this.csrf = ""; this.page = "";
+    this.agent = new http.Agent({ keepAlive: true, localAddress });
+  }
 
   async get() {
-    const response = await fetch(this.url, { headers: this.headers(), redirect: "manual" });
-    this.keepCookie(response);
-    const html = await response.text();
+    const response = await this.request("GET");
+    const html = response.body;
     this.csrf = /name="_csrf" value="([^"]*)"/.exec(html)?.[1] ?? "";
     this.page = /name="_page" value="([^"]*)"/.exec(html)?.[1] ?? "";
     return { status: response.status, html };
@@ -17,13 +22,7 @@ export class HttpSession {
   async event(control, values = {}, { event = "click", arg = "" } = {}) {
     const body = new URLSearchParams({ _csrf: this.csrf, _page: this.page, _control: control, _event: event, _arg: arg });
     for (const [name, value] of Object.entries(values)) body.append("v." + name, value);
-    const response = await fetch(this.url, {
-      method: "POST", body, redirect: "manual",
-      headers: { ...this.headers(), "Content-Type": "application/x-www-form-urlencoded" },
-    });
-    this.keepCookie(response);
-    await response.arrayBuffer();
-    return response.status;
+    return (await this.request("POST", body.toString())).status;
   }
 
   // The event and the page it leads to, as a browser follows the 303.
@@ -37,11 +36,25 @@ export class HttpSession {
     return this.click("btLogin", { edUserName: user, edPassword: password });
   }
 
-  headers() { return this.cookie ? { Cookie: "kelsession=" + this.cookie } : {}; }
-  keepCookie(response) {
-    for (const line of response.headers.getSetCookie()) {
-      const m = /^kelsession=([^;]*)/.exec(line);
-      if (m) this.cookie = m[1];
-    }
+  close() { this.agent.destroy(); }
+
+  request(method, body) {
+    const headers = this.cookie ? { Cookie: "kelsession=" + this.cookie } : {};
+    if (body !== undefined) headers["Content-Type"] = "application/x-www-form-urlencoded";
+    return new Promise((resolve, reject) => {
+      const req = http.request(this.url, { method, headers, agent: this.agent }, (res) => {
+        for (const line of res.headers["set-cookie"] ?? []) {
+          const m = /^kelsession=([^;]*)/.exec(line);
+          if (m) this.cookie = m[1];
+        }
+        let text = "";
+        res.setEncoding("utf8");
+        res.on("data", (d) => { text += d; });
+        res.on("end", () => resolve({ status: res.statusCode, body: text }));
+        res.on("error", reject);
+      });
+      req.on("error", reject);
+      req.end(body);
+    });
   }
 }

@@ -1,40 +1,21 @@
-// Figures of the security settings page on large data, measured in Chromium in one run:
-// 2,000 users, 200 groups, 500 permissions, 10,000 user permissions and 10,000 memberships. A
-// click on a user in the scrolled users tree is timed in the page from the click to the first
-// animation frame that shows the highlight, with
-// partial updates and with them turned off (localStorage "kel-partial" = "off": every click a
-// full POST, 303 and page load); the tree's scroll position after the click; the page's size as
-// sent plain and gzip-encoded. Slow, so not part of the test suite:
-//   cd tests/e2e && KELSEC_BIN=<build>/bin node large_tree_click.mjs
-import { execFileSync } from "node:child_process";
+// Figures of the security settings page on large data, measured in Chromium in one run: at
+// SCALE (default 1) times 2,000 users, 200 groups, 500 permissions, 10,000 user permissions and
+// 10,000 memberships. The page's size as sent plain and gzip-encoded and its elements; its first
+// load (from the click that opens it to its load event); clicks on users in the middle of the
+// scrolled users tree, each timed in the page from the click to the first animation frame that
+// shows the highlight, the first clicks after the load included, with partial updates and with
+// them turned off (localStorage "kel-partial" = "off": every click a full POST, 303 and page
+// load); the tree's scroll position after the clicks; and typing "user1500" into the users
+// tree's filter, timed from the last key to the frame that shows the filtered tree, then a click
+// on user1500 to its highlight. Slow, so not part of the test suite:
+//   cd tests/e2e && KELSEC_BIN=<build>/bin SCALE=20 node large_tree_click.mjs
 import http from "node:http";
 import assert from "node:assert/strict";
 import { startDemo, launchBrowser, signIn, clickAndWait, settled } from "./harness.mjs";
+import { fillLargeData, PER_USER, GROUPS_PER_USER } from "./large_data.mjs";
 
-const USERS = 2000, GROUPS = 200, PERMISSIONS = 500, PER_USER = 5, GROUPS_PER_USER = 5, ROUNDS = 11;
-
-// Rows added to the demo's database once it has made its schema, in one transaction.
-function fill(db) {
-  const sql = `
-PRAGMA foreign_keys = ON;
-BEGIN;
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${USERS})
-  INSERT INTO users (UserName, FullName, Enabled) SELECT printf('user%04d', i), printf('User %d', i), 1 FROM n;
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${GROUPS})
-  INSERT INTO groups (GroupName, GroupDescription) SELECT printf('group%03d', i), '' FROM n;
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${PERMISSIONS})
-  INSERT INTO permissions (Permission) SELECT printf('perm%03d', i) FROM n;
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${USERS}),
-               k(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM k WHERE j < ${PER_USER - 1})
-  INSERT INTO user_permissions (UserName, Permission)
-  SELECT printf('user%04d', i), printf('perm%03d', (i * 7 + j * 101) % ${PERMISSIONS} + 1) FROM n, k;
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${USERS}),
-               k(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM k WHERE j < ${GROUPS_PER_USER - 1})
-  INSERT INTO group_members (UserName, GroupName)
-  SELECT printf('user%04d', i), printf('group%03d', (i + j * 40) % ${GROUPS} + 1) FROM n, k;
-COMMIT;`;
-  execFileSync("sqlite3", [db], { input: sql });
-}
+const SCALE = Number(process.env.SCALE ?? 1);
+const USERS = 2000 * SCALE, GROUPS = 200 * SCALE, PERMISSIONS = 500 * SCALE, ROUNDS = 11;
 
 // The active page of the signed-in session as the server sends it, with and without gzip.
 function pageBytes(url, cookie, gzip) {
@@ -69,8 +50,24 @@ function watcher() {
   if (sessionStorage.getItem("bench-want")) window.benchWatch();
 }
 
+// Starts watching for Want, then runs Act in the page; answers the milliseconds to the frame.
+async function timed(page, want, act, arg) {
+  await page.evaluate((w) => {
+    sessionStorage.removeItem("bench-done");
+    sessionStorage.setItem("bench-want", w);
+    sessionStorage.setItem("bench-start", String(performance.timeOrigin + performance.now()));
+    window.benchWatch();
+  }, want);
+  await act(arg);
+  await settled(page);
+  await page.waitForFunction(() => sessionStorage.getItem("bench-done"));
+  return page.evaluate(() => Number(sessionStorage.getItem("bench-done")) - Number(sessionStorage.getItem("bench-start")));
+}
+
+const highlight = (id) => `#${id}[aria-selected="true"] > span[style="background-color:blue"]`;
+
 // Opens the settings in a context of its own and clicks two users in the middle of the scrolled
-// tree in turn; answers the click-to-highlight times and whether the scroll position held.
+// tree in turn; answers the load, the click-to-highlight times and whether the scroll held.
 async function measure(browser, url, partial) {
   const context = await browser.newContext();
   if (!partial) await context.addInitScript(() => localStorage.setItem("kel-partial", "off"));
@@ -78,33 +75,46 @@ async function measure(browser, url, partial) {
   const page = await context.newPage();
   await signIn(page, url);
   await clickAndWait(page, "#btSecurity");
-  // user1000 and user1001, each with its permissions under it: far down the tree, both in view.
-  const ids = await page.$$eval("#tvUsers > ul > li > span.kel-item", (items) => [items[1000].id, items[1001].id]);
+  const load = await page.evaluate(() => {
+    const nav = performance.getEntriesByType("navigation")[0];
+    return { total: nav.loadEventEnd - nav.startTime, response: nav.responseEnd - nav.startTime };
+  });
+  // Two users about the middle of the rows the page holds, both in view.
+  const ids = await page.$$eval("#tvUsers > ul > li > span.kel-item[aria-level='1']", (items) => {
+    const at = Math.floor(items.length / 2);
+    return [items[at].id, items[at + 1].id];
+  });
   await page.$eval(`#${ids[0]}`, (el) => el.scrollIntoView({ block: "start" }));
+  await page.waitForTimeout(100);
+  await settled(page);
   const times = [];
   let scrollHeld = true;
   for (let round = 0; round < ROUNDS; round++) {
     const id = ids[round % 2];
     const before = await page.$eval("#tvUsers", (t) => t.scrollTop);
-    await page.evaluate((want) => {
-      sessionStorage.removeItem("bench-done");
-      sessionStorage.setItem("bench-want", want);
-      sessionStorage.setItem("bench-start", String(performance.timeOrigin + performance.now()));
-      window.benchWatch();
-      document.querySelector(want.split("[")[0]).click();
-    }, `#${id}[aria-selected="true"] > span[style="background-color:blue"]`);
-    await settled(page);
-    await page.waitForFunction(() => sessionStorage.getItem("bench-done"));
-    times.push(await page.evaluate(() => Number(sessionStorage.getItem("bench-done")) - Number(sessionStorage.getItem("bench-start"))));
+    times.push(await timed(page, highlight(id), (i) => page.evaluate((x) => document.getElementById(x).click(), i), id));
     const after = await page.$eval("#tvUsers", (t) => t.scrollTop);
     if (partial && after !== before) scrollHeld = false;
+  }
+  let filter = null;
+  if (partial) {
+    await page.click("#tvUsersFilter");
+    await page.keyboard.type("user150", { delay: 20 });
+    await page.waitForTimeout(300);
+    // user1500 with its permissions, and from 20 times the data on user15000 to user15009 too.
+    const rows = (USERS >= 15009 ? 11 : 1) * (PER_USER + 1);
+    const filtered = await timed(page, `#tvUsers > ul[data-kel-rows="${rows}"]`, () => page.keyboard.press("0"));
+    const id = await page.$eval("#tvUsers > ul > li > .kel-item", (el) => el.id);
+    const text = await page.$eval(`#${id}`, (el) => el.textContent);
+    const click = await timed(page, highlight(id), (i) => page.evaluate((x) => document.getElementById(x).click(), i), id);
+    filter = { filtered, click, text };
   }
   const cookie = (await context.cookies()).map((c) => `${c.name}=${c.value}`).join("; ");
   const plain = await pageBytes(url, cookie, false);
   const gzipped = await pageBytes(url, cookie, true);
   const elements = await page.evaluate(() => document.getElementsByTagName("*").length);
   await context.close();
-  return { times, scrollHeld, plain, gzipped, elements };
+  return { load, times, scrollHeld, plain, gzipped, elements, filter };
 }
 
 const demo = await startDemo({ sampleData: false });
@@ -112,19 +122,24 @@ let browser;
 try {
   // The demo made its schema on start; the rows go in while it runs and are read when the
   // settings page is first shown.
-  fill(demo.database);
+  fillLargeData(demo.database, { users: USERS, groups: GROUPS, permissions: PERMISSIONS });
   browser = await launchBrowser();
   const full = await measure(browser, demo.url, false);
   const partial = await measure(browser, demo.url, true);
-  const ratio = median(full.times) / median(partial.times);
-  console.log(`users ${USERS}, groups ${GROUPS}, permissions ${PERMISSIONS}, user permissions ${USERS * PER_USER}, memberships ${USERS * GROUPS_PER_USER}`);
-  console.log(`page: ${full.plain.bytes} bytes plain, ${full.gzipped.bytes} bytes ${full.gzipped.encoding}, ${full.elements} elements`);
-  console.log(`tree click to highlight, median of ${ROUNDS}: full load ${median(full.times).toFixed(1)} ms, partial ${median(partial.times).toFixed(1)} ms, ratio ${ratio.toFixed(1)}x`);
+  console.log(`scale ${SCALE}: users ${USERS}, groups ${GROUPS}, permissions ${PERMISSIONS}, user permissions ${USERS * PER_USER}, memberships ${USERS * GROUPS_PER_USER}`);
+  console.log(`page: ${partial.plain.bytes} bytes plain, ${partial.gzipped.bytes} bytes ${partial.gzipped.encoding}, ${partial.elements} elements`);
+  // The first opening reads the tables (cold); the second, another session's, fills from the
+  // shared snapshots.
+  for (const [name, run] of [["cold", full], ["warm", partial]])
+    console.log(`first load, ${name} (click to load event): ${run.load.total.toFixed(0)} ms (response complete ${run.load.response.toFixed(0)} ms)`);
+  console.log(`tree click to highlight, median of ${ROUNDS}: partial ${median(partial.times).toFixed(1)} ms, max ${Math.max(...partial.times).toFixed(1)} ms; full load ${median(full.times).toFixed(1)} ms`);
+  console.log(`  partial: ${partial.times.map((t) => t.toFixed(0)).join(" ")} ms (first clicks after the load first)`);
   console.log(`  full:    ${full.times.map((t) => t.toFixed(0)).join(" ")} ms`);
-  console.log(`  partial: ${partial.times.map((t) => t.toFixed(0)).join(" ")} ms`);
+  console.log(`filter to ${partial.filter.text}: last key to filtered tree ${partial.filter.filtered.toFixed(1)} ms, click to highlight ${partial.filter.click.toFixed(1)} ms, total ${(partial.filter.filtered + partial.filter.click).toFixed(1)} ms`);
   console.log(`scroll position unchanged after partial clicks: ${partial.scrollHeld}`);
   assert.ok(partial.scrollHeld, "the tree kept its scroll position");
-  assert.equal(full.gzipped.encoding, "gzip");
+  assert.equal(partial.filter.text, "user1500");
+  assert.equal(partial.gzipped.encoding, "gzip");
 } finally {
   await browser?.close();
   await demo.stop();

@@ -2,7 +2,7 @@
 // a child of the test on a Unix socket in that folder (no TCP port), stopped and removed at the
 // end, and stopped by the system when the test dies first. As root the server runs as "nobody",
 // since PostgreSQL refuses to run as root. Answers null when PostgreSQL's server programs are not
-// installed.
+// installed. settings: more server settings, name to value (shared_preload_libraries, say).
 import { execFileSync, spawn } from "node:child_process";
 import { chownSync, existsSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
 import os from "node:os";
@@ -16,7 +16,7 @@ function serverPrograms() {
   return versions.length ? path.join(root, versions[0], "bin") : null;
 }
 
-export function startPostgres() {
+export function startPostgres({ settings = {} } = {}) {
   const bin = serverPrograms();
   if (!bin) return null;
   const dir = mkdtempSync(path.join(os.tmpdir(), "kelsec-pg-"));
@@ -32,7 +32,8 @@ export function startPostgres() {
   run("initdb", ["-D", data, "-U", "postgres", "--auth=trust", "-E", "UTF8", "--locale=C", "--no-sync"]);
   let server = null;
   const start = () => {
-    const [first, ...rest] = command("postgres", ["-D", data, "-k", dir, "-c", "listen_addresses=", "-c", "fsync=off"]);
+    const more = Object.entries(settings).flatMap(([name, value]) => ["-c", `${name}=${value}`]);
+    const [first, ...rest] = command("postgres", ["-D", data, "-k", dir, "-c", "listen_addresses=", "-c", "fsync=off", ...more]);
     server = spawn(first, rest, { stdio: "ignore" });
     for (let i = 0; i < 600; i++) {
       try {

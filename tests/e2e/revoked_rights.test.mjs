@@ -72,3 +72,48 @@ test("a password changed by an administrator, or the user removed, ends that use
   assert.match(await admin.textContent("#lbWelcome"), /Signed in as admin/);
   await admin.close();
 });
+
+// An administrator whose OK was refused (the passwords differ) leaves her edit page open; once her
+// SecurityAdmin is taken away, her next requests send her to the main page, and nothing of the
+// record she had staged is stored, however her session goes on.
+test("a half-finished edit of an administrator whose SecurityAdmin is taken away is never saved", async () => {
+  const admin = await openSecuritySettings(browser, demo.url);
+  const cases = [
+    { name: "gia", password: "E2e-pass-G-7k", open: async (page) => { await clickAndWait(page, "#btAddUser"); await page.fill("#edUserName", "ghost"); } },
+    { name: "hal", password: "E2e-pass-H-7k", open: async (page) => {
+      await clickItem(page, "tvUsers", "alice");
+      await clickAndWait(page, "#btEditUser");
+      await page.fill("#edFullName", "Changed by hal");
+      await page.uncheck("#cbEnabled_input");
+    } },
+  ];
+  for (const c of cases) {
+    await addUser(admin, c.name, c.password);
+    await clickItem(admin, "tvUsers", c.name);
+    await clickItem(admin, "tvPermissions", "SecurityAdmin");
+    await clickAndWait(admin, "#btAddPermisson");
+    const other = await signedInElsewhere(c.name, c.password, { security: true });
+    await c.open(other.page);
+    await other.page.fill("#edPassword", "E2e-pass-X-9q");
+    await other.page.fill("#edVerify", "E2e-pass-Y-9q");
+    await clickAndWait(other.page, "#cbOK");
+    assert.match(await other.page.textContent("#lbMessage"), /The passwords do not match/);
+
+    await clickItem(admin, "tvUsers", `${c.name}/SecurityAdmin`);
+    await clickConfirmed(admin, "#btRemovePermission", true);
+    await clickAndWait(other.page, "#cbOK");
+    assert.match(await other.page.textContent("#lbWelcome"), new RegExp("Signed in as " + c.name));
+    await clickAndWait(other.page, "#btChangePassword");
+    await other.page.goto(demo.url);
+    await other.context.close();
+  }
+  await clickAndWait(admin, "#btClose");
+  await clickAndWait(admin, "#btSecurity");
+  assert.ok(!(await outline(admin, "tvUsers")).includes("ghost"), "the staged new user was not stored");
+  await clickItem(admin, "tvUsers", "alice");
+  await clickAndWait(admin, "#btEditUser");
+  assert.notEqual(await admin.inputValue("#edFullName"), "Changed by hal");
+  assert.equal(await admin.isChecked("#cbEnabled_input"), true, "alice stays enabled");
+  await clickAndWait(admin, "#btCancel");
+  await admin.close();
+});

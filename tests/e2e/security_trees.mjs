@@ -4,11 +4,20 @@
 import assert from "node:assert/strict";
 import { clickAndWait, signIn } from "./harness.mjs";
 
-// Each item of the tree in document order as its text, a child as "parent/child".
+// Each row of the tree the page holds, in order, as its text as shown (without the notes only
+// screen readers read), a child as "parent/child" (its parent: the nearest row above of a lower
+// level).
 export function outline(page, tree) {
-  return page.$$eval(`#${tree} span.kel-item`, (items) => items.map((item) => {
-    const parent = item.closest("li").parentElement.closest("li");
-    return (parent ? parent.querySelector(":scope > span.kel-item").textContent + "/" : "") + item.textContent;
+  return page.$$eval(`#${tree} span.kel-item`, (items) => items.map((item, at) => {
+    const shown = (el) => {
+      const copy = el.cloneNode(true);
+      copy.querySelectorAll(".kel-sr").forEach((note) => note.remove());
+      return copy.textContent;
+    };
+    const level = Number(item.getAttribute("aria-level"));
+    let parent = null;
+    for (let i = at - 1; i >= 0 && !parent; i--) if (Number(items[i].getAttribute("aria-level")) < level) parent = items[i];
+    return (parent ? shown(parent) + "/" : "") + shown(item);
   }));
 }
 

@@ -88,6 +88,26 @@ test("a permission given to a user shows under it and can be taken away", async 
   await page.close();
 });
 
+// Edit User through a permission leaves that permission highlighted behind its user; after Cancel,
+// Remove Permission is enabled and takes it.
+test("Remove Permission after a cancelled Edit User takes the highlighted permission", async () => {
+  const page = await openSecuritySettings(browser, demo.url);
+  await clickItem(page, "tvUsers", "carol \"cc\" o'neil");
+  await clickItem(page, "tvPermissions", "Export <all> & more");
+  await clickAndWait(page, "#btAddPermisson");
+  await clickItem(page, "tvUsers", "carol \"cc\" o'neil/Export <all> & more");
+  await clickAndWait(page, "#btEditUser");
+  await clickAndWait(page, "#btCancel");
+  assert.equal(await page.isEnabled("#btRemovePermission"), true);
+  await clickConfirmed(page, "#btRemovePermission", true);
+  assert.ok(!(await outline(page, "tvUsers")).includes("carol \"cc\" o'neil/Export <all> & more"));
+  assert.equal(await page.isEnabled("#btRemovePermission"), false, "nothing left to remove");
+  await clickAndWait(page, "#btClose");
+  await clickAndWait(page, "#btSecurity");
+  assert.ok(!(await outline(page, "tvUsers")).includes("carol \"cc\" o'neil/Export <all> & more"), "taken from the data");
+  await page.close();
+});
+
 test("a differing verify box or a name the table refuses keeps the edit page open", async () => {
   const page = await openSecuritySettings(browser, demo.url);
   await clickAndWait(page, "#btAddUser");

@@ -95,4 +95,40 @@ TEST(DemoMainPage, TheSamplePolicyDisablesTheCustomerEditAndSaveOutsideItsGroup)
   }
 }
 
+// A policy on the region that holds Form Policy and Sign out, which the page's form-policy dialog
+// ignores, governs the region's other buttons only: nobody loses the way back to the designer or
+// out of the session. The designer says so when it shows such a policy.
+TEST(DemoMainPage, APolicyOnTheRegionOfTheIgnoredButtonsLeavesThemAlone) {
+  for (const int type : {0, 1, 3}) {
+    SCOPED_TRACE(type);
+    TDemo demo;
+    {
+      TSQLiteConnection connection(nullptr);
+      connection.SetDatabaseName(demo.File.Path());
+      connection.Open();
+      TComponent owner(nullptr);
+      TkelPermissionBindary& permissions = *BindSecurityManager(owner, connection)->PermissionBindary();
+      ASSERT_TRUE(permissions.StorePolicy("Nobody", "IWRegion1", "MainForm", static_cast<std::uint8_t>(type)));
+    }
+    TMainForm& main = demo.SignIn("admin", "Adm1n-main-page-pw");
+    const std::string html = demo.Session.Render();
+    auto* region = As<TIWControl>(main.FindComponent("IWRegion1"));
+    EXPECT_TRUE(region->IsShowing() && region->IsEnabled());
+    for (const TIWControl* kept : {static_cast<TIWControl*>(main.btFormPolicy), static_cast<TIWControl*>(main.btLogout)})
+      EXPECT_TRUE(kept->IsShowing() && kept->IsEnabled()) << kept->Name();
+    EXPECT_FALSE(main.btSecurity->IsShowing() && main.btSecurity->IsEnabled()) << "the rest of the region is governed";
+    EXPECT_EQ(demo.Session.Click("btSecurity"), TEventOutcome::Ignored);
+    EXPECT_EQ(demo.Session.Click("btFormPolicy"), TEventOutcome::Ran);
+    auto* designer = dynamic_cast<TIWFormPolicyDesigner*>(demo.Session.ActiveForm());
+    ASSERT_NE(designer, nullptr);
+    demo.Session.Render();
+    EXPECT_NE(designer->lbWarning->Caption().find("IWRegion1 holds components that no policy may change"),
+              std::string::npos)
+        << designer->lbWarning->Caption();
+    designer->Release();
+    EXPECT_EQ(demo.Session.Click("btLogout"), TEventOutcome::Ran);
+    EXPECT_TRUE(demo.Session.App().Terminated());
+  }
+}
+
 }  // namespace

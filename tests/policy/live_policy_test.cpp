@@ -2,6 +2,8 @@
 // page for the signed-in user, and the request cycle holds them against forged requests.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "policy_fixture.h"
 #include "select_counter.h"
 
@@ -99,20 +101,35 @@ TEST(LivePolicy, AppliesAsSoonAsThePageIsGivenItsSecurityManager) {
   EXPECT_TRUE(s.Host->FormPolicy1->Policies()->Count() == 0) << "the edited collection is left alone";
 }
 
+// What the page had taken away itself before the policy applied (a disabled label, a hidden
+// button, a read-only edit) stays taken away once the user is granted the policy's permission;
+// what only the policy took comes back.
 TEST(LivePolicy, WhatThePageSetItselfComesBackAsItWasWithTheGrant) {
-  TSecurityFixture db(Rows(0, "btSave,lbNote"));
-  TIWTestSession session;
-  auto* page = CreateForm<TPolicyHostPage>();
-  page->lbNote->SetEnabled(false);  // the application's own state before any policy
-  page->FormPolicy1->SetSecurityManager(db.Manager);
-  page->Show();
-  ASSERT_TRUE(db.Manager->Login("outsider", "pw"));
-  session.Render();
-  EXPECT_FALSE(page->btSave->Enabled());
-  ASSERT_TRUE(db.Manager->UserBindary()->UserPermissions()->GrantPermission("outsider", "P"));
-  session.Render();
-  EXPECT_TRUE(page->btSave->Enabled());
-  EXPECT_FALSE(page->lbNote->Enabled()) << "the policy gives back the value it found";
+  const struct {
+    int Type;
+    std::function<void(TPolicyHostPage&)> SetByPage;
+    std::function<bool(const TPolicyHostPage&)> StillTaken;
+  } cases[] = {
+      {0, [](TPolicyHostPage& p) { p.lbNote->SetEnabled(false); }, [](const TPolicyHostPage& p) { return !p.lbNote->Enabled(); }},
+      {1, [](TPolicyHostPage& p) { p.lbNote->SetVisible(false); }, [](const TPolicyHostPage& p) { return !p.lbNote->Visible(); }},
+      {3, [](TPolicyHostPage& p) { p.edName->ReadOnly = true; }, [](const TPolicyHostPage& p) { return p.edName->ReadOnly; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Type);
+    TSecurityFixture db(Rows(c.Type, "btSave,lbNote,edName"));
+    TIWTestSession session;
+    auto* page = CreateForm<TPolicyHostPage>();
+    c.SetByPage(*page);  // the application's own state before any policy
+    page->FormPolicy1->SetSecurityManager(db.Manager);
+    page->Show();
+    ASSERT_TRUE(db.Manager->Login("outsider", "pw"));
+    session.Render();
+    EXPECT_EQ(session.Click("btSave"), TEventOutcome::Ignored);
+    ASSERT_TRUE(db.Manager->UserBindary()->UserPermissions()->GrantPermission("outsider", "P"));
+    session.Render();
+    EXPECT_EQ(session.Click("btSave"), TEventOutcome::Ran) << "what only the policy took comes back";
+    EXPECT_TRUE(c.StillTaken(*page)) << "the policy gives back the value it found";
+  }
 }
 
 TEST(LivePolicy, ARenderingOverUnchangedPermissionDataRunsNoQuery) {

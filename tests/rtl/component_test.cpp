@@ -383,6 +383,21 @@ TEST_F(ComponentTest, NamesMustBeIdentifiersAndUniqueAmongSiblingsIgnoringCase) 
   EXPECT_THROW(owner.InsertComponent(elsewhere), EComponentError);
   EXPECT_EQ(elsewhere->Owner(), &other);
   EXPECT_EQ(owner.ComponentCount(), 4);
+
+  // A name given up by renaming, unnaming, leaving or going is free, and finds nothing.
+  a->SetName("Renamed");
+  EXPECT_EQ(owner.FindComponent("button1"), nullptr);
+  EXPECT_EQ(owner.FindComponent("RENAMED"), a);
+  b->SetName("");
+  EXPECT_EQ(owner.FindComponent("_Button_2"), nullptr);
+  other.InsertComponent(a);
+  EXPECT_EQ(owner.FindComponent("Renamed"), nullptr);
+  EXPECT_EQ(other.FindComponent("renamed"), a);
+  delete a;
+  EXPECT_EQ(other.FindComponent("Renamed"), nullptr);
+  auto* again = new TComponent(&other);
+  again->SetName("Renamed");
+  EXPECT_EQ(other.FindComponent("renamed"), again);
 }
 
 TEST_F(ComponentTest, ComponentsIndexOutsideTheListRaisesListError) {

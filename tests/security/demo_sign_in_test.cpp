@@ -74,6 +74,29 @@ TEST(DemoSignIn, OnlyASuccessfulSignInKeepsItsObjectsInTheSession) {
     }
   }
 }
+
+// An attempt that meets a database error shows the database's message, and is no failure: the
+// user is not throttled however often it happens, and signs in once the database is sound.
+TEST(DemoSignIn, ADatabaseErrorIsNoFailedSignIn) {
+  TTempDatabase broken, sound;
+  PrepareDemoDatabase(broken.Path(), true);
+  PrepareDemoDatabase(sound.Path(), false);
+  TIWTestSession session;
+  CreateForm<TLoginForm>()->Show();
+  session.Render();
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    DemoSettings().DatabasePath = broken.Path();
+    ASSERT_EQ(session.Click("btLogin", {{"edUserName", "admin"}, {"edPassword", kTyped}}), TEventOutcome::Ran);
+    const std::string html = session.Render();
+    EXPECT_NE(html.find("Field &#39;Password&#39; not found"), std::string::npos) << html;
+    EXPECT_EQ(html.find("Too many failed sign-ins"), std::string::npos);
+  }
+  DemoSettings().DatabasePath = sound.Path();
+  ASSERT_EQ(session.Click("btLogin", {{"edUserName", "admin"}, {"edPassword", kTyped}}), TEventOutcome::Ran);
+  session.Render();
+  EXPECT_NE(dynamic_cast<TMainForm*>(session.ActiveForm()), nullptr);
+}
 }  // namespace
 
 // Sessions hold only their cursors and pages: the table rows, their indexes and the database

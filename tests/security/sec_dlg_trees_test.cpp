@@ -189,4 +189,24 @@ TEST(SecDlgFill, ColumnsAreReadRowByRowAndAnErrorKeepsWhatWasBuilt) {
   EXPECT_EQ(Outline(*page.tvUsers), (TLines{"alice", "bob"}));
   EXPECT_EQ(Outline(*page.tvUserMembers), (TLines{"alice", "bob"}));
 }
+// A form policy and a plain permission of the same name are told apart by a screen reader: the
+// policy's item says whose form it governs, also after it was selected and left again; the text
+// shown and used for lookups stays the name.
+TEST(SecDlgFill, APolicyAndAPermissionOfTheSameNameHaveDifferentAccessibleNames) {
+  TSecDlgSession s({.Users = {{"alice"}}, .Permissions = {{"Reports"}, {"Reports", "edName", "frmOrders", 1}}});
+  TIWSecDlgForm& page = s.Execute();
+  s.Render();
+  const std::string note = "<span class=\"kel-sr\">, form policy of frmOrders</span>";
+  for (TIWTreeView* tree : {page.tvPermissions, page.tvPermGroups}) {
+    const std::string name = tree->Name();
+    ASSERT_EQ(tree->Items().Count(), 2) << name;
+    EXPECT_EQ(ItemPlainText(*tree->Items()[1]), "Reports") << name;
+    EXPECT_EQ(RenderedItem(s.Render(), name + "0").Caption, "Reports") << name;
+    EXPECT_EQ(RenderedItem(s.Render(), name + "1").Caption, "Reports" + note) << name;
+  }
+  s.Session.ClickItem("tvPermissions", 1);
+  EXPECT_NE(RenderedItem(s.Render(), "tvPermissions1").Caption.find("Reports" + note), std::string::npos) << "selected";
+  s.Session.ClickItem("tvPermissions", 0);
+  EXPECT_EQ(RenderedItem(s.Render(), "tvPermissions1").Caption, "Reports" + note) << "left again";
+}
 }  // namespace

@@ -331,3 +331,37 @@ TEST(EditPages, CancelDropsTheChangeAndReportsNothing) {
 }
 
 }  // namespace
+
+// An edit page left open on a refused OK (the passwords differ) and then released by another path
+// (the session guard sends the session to the main page) drops its record: the data set's next
+// cursor move stores nothing.
+TEST(EditPages, PageReleasedWithoutOkStoresNothingOfItsRecord) {
+  const struct {
+    const char* Open;
+    const char* Select;
+    TValues Typed;
+    const char* Where;  // no row matches it afterwards
+  } cases[] = {
+      {"btAddUser", "", UserValues("dave", "Dave", "Pw-1", "Pw-2"), "UserName = 'dave'"},
+      {"btEditUser", "alice", UserValues("alice", "Changed", "Pw-1", "Pw-2", false),
+       "UserName = 'alice' AND (FullName = 'Changed' OR Enabled = 0)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Open);
+    TActionsSession s;
+    s.Open();
+    if (*c.Select != '\0') s.Select(*s.Page->tvUsers, c.Select);
+    const int users = s.Count("users");
+    s.Click(c.Open);
+    TIWAppForm& page = *s.Session.ActiveForm();
+    s.Click("cbOK", c.Typed);
+    ASSERT_EQ(s.Session.ActiveForm(), &page);
+    ASSERT_NE(s.Db.Users->State(), dsBrowse) << "the refused OK keeps the record staged";
+    page.Release();
+    EXPECT_EQ(s.Db.Users->State(), dsBrowse);
+    s.Db.Users->First();
+    s.Db.Users->Next();
+    EXPECT_EQ(s.Count("users"), users);
+    EXPECT_EQ(s.Count("users", c.Where), 0);
+  }
+}

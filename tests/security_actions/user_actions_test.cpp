@@ -83,8 +83,8 @@ TEST(UserActions, OkRebuildsTheTreesAndReportsTheAddedOrEditedUser) {
 
 // Edit User with a permission item selected opens the page on that permission's user and leaves
 // the user item as the tree's selected item behind the permission's index; Remove Permission,
-// still enabled by the index, then finds a user item and takes nothing.
-TEST(UserActions, EditThroughAPermissionItemEditsItsUserAndRemovePermissionThenTakesNothing) {
+// enabled by the index, then takes the permission the index designates (the highlighted one).
+TEST(UserActions, EditThroughAPermissionItemEditsItsUserAndRemovePermissionThenTakesThatPermission) {
   TActionsSession s;
   TIWSecDlgForm& page = s.Open();
   s.Select(*page.tvUsers, "alice/EditCustomers");
@@ -93,12 +93,14 @@ TEST(UserActions, EditThroughAPermissionItemEditsItsUserAndRemovePermissionThenT
   s.Click("btCancel");
   EXPECT_EQ(page.tvUsers->Selected(), page.tvUsers->Items()[0]);
   EXPECT_EQ(page.SelectionIndex(*page.tvUsers), 2);
+  EXPECT_EQ(OpeningTag(s.Html, "btRemovePermission").find(" disabled"), std::string::npos);
 
-  const TLines before = Outline(*page.tvUsers);
   EXPECT_EQ(s.Click("btRemovePermission"), TEventOutcome::Ran);
-  EXPECT_EQ(Outline(*page.tvUsers), before);
-  EXPECT_EQ(s.Count("user_permissions"), 3);
-  EXPECT_EQ(page.SelectionIndex(*page.tvUsers), 2);
+  EXPECT_EQ(Outline(*page.tvUsers), (TLines{"alice", "alice/ViewReports", "bob", "bob/ViewReports"}));
+  EXPECT_EQ(s.Count("user_permissions", "UserName = 'alice' AND Permission = 'EditCustomers'"), 0);
+  EXPECT_EQ(s.Count("user_permissions"), 2);
+  EXPECT_EQ(page.SelectionIndex(*page.tvUsers), -1);
+  EXPECT_NE(OpeningTag(s.Html, "btRemovePermission").find(" disabled"), std::string::npos);
 }
 
 // Remove User takes every assignment the tree shows for the user, deletes the record, reports it,

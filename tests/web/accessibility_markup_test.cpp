@@ -1,5 +1,5 @@
 // The markup that keyboard and screen-reader use rests on: readable colours, the document order
-// that gives the tab order, and the label that names an input.
+// that gives the tab order, the label that names an input, and the message that marks one.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -89,4 +89,42 @@ TEST(CaptionLabel, TheLabelBesideOrAboveAnInputNamesItAndAButtonAfterItDoesWhenT
   EXPECT_EQ(named(*alone), "");
 }
 
+// A message label is a live region; the input it is for is invalid and described by it only while
+// it shows a text, and only when it is visible.
+TEST(MessageLabel, MarksItsInputWhileItShowsATextAndIsAlwaysALiveRegion) {
+  TComponent page(nullptr);
+  auto* region = Make<TIWRegion>(&page);
+  region->SetName("Region");
+  auto* edit = Make<TIWEdit>(&page);
+  edit->SetName("edName");
+  edit->SetParent(region);
+  auto* message = Make<TIWLabel>(&page);
+  message->SetName("lbMessage");
+  message->SetParent(region);
+  message->SetLiveRegion(true);
+  const auto render = [](const TIWControl& c) {
+    THtmlWriter w;
+    c.Render(w);
+    return w.Take();
+  };
+  EXPECT_NE(render(*message).find(" role=\"status\""), std::string::npos);
+  const struct {
+    const char* What;
+    const char* For;
+    const char* Caption;
+    bool Visible;
+    bool Marked;
+  } cases[] = {{"a text for the input", "edName", "The name is taken.", true, true},
+               {"no text", "edName", "", true, false},
+               {"a hidden message", "edName", "The name is taken.", false, false},
+               {"a text for another input", "edOther", "The name is taken.", true, false}};
+  for (const auto& c : cases) {
+    message->SetMessageFor(c.For);
+    message->SetCaption(c.Caption);
+    message->SetVisible(c.Visible);
+    const std::string html = render(*edit);
+    EXPECT_EQ(html.find(" aria-invalid=\"true\" aria-describedby=\"lbMessage\"") != std::string::npos, c.Marked) << c.What << ": " << html;
+    EXPECT_EQ(html.find("aria-invalid") != std::string::npos, c.Marked) << c.What;
+  }
+}
 }  // namespace

@@ -3,7 +3,9 @@
 // data-index) equals a fresh rendering of every control, and the browser has every style class the
 // fresh rendering uses. The page has a tree with nested items, labels, an edit and buttons that
 // its render rule enables and disables; the events move the selection, rename, open and close,
-// recolour, add and delete items, and change what stands around the controls.
+// recolour, add and delete items, and change what stands around the controls; in a tree longer
+// than its window they open and close items, scroll, filter and move by type-ahead. Asynchronous
+// events (a key typed in the edit) are answered through the same view, so the same holds after them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,6 +99,7 @@ struct TFixturePage {
         {"btTabColor", [this] { Tabs->SetActiveTabColor(ColorFromRGB(0xE0, 0xE0, 0xFF)); }},
         {"btTabFont", [this] { Tabs->ActiveTabFont()->SetColor(clRed); }},
         {"btFirstTab", [this] { Tabs->SetActivePage(0); }},
+        {"btFilter", [this] { Tree->SetFilter(edName->Text); }},
     };
     int top = 340;
     for (const auto& [name, action] : buttons) {
@@ -104,6 +107,19 @@ struct TFixturePage {
       b->SetCaption(name);
       b->OnClick = [run = action](TObject*) { run(); };
     }
+    // What is typed names a change, as an application's key-up handler makes one.
+    edName->OnAsyncKeyUp = [this](TObject*, TStringList*) {
+      const std::string& t = edName->Text;
+      if (t == "red item") Tree->Items()[1]->Font().SetColor(ColorFromRGB(0xC0, 0x10, 0x10));
+      else if (t == "hide tab") Tabs->Pages(1)->SetVisible(false);
+      else if (t == "tab title") Tabs->Pages(0)->SetTitle("First");
+      else if (t == "second tab") Tabs->SetActivePage(1);
+      else if (t == "region colour") Region->SetColor(ColorFromRGB(0xE0, 0xF0, 0xE0));
+      else if (t == "disable me") edName->SetEnabled(false);
+      else if (t == "hint me") edName->SetHint("Type a name");
+      else if (t == "colour me") edName->Font()->SetColor(ColorFromRGB(0x80, 0, 0));
+      else if (t == "name label") lbName->SetCaption("Name (typed)");
+    };
     Page.OnRender = [this](TObject*) {
       lbStatus->SetCaption(std::to_string(Tree->Items().Count()) + " items");
       const bool selected = Tree->Selected() != nullptr;
@@ -191,6 +207,17 @@ class PageViewTest : public ::testing::Test {
 
   // A click sent in the background with the edit's typed text; answers whether it was patched.
   bool Click(const std::string& Control, const std::string& Arg = "", const std::string& Tab = "0") {
+    return Send(Control, "click", Arg, Tab);
+  }
+
+  // A key typed in the edit, answered asynchronously.
+  bool KeyUp(const std::string& Text) {
+    Typed = Text;
+    return Send("edName", "keyup", "", "0", RunAsyncEvent);
+  }
+
+  bool Send(const std::string& Control, const std::string& Event, const std::string& Arg, const std::string& Tab = "0",
+            std::string (*Answer)(TIWApplication&, const TPageEvent&, TEventOutcome*) = RunPartialEvent) {
     // What the user typed shows in the browser as the server would render it.
     Fixture.edName->Text = Typed;
     Fixture.Tabs->ApplyValue(Tab);  // a tab switched in the browser
@@ -198,9 +225,9 @@ class PageViewTest : public ::testing::Test {
     auto typed = Fresh(Fixture.Page, &ignored);
     Browser["edName"] = typed["edName"];
     Browser["frame:tcMain"] = typed["frame:tcMain"];
-    TPageEvent event{.PageId = Fixture.Page.PageId(), .Control = Control, .Event = "click", .Arg = Arg,
+    TPageEvent event{.PageId = Fixture.Page.PageId(), .Control = Control, .Event = Event, .Arg = Arg,
                      .Values = {{"edName", Typed}, {"tcMain", Tab}}};
-    const json reply = json::parse(RunPartialEvent(Session.App(), event));
+    const json reply = json::parse(Answer(Session.App(), event, nullptr));
     if (reply.contains("reload")) {
       Reload();
       return false;
@@ -283,5 +310,52 @@ TEST_F(PageViewTest, ManyChangesAndLooksAfterAReloadMissNothing) {
   ExpectCurrent("a click after a reload");
   ASSERT_TRUE(Click("tvTree", "201"));
   ExpectCurrent("the next click");
+}
+// In a tree longer than its window the browser holds a window of rows; opening and closing
+// items, scrolling, type-ahead beyond the window and filtering bring it the rows now shown, and
+// clicks on items in and out of the window patch only what it holds.
+TEST_F(PageViewTest, APatchedLongTreeEqualsAFreshRenderingWhileExpandingScrollingAndFiltering) {
+  ASSERT_TRUE(Click("btAddMany"));  // 308 items: two parents with three children each, 300 more
+  ExpectCurrent("items added");
+  const struct {
+    const char* Control;
+    const char* Event;
+    const char* Arg;
+    const char* Typed;
+  } steps[] = {
+      {"tvTree", "click", "1", ""},        {"tvTree", "collapse", "0", ""},      {"tvTree", "scroll", "150", ""},
+      {"tvTree", "click", "250", ""},      {"tvTree", "click", "1", ""},         {"tvTree", "expand", "0", ""},
+      {"tvTree", "expand", "3", ""},       {"tvTree", "find", "0,0,extra 29", ""}, {"tvTree", "click", "37", ""},
+      {"btFilter", "click", "", "extra 1"}, {"tvTree", "click", "130", ""},      {"tvTree", "scroll", "50", ""},
+      {"tvTree", "find", "8,0,EXTRA 199", ""}, {"btFilter", "click", "", "child 1"}, {"tvTree", "collapse", "4", ""},
+      {"tvTree", "click", "4", ""},        {"btFilter", "click", "", "parent"},  {"tvTree", "expand", "4", ""},
+      {"btFilter", "click", "", ""},       {"tvTree", "scroll", "100000", ""},   {"btAddMany", "click", "", ""},
+      {"tvTree", "click", "600", ""},      {"btDelete", "click", "", ""},        {"tvTree", "scroll", "0", ""},
+  };
+  for (const auto& step : steps) {
+    const std::string after = std::string(step.Control) + " " + step.Event + " " + step.Arg + " " + step.Typed;
+    Typed = step.Typed;
+    EXPECT_TRUE(Send(step.Control, step.Event, step.Arg)) << after;
+    ExpectCurrent(after);
+  }
+}
+
+// An async event sends every change as a click does: the style rules its changes use, what it did
+// to containers (by a reload, as a click's), and the control that raised it; an edit's typed text
+// is no change. Each step also runs after a partial click, whose view the async event takes on.
+TEST_F(PageViewTest, AnAsyncEventSendsEveryChangeThroughTheView) {
+  const struct {
+    const char* Typed;
+    bool Patched;
+  } steps[] = {
+      {"a", true},          {"red item", true},    {"tab title", false}, {"second tab", false}, {"hide tab", false},
+      {"region colour", false}, {"colour me", true}, {"hint me", true},    {"name label", true}, {"disable me", true},
+  };
+  for (const auto& step : steps) {
+    Fixture.edName->SetEnabled(true);
+    ASSERT_TRUE(Click("tvTree", "0")) << step.Typed;
+    EXPECT_EQ(KeyUp(step.Typed), step.Patched) << step.Typed;
+    ExpectCurrent(step.Typed);
+  }
 }
 }  // namespace

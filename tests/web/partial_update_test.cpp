@@ -16,7 +16,9 @@ class PartialUpdateTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { TIWAppForm::SetAsMainForm(TTestPage::StaticClassInfo()); }
   void SetUp() override {
-    FServer = std::make_unique<TIWServer>(TIWServerOptions{.AccessLog = [](const std::string&) {}});
+    TIWServerOptions Options;
+    Options.AccessLog = [](const std::string&) {};
+    FServer = std::make_unique<TIWServer>(Options);
     FServer->Start();
   }
 

@@ -135,6 +135,27 @@ TEST_F(RequestCycleTest, ControlsInAHiddenRegionTakeNoEvents) {
   EXPECT_EQ(Session.Render().find("id=\"btCount\""), std::string::npos);
 }
 
+// A disabled container disables what it holds, as a hidden one hides it: the controls render
+// disabled, and neither their events nor their values are taken. Enabled again, they take both.
+TEST_F(RequestCycleTest, ControlsInADisabledRegionRenderDisabledAndTakeNoEventsOrValues) {
+  auto* region = dynamic_cast<TIWRegion*>(Page->FindComponent("Region"));
+  Session.Click("btCount", {{"edName", "typed"}});
+  region->SetEnabled(false);
+  EXPECT_EQ(Session.Click("btCount", {{"edName", "forged"}}), TEventOutcome::Ignored);
+  EXPECT_EQ(Session.ClickItem("tvItems", 2), TEventOutcome::Ignored);
+  const std::string html = Session.Render();
+  for (const char* id : {"btCount", "edName"}) {
+    const std::size_t at = html.find(std::string("id=\"") + id + "\"");
+    ASSERT_NE(at, std::string::npos) << id;
+    EXPECT_NE(html.substr(at, html.find('>', at) - at).find(" disabled"), std::string::npos) << id;
+  }
+  EXPECT_EQ(Page->Clicks, 1);
+  EXPECT_EQ(Page->edName->Text, "typed");
+  region->SetEnabled(true);
+  EXPECT_EQ(Session.Click("btCount", {{"edName", "again"}}), TEventOutcome::Ran);
+  EXPECT_EQ(Page->edName->Text, "again");
+}
+
 // A table in memory whose one row's Name holds Latin-1 bytes, as another program may store it.
 class StoredDataTest : public RequestCycleTest {
  protected:
@@ -172,8 +193,9 @@ TEST_F(StoredDataTest, AControlThatFailsToRenderIsReportedOnAPageThatStillRender
   EXPECT_NE(html.find("Field &#39;Missing&#39; not found"), std::string::npos) << html;
   std::string reply;
   ASSERT_NO_THROW(reply = RunAsyncEvent(Session.App(), {Page->PageId(), "btCount", "click", "", {}}));
-  EXPECT_NE(nlohmann::json::parse(reply).value("error", "").find("not found"), std::string::npos) << reply;
+  EXPECT_EQ(reply, R"({"reload":true})") << "a control that cannot be patched has the page loaded again";
   EXPECT_EQ(Page->Clicks, 1) << "the event still ran";
+  EXPECT_NE(Session.Render().find("Field &#39;Missing&#39; not found"), std::string::npos) << "and the page shows why";
 }
 
 TEST_F(StoredDataTest, AsyncRepliesCarryStoredTextThatIsNotUtf8AsReplacementCharacters) {

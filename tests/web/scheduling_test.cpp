@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -72,13 +73,23 @@ TEST_F(SchedulingTest, ASlowSessionWithRequestsQueuedBehindItDoesNotDelayAnother
   const TTestReply page = b.Get("/");
   const auto took = TClock::now() - start;
   EXPECT_EQ(page.Status, 200);
-  EXPECT_LT(took, 50ms) << Millis(took) << " ms";
+  // Held up, the page would wait for the slow handler; the margin leaves room for a busy machine.
+  EXPECT_LT(took, TTestPage::SlowFor / 4) << Millis(took) << " ms";
   EXPECT_EQ(answered, 0) << "session A's requests waited for its slow one";
   EXPECT_EQ(TTestPage::SlowRunning, 1);
   sessionA.clear();
   EXPECT_NE(a.Get("/").Body.find("Clicks: 3"), std::string::npos);
 }
 
+// The median of Times (reordered).
+double Median(std::vector<double>& Times) {
+  std::nth_element(Times.begin(), Times.begin() + static_cast<std::ptrdiff_t>(Times.size() / 2), Times.end());
+  return Times[Times.size() / 2];
+}
+
+// The bound compares two figures of the same run under the same load, so a machine busy with other
+// work slows both alike: a click queued behind the sign-ins would take about as long as a sign-in
+// request does, one kept clear of them a small part of that.
 TEST_F(SchedulingTest, SixteenSignInsDoNotHoldUpASignedInSessionsClicks) {
   Start();
   TTestClient member = Client();
@@ -94,13 +105,13 @@ TEST_F(SchedulingTest, SixteenSignInsDoNotHoldUpASignedInSessionsClicks) {
       member.Get("/");
       times.push_back(Millis(TClock::now() - start));
     }
-    std::nth_element(times.begin(), times.begin() + 20, times.end());
-    return times[20];
+    return Median(times);
   };
   const double idle = clickMillis();
 
   std::atomic<bool> stop{false};
-  std::atomic<int> hashes{0};
+  std::mutex guestMutex;
+  std::vector<double> signIns;  // each guest request's time, queueing included
   {
     std::vector<std::jthread> guests;
     for (int i = 0; i < 16; ++i)
@@ -108,25 +119,29 @@ TEST_F(SchedulingTest, SixteenSignInsDoNotHoldUpASignedInSessionsClicks) {
         TTestClient guest = Client();
         guest.Get("/");
         while (!stop) {
+          const auto start = TClock::now();
           guest.Event("btHash");
-          ++hashes;
+          const double took = Millis(TClock::now() - start);
+          std::lock_guard lock(guestMutex);
+          signIns.push_back(took);
         }
       });
     std::this_thread::sleep_for(200ms);  // every guest has a hash under way or queued
     const double loaded = clickMillis();
     stop = true;
+    guests.clear();
+    ASSERT_FALSE(signIns.empty());
+    const double signIn = Median(signIns);
     RecordProperty("IdleClickMs", std::to_string(idle));
     RecordProperty("LoadedClickMs", std::to_string(loaded));
-    // Without threads kept back the clicks wait for the hashes queued before them: some hundred
-    // times the idle figure. The margin leaves room for a machine busy with other work and for
-    // the sanitizers' builds.
+    RecordProperty("SignInMs", std::to_string(signIn));
     // Under the sanitizers every step costs several times as much and timings say little: the
     // figures are recorded there, and the bound holds in the plain build.
     if (!kSanitized) {
-      EXPECT_LT(loaded, 10 * idle + 10.0) << "idle " << idle << " ms, with 16 sign-ins under way " << loaded << " ms";
+      EXPECT_LT(loaded, signIn / 4) << "idle " << idle << " ms, with 16 sign-ins under way " << loaded
+                                    << " ms, a sign-in request " << signIn << " ms";
     }
   }
-  EXPECT_GT(hashes, 0);
 }
 
 TEST_F(SchedulingTest, AFullQueueIsRefusedWith503ForThatSessionOnly) {

@@ -125,7 +125,7 @@ TEST(TSerialQueue, AHeldQueueRunsNothingMoreUntilItsResumedTaskHasRunAndHoldsNoT
   const auto Queue = std::make_shared<TSerialQueue>(Pool, 8);
   const auto Other = std::make_shared<TSerialQueue>(Pool, 8);
   std::vector<std::string> Order;  // written by the items, which never overlap here
-  std::function<void(std::function<void()>)> Resume;
+  std::function<void(TSerialQueue::TItem)> Resume;
   std::promise<void> Held, OtherRan, Finished;
   ASSERT_EQ(Queue->Post(Item([&] {
               Order.push_back("first");
@@ -145,9 +145,29 @@ TEST(TSerialQueue, AHeldQueueRunsNothingMoreUntilItsResumedTaskHasRunAndHoldsNoT
             })),
             TSerialQueue::TPostResult::Queued);
   ASSERT_EQ(OtherRan.get_future().wait_for(5s), std::future_status::ready) << "the held queue kept the thread";
-  Resume([&] { Order.push_back("rest of first"); });
+  Resume(Item([&] { Order.push_back("rest of first"); }));
   ASSERT_EQ(Finished.get_future().wait_for(5s), std::future_status::ready);
   EXPECT_EQ(Order, (std::vector<std::string>{"first", "other session", "rest of first", "second"}));
+}
+
+// A guest evicted while its sign-in was deferred: its queue closes while held, and the rest of the
+// event is abandoned (answered without running) rather than run in a session that is gone.
+TEST(TSerialQueue, AHeldItemOfAClosedQueueIsAbandonedNotRun) {
+  TWorkerPool Pool(2, 2);
+  const auto Queue = std::make_shared<TSerialQueue>(Pool, 8);
+  std::function<void(TSerialQueue::TItem)> Resume;
+  std::promise<void> Held, Done;
+  std::atomic<bool> Ran{false};
+  ASSERT_EQ(Queue->Post(Item([&] {
+              Resume = Queue->Hold();
+              Held.set_value();
+            })),
+            TSerialQueue::TPostResult::Queued);
+  Held.get_future().wait();
+  Queue->Close();
+  Resume(Item([&] { Ran = true; }, [&] { Done.set_value(); }));
+  ASSERT_EQ(Done.get_future().wait_for(5s), std::future_status::ready) << "the held item was not abandoned";
+  EXPECT_FALSE(Ran);
 }
 
 }  // namespace

@@ -45,9 +45,9 @@ class ServerTest : public ::testing::Test {
     return page.substr(at, page.find('>', at) - at).find(" disabled") != std::string::npos;
   }
 
-  std::unique_ptr<TIWServer> FServer;
   std::mutex FLogLock;
   std::string FLog;
+  std::unique_ptr<TIWServer> FServer;  // last: it stops, and writes its last log lines, before the log goes
 };
 
 TEST_F(ServerTest, SessionCookieIsHttpOnlyStrictAndPagesCarrySecurityHeaders) {
@@ -162,8 +162,8 @@ TEST_F(ServerTest, TreeItemClickHighlightsThroughARoundTrip) {
   c.Get("/");
   c.Event("tvItems", "click", "2");
   TTestReply page = c.Get("/");
-  EXPECT_NE(page.Body.find("data-index=\"2\" id=\"tvItems2\" aria-level=\"1\" aria-selected=\"true\" tabindex=\"0\">"
-                           "<span style=\"background-color:blue\">Item 2</span>"),
+  EXPECT_NE(page.Body.find("data-index=\"2\" id=\"tvItems2\" aria-level=\"1\" aria-setsize=\"3\" aria-posinset=\"3\" "
+                           "aria-selected=\"true\" tabindex=\"0\"><span style=\"background-color:blue\">Item 2</span>"),
             std::string::npos);
 }
 
@@ -299,6 +299,17 @@ TEST_F(ServerTest, AsyncReplyWithAnErrorTextThatIsNotUtf8IsStillJson) {
   EXPECT_NE(r.Body.find("caf\xef\xbf\xbd \xef\xbf\xbd"), std::string::npos) << r.Body;
 }
 
+TEST_F(ServerTest, AFaultOnlyTheLastResortCatchesIsAnswered500AndLogged) {
+  TTestClient c = Client();
+  TTestPage::RenderThrowsAnything = true;
+  const TTestReply r = c.Get("/");
+  TTestPage::RenderThrowsAnything = false;
+  EXPECT_EQ(r.Status, 500);
+  FServer->Stop();
+  std::lock_guard lock(FLogLock);
+  EXPECT_NE(FLog.find("internal error in a request: unknown exception"), std::string::npos) << FLog;
+}
+
 TEST_F(ServerTest, AsyncKeyUpAnswersTheChangedControls) {
   TTestClient c = Client();
   TTestReply page = c.Get("/");
@@ -318,8 +329,13 @@ TEST_F(ServerTest, LimitsAndUnknownPaths) {
   c.Get("/");
   EXPECT_EQ(c.Post("/", std::string(1024 * 1024 + 1, 'x')).Status, 413);
   TTestClient d = Client();
-  EXPECT_EQ(d.Get("/nowhere").Status, 404);
-  EXPECT_EQ(d.Get("/files/none.gif").Status, 404);
+  for (const char* unknown : {"/nowhere", "/files/none.gif"}) {
+    TTestReply r = d.Get(unknown);
+    EXPECT_EQ(r.Status, 404) << unknown;
+    EXPECT_EQ(r.Headers["content-type"], "text/html; charset=utf-8") << unknown;
+    EXPECT_NE(r.Body.find("href=\"/files/kel.css\""), std::string::npos) << "in the pages' look";
+    EXPECT_NE(r.Body.find("<a href=\"/\">"), std::string::npos) << "with a way back";
+  }
   EXPECT_EQ(d.Get("/async").Status, 405);
 }
 
@@ -372,6 +388,35 @@ TEST_F(SessionFloodTest, TwentyThousandAnonymousGetsLeaveASignedInSessionAndANew
   EXPECT_FALSE(visitor.Cookie.empty());
 }
 
+// A guest whose sign-in is being checked is not evicted by the guests that arrive meanwhile: its
+// sign-in is answered as any other, with its new session.
+TEST_F(SessionFloodTest, AGuestWhoseSignInIsUnderWayIsNotEvicted) {
+  TIWServerOptions options;
+  options.AccessLog = [](const std::string&) {};
+  options.MaxGuestSessions = 8;
+  TIWServer server(options);
+  server.Start();
+  TTestClient visitor(server.Port());
+  visitor.Get("/");
+  const std::string guestId = visitor.Cookie;
+  TTestPage::SignInMayEnd = false;
+  TTestReply answer;
+  std::jthread signIn([&] { answer = visitor.Event("btSignInLater"); });
+  TTestPage::SignInsWaiting.wait(0);
+  TTestClient flood(server.Port());
+  for (int i = 0; i < 100; ++i) {
+    flood.Cookie.clear();
+    ASSERT_EQ(flood.Get("/").Status, 200);
+  }
+  TTestPage::SignInMayEnd = true;
+  TTestPage::SignInMayEnd.notify_all();
+  signIn.join();
+  EXPECT_EQ(answer.Status, 303);
+  EXPECT_NE(visitor.Cookie, guestId) << "the sign-in gave no new session";
+  EXPECT_EQ(visitor.Get("/").Status, 200);
+  EXPECT_EQ(server.SessionCount() - server.GuestSessionCount(), 1u);
+}
+
 TEST_F(ServerTest, InternalFilesAreServedWithTheirContentType) {
   TTestClient c = Client();
   TTestReply js = c.Get("/files/kel.js");
@@ -379,12 +424,40 @@ TEST_F(ServerTest, InternalFilesAreServedWithTheirContentType) {
   EXPECT_EQ(js.Headers["content-type"], "text/javascript; charset=utf-8");
   EXPECT_NE(js.Body.find("kel-form"), std::string::npos);
   EXPECT_EQ(c.Get("/files/kel.css").Headers["content-type"], "text/css; charset=utf-8");
+  TTestReply font = c.Get("/files/fonts/tahoma.ttf");
+  EXPECT_EQ(font.Status, 200);
+  EXPECT_EQ(font.Headers["content-type"], "font/ttf");
+  EXPECT_EQ(font.Body.substr(0, 4), std::string("\0\1\0\0", 4)) << "a TrueType font";
+  EXPECT_NE(c.Get("/files/kel.css").Body.find("url(/files/fonts/tahoma.ttf)"), std::string::npos);
+}
+
+// A file is sent with a tag of its bytes; a request naming that tag (among others, or weakly) is
+// answered 304 without the bytes, any other tag gets the file again.
+TEST_F(ServerTest, InternalFilesAreRevalidatedByTheirTag) {
+  TTestClient c = Client();
+  TTestReply js = c.Get("/files/kel.js");
+  const std::string tag = js.Headers["etag"];
+  ASSERT_FALSE(tag.empty());
+  EXPECT_EQ(js.Headers["cache-control"], "no-cache") << "the runtime is revalidated, never used stale";
+  EXPECT_NE(c.Get("/files/kel.css").Headers["etag"], tag);
+  const struct {
+    std::string IfNoneMatch;
+    int Status;
+  } cases[] = {{tag, 304}, {"\"other\", " + tag, 304}, {"W/" + tag, 304}, {"*", 304}, {"\"other\"", 200}, {"", 200}};
+  for (const auto& [ifNoneMatch, status] : cases) {
+    c.Headers = {{"If-None-Match", ifNoneMatch}};
+    TTestReply r = c.Get("/files/kel.js");
+    EXPECT_EQ(r.Status, status) << ifNoneMatch;
+    EXPECT_EQ(r.Body.empty(), status == 304) << ifNoneMatch;
+    EXPECT_EQ(r.Headers["etag"], tag) << ifNoneMatch;
+  }
 }
 
 TEST_F(ServerTest, AccessLogNamesRequestsButNeverTheCookieOrToken) {
   TTestClient c = Client();
   c.Get("/?secret=1");
   c.Event("btCount");
+  FServer->Stop();  // the log is written on a thread of its own; Stop writes what it holds
   std::lock_guard lock(FLogLock);
   EXPECT_NE(FLog.find("GET / 200 "), std::string::npos);
   EXPECT_NE(FLog.find("POST / 303 "), std::string::npos);
@@ -396,12 +469,12 @@ TEST_F(ServerTest, AccessLogNamesRequestsButNeverTheCookieOrToken) {
 }  // namespace
 
 namespace {
-TEST_F(ServerTest, PagesNameTheirLanguageScaleToTheDeviceAndServeTheirIcon) {
+TEST_F(ServerTest, PagesNameTheirLanguageKeepTheirScaleAndServeTheirIcon) {
   TTestClient c = Client();
   const std::string page = c.Get("/").Body;
   EXPECT_NE(page.find("<html lang=\"en\">"), std::string::npos);
-  // The test page is 600 px wide; the body's margins come on top.
-  EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=616\">"), std::string::npos);
+  // A narrow screen scrolls the 600 px page sideways at 1:1 instead of shrinking it.
+  EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"), std::string::npos);
   EXPECT_NE(page.find("<main><h1 class=\"kel-sr\">Test page</h1>"), std::string::npos);
   EXPECT_NE(page.find("<link rel=\"icon\" href=\"/files/kel-icon.svg\""), std::string::npos);
   TTestReply icon = c.Get("/files/kel-icon.svg");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -17,9 +18,10 @@ using namespace std::chrono_literals;
 // A store on a clock that moves only when the test says so.
 class TSessionStoreTest : public ::testing::Test {
  protected:
-  // Guests and signed-in sessions alike, unless the test says otherwise.
+  // Guests and signed-in sessions alike, with no quota per address nor cap per user, unless the
+  // test says otherwise.
   TSessionStoreOptions Options(std::size_t MaxSessions = 100) {
-    return {20min, MaxSessions, [this] { return FNow; }, 20min, MaxSessions};
+    return {20min, MaxSessions, [this] { return FNow; }, 20min, MaxSessions, SIZE_MAX, SIZE_MAX, {}};
   }
   void Advance(TSessionClock::duration By) { FNow += By; }
 
@@ -130,6 +132,73 @@ TEST_F(TSessionStoreTest, GuestsNeitherEvictNorRefuseSignedInSessions) {
   EXPECT_EQ(Store.Count(), 0u);
 }
 
+// A flood of guests from one address evicts only that address's guests; at the overall cap, the
+// address holding the most makes way; a guest whose event is under way is never evicted.
+TEST_F(TSessionStoreTest, GuestsOfOneAddressEvictOnlyTheirOwn) {
+  TSessionStoreOptions options = Options();
+  options.MaxGuestSessions = 20;
+  options.MaxGuestSessionsPerAddress = 8;
+  TSessionStore Store(options, PlainSession);
+  const auto Visitor = Store.Create("127.0.0.1");
+  for (int i = 0; i < 10000; ++i) ASSERT_TRUE(Store.Create("127.0.0.2"));
+  EXPECT_EQ(Store.Find(Visitor->Id()), Visitor);
+  EXPECT_EQ(Store.GuestCount(), 9u);
+
+  std::vector<std::shared_ptr<TWebSession>> Others;
+  for (int i = 0; i < 11; ++i) Others.push_back(Store.Create("10.0.0." + std::to_string(i)));
+  EXPECT_EQ(Store.GuestCount(), 20u);
+  ASSERT_TRUE(Store.Create("10.0.1.1")) << "a newcomer at the cap";
+  EXPECT_EQ(Store.Find(Visitor->Id()), Visitor);
+  for (const auto& Other : Others) EXPECT_EQ(Store.Find(Other->Id()), Other);
+  EXPECT_EQ(Store.GuestCount(), 20u);
+
+  TSessionStoreOptions small = Options();
+  small.MaxGuestSessionsPerAddress = 2;
+  TSessionStore Busy(small, PlainSession);
+  const auto SigningIn = Busy.Create("x");
+  SigningIn->SetBusy(true);
+  const auto Idle = Busy.Create("x");
+  ASSERT_TRUE(Busy.Create("x"));
+  EXPECT_EQ(Busy.Find(SigningIn->Id()), SigningIn) << "a busy guest was evicted";
+  EXPECT_EQ(Busy.Find(Idle->Id()), nullptr);
+  Busy.Find(Busy.Create("x")->Id());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Busy.Create("x"));
+  TSessionStore AllBusy(small, PlainSession);
+  AllBusy.Create("x")->SetBusy(true);
+  AllBusy.Create("x")->SetBusy(true);
+  EXPECT_EQ(AllBusy.Create("x"), nullptr) << "no guest of the address may make way";
+  EXPECT_TRUE(AllBusy.Create("y"));
+}
+
+// The per-user cap ends the user's own least recently used session, never anybody else's.
+TEST_F(TSessionStoreTest, ASignInPastTheUsersCapEndsThatUsersOldestSession) {
+  TSessionStoreOptions options = Options();
+  options.MaxSessionsPerUser = 3;
+  std::vector<std::string> Told;
+  options.UserSessionEnded = [&](const std::string& User) { Told.push_back(User); };
+  TSessionStore Store(options, PlainSession);
+  const auto Admin = Store.Create();
+  ASSERT_FALSE(Store.Renew(*Admin, "admin").empty());
+  std::vector<std::shared_ptr<TWebSession>> Bob;
+  for (int i = 0; i < 3; ++i) {
+    Bob.push_back(Store.Create());
+    ASSERT_FALSE(Store.Renew(*Bob.back(), "bob").empty());
+    Advance(1s);
+  }
+  EXPECT_EQ(Store.Find(Bob[0]->Id()), Bob[0]);  // now the most recently used of bob's
+  for (int i = 0; i < 100; ++i) {
+    const auto Next = Store.Create();
+    ASSERT_FALSE(Store.Renew(*Next, "bob").empty()) << "refused at the cap";
+    Bob.push_back(Next);
+  }
+  EXPECT_EQ(Store.Find(Admin->Id()), Admin);
+  EXPECT_EQ(Store.Count(), 4u);
+  for (std::size_t i = 0; i + 3 < Bob.size(); ++i) EXPECT_EQ(Store.Find(Bob[i]->Id()), nullptr) << i;
+  TSerialQueue::TItem Item{[] {}, [] {}};
+  EXPECT_EQ(Bob[1]->Queue().Post(std::move(Item)), TSerialQueue::TPostResult::Closed) << "an ended session goes on";
+  EXPECT_EQ(Told, std::vector<std::string>(100, "bob"));
+}
+
 TEST_F(TSessionStoreTest, RenewGivesAFreshIdAndRetiresTheOldOne) {
   TSessionStore Store(Options(), PlainSession);
   const auto Session = Store.Create();
@@ -202,7 +271,7 @@ TEST_F(TSessionStoreTest, DropsSessionsOutsideItsLock) {
 // Threads create, find, renew and remove their own sessions at once; run under TSan this also
 // checks that the store's state is guarded.
 TEST(TSessionStore, ConcurrentUseKeepsEverySessionFindable) {
-  TSessionStore Store({20min, 10000, {}}, PlainSession);
+  TSessionStore Store({20min, 10000, {}, 2min, 1000, 1000, SIZE_MAX, {}}, PlainSession);
   constexpr int Threads = 8, PerThread = 200;
   std::atomic<int> Lost{0};
   {

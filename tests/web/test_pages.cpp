@@ -24,6 +24,7 @@ const TClassInfo& TTestPage::StaticClassInfo() {
                                      .Method("btSlowClick", &TTestPage::btSlowClick)
                                      .Method("btHashClick", &TTestPage::btHashClick)
                                      .Method("btEndClick", &TTestPage::btEndClick)
+                                     .Method("btSignInLaterClick", &TTestPage::btSignInLaterClick)
                                      .Method("edNameAsyncKeyUp", &TTestPage::edNameAsyncKeyUp)
                                      .Method("tvItemsTreeItemClick", &TTestPage::tvItemsTreeItemClick)
                                      .Build();
@@ -40,6 +41,7 @@ void TTestPage::IWAppFormCreate(TObject*) {
 }
 
 void TTestPage::IWAppFormRender(TObject*) {
+  if (RenderThrowsAnything) throw 42;
   ++Renders;
   lbCount->SetCaption("Clicks: " + std::to_string(Clicks));
   btItem0->SetEnabled(Selected == 0);
@@ -78,6 +80,18 @@ void TTestPage::btHashClick(TObject*) {
 }
 
 void TTestPage::btEndClick(TObject*) { WebApplication().Terminate(); }
+
+void TTestPage::btSignInLaterClick(TObject*) {
+  WebApplication().DeferEvent([](TIWResume resume) {
+    std::thread([resume = std::move(resume)] {
+      ++SignInsWaiting;
+      SignInsWaiting.notify_all();
+      SignInMayEnd.wait(false);
+      --SignInsWaiting;
+      resume([] { ::WebApplication()->RenewSessionId(); });
+    }).detach();
+  });
+}
 
 void TTestPage::edNameAsyncKeyUp(TObject*, TStringList*) { btNeedsName->SetEnabled(!edName->Text.empty()); }
 

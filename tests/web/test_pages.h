@@ -2,7 +2,8 @@
 // with a confirmation, one that raises, one that opens a second page, an async key-up that
 // enables a button, a tree whose clicks highlight the item and a button that the render rule
 // enables only while the first item is selected; for the scheduling tests a slow handler, a
-// password hash as costly as a sign-in's, and a sign-out.
+// password hash as costly as a sign-in's, a sign-in answered later (as a password check on a
+// thread of its own) and a sign-out.
 #pragma once
 
 #include <functional>
@@ -30,12 +31,18 @@ class TTestPage : public TIWAppForm {
   int Renders = 0;
   int Selected = -1;
   static inline std::string FailMessage = "Bad <b>input</b> & more";
+  // Set: the render handler throws what no handler should (not a std::exception), which only the
+  // server's last resort catches.
+  static inline bool RenderThrowsAnything = false;
   // What btFail raises instead of an Exception of FailMessage, when set.
   static inline std::function<void()> FailWith;
   // Over all sessions: handlers of btCount and btItem0 that ran, and slow handlers running now.
   static inline std::atomic<int> TotalClicks{0};
   static inline std::atomic<int> SlowRunning{0};
   static inline std::chrono::milliseconds SlowFor{1000};
+  // Sign-ins of btSignInLater waiting on their thread, which go on once SignInMayEnd is set.
+  static inline std::atomic<int> SignInsWaiting{0};
+  static inline std::atomic<bool> SignInMayEnd{false};
 
   void IWAppFormCreate(TObject* Sender);
   void IWAppFormRender(TObject* Sender);
@@ -46,6 +53,7 @@ class TTestPage : public TIWAppForm {
   void btSlowClick(TObject* Sender);
   void btHashClick(TObject* Sender);
   void btEndClick(TObject* Sender);
+  void btSignInLaterClick(TObject* Sender);
   void edNameAsyncKeyUp(TObject* Sender, TStringList* Params);
   void tvItemsTreeItemClick(TObject* Sender, TIWTreeViewItem* Item);
 };

@@ -98,4 +98,104 @@ TEST(TreeItems, ImageURLsReadBackAndRenderAsClassesDrawnBeforeTheCaption) {
   EXPECT_EQ(html.find("kel-icon"), std::string::npos) << "no element of its own";
 }
 
+// The rows a rendering holds, each as "text level posinset/setsize", and the gaps' heights.
+struct TShown {
+  std::vector<std::string> Rows;
+  std::vector<int> Gaps;
+};
+TShown Shown(const TIWTreeView& Tree) {
+  THtmlWriter w;
+  Tree.Render(w);
+  const std::string html = w.Str();
+  TShown shown;
+  const std::regex row("aria-level=\"(\\d+)\" aria-setsize=\"(\\d+)\" aria-posinset=\"(\\d+)\"[^>]*>([^<]*)</span>");
+  for (std::sregex_iterator it(html.begin(), html.end(), row), end; it != end; ++it)
+    shown.Rows.push_back((*it)[4].str() + " " + (*it)[1].str() + " " + (*it)[3].str() + "/" + (*it)[2].str());
+  const std::regex gap("class=\"kel-gap\" style=\"height:(\\d+)px\"");
+  for (std::sregex_iterator it(html.begin(), html.end(), gap), end; it != end; ++it) shown.Gaps.push_back(std::stoi((*it)[1]));
+  return shown;
+}
+
+// Three parents with two children each, then 400 leaves: longer than a window.
+struct TLongTree {
+  TLongTree() {
+    for (int p = 0; p < 3; ++p) {
+      TIWTreeViewItem* parent = Add(nullptr, "Parent " + std::to_string(p));
+      for (int c = 0; c < 2; ++c) Add(parent, "Child " + std::to_string(p) + "." + std::to_string(c));
+    }
+    for (int i = 0; i < 400; ++i) Add(nullptr, "Leaf " + std::to_string(i));
+  }
+  TIWTreeViewItem* Add(TIWTreeViewItem* Parent, const std::string& Text) {
+    TIWTreeViewItem* item = Tree.Items().Add(Parent);
+    item->SetCaption(Text);
+    return item;
+  }
+  TIWTreeView Tree{nullptr};
+};
+
+// The browser gets the window of shown rows, each with its place among its shown siblings, and
+// gaps as high as the rows it does not hold; a closed item's children are not shown, a filter
+// keeps the matches with their ancestors and what is under them.
+TEST(TreeRows, AWindowOfTheShownRowsWithTheirPlacesAndGapsForTheRest) {
+  TLongTree t;
+  const int rows = TIWTreeView::WindowRows(), h = TIWTreeView::kRowHeight;
+  TShown shown = Shown(t.Tree);
+  ASSERT_EQ(shown.Rows.size(), static_cast<std::size_t>(rows));
+  EXPECT_EQ(shown.Rows[0], "Parent 0 1 1/403");
+  EXPECT_EQ(shown.Rows[2], "Child 0.1 2 2/2");
+  EXPECT_EQ(shown.Rows[9], "Leaf 0 1 4/403");
+  EXPECT_EQ(shown.Gaps, std::vector<int>{(409 - rows) * h}) << "only a gap after the window";
+  t.Tree.SetWindowStart(5);
+  shown = Shown(t.Tree);
+  EXPECT_EQ(shown.Rows[0], "Child 1.1 2 2/2");
+  EXPECT_EQ(shown.Gaps, (std::vector<int>{5 * h, (409 - 5 - rows) * h}));
+
+  t.Tree.Items()[3]->SetExpanded(false);  // Parent 1
+  t.Tree.SetWindowStart(100000);          // past the end: the window ends at the last row
+  shown = Shown(t.Tree);
+  EXPECT_EQ(t.Tree.RowCount(), 407);
+  EXPECT_EQ(shown.Gaps, std::vector<int>{(407 - rows) * h});
+  EXPECT_EQ(shown.Rows.back(), "Leaf 399 1 403/403");
+  EXPECT_EQ(t.Tree.RowOf(*t.Tree.Items()[4]), -1) << "a child of a closed item is not shown";
+  EXPECT_EQ(t.Tree.RowOf(*t.Tree.Items()[6]), 4);
+
+  t.Tree.SetFilter("CHILD 2.1");
+  EXPECT_EQ(t.Tree.WindowStart(), 0) << "a new filter shows its first rows";
+  EXPECT_EQ(Shown(t.Tree).Rows, (std::vector<std::string>{"Parent 2 1 1/1", "Child 2.1 2 1/1"}));
+  t.Tree.SetFilter("parent 1");
+  t.Tree.Items()[3]->SetExpanded(true);
+  EXPECT_EQ(Shown(t.Tree).Rows, (std::vector<std::string>{"Parent 1 1 1/1", "Child 1.0 2 1/2", "Child 1.1 2 2/2"}))
+      << "everything under a match shows";
+  t.Tree.SetFilter("nothing");
+  EXPECT_TRUE(Shown(t.Tree).Rows.empty());
+  EXPECT_TRUE(Shown(t.Tree).Gaps.empty());
+}
+
+// Type-ahead moves the tab stop to the next shown row whose text starts with the typed text,
+// around the end, and the window to it; events naming nothing the tree has run nothing.
+TEST(TreeRows, TypeAheadFindsPastTheWindowAndBadArgumentsAreRefused) {
+  TLongTree t;
+  ASSERT_TRUE(t.Tree.DispatchEvent("find", "0,0,leaf 39"));
+  ASSERT_NE(t.Tree.Focused(), nullptr);
+  EXPECT_EQ(t.Tree.Focused()->Caption(), "Leaf 39");
+  ASSERT_TRUE(t.Tree.DispatchEvent("find", std::to_string(t.Tree.Focused()->Index()) + ",0,leaf 39"));
+  EXPECT_EQ(t.Tree.Focused()->Caption(), "Leaf 390") << "a single search starts after the focused row";
+  const int row = t.Tree.RowOf(*t.Tree.Focused());
+  EXPECT_GE(row, t.Tree.WindowStart());
+  EXPECT_LT(row, t.Tree.WindowStart() + TIWTreeView::WindowRows()) << "the window moved to it";
+  ASSERT_TRUE(t.Tree.DispatchEvent("find", std::to_string(t.Tree.Focused()->Index()) + ",1,parent"));
+  EXPECT_EQ(t.Tree.Focused()->Caption(), "Parent 0") << "around the end";
+  EXPECT_EQ(t.Tree.WindowStart(), 0);
+  int clicks = 0;
+  t.Tree.OnTreeItemClick = [&](TObject*, TIWTreeViewItem*) { ++clicks; };
+  for (const auto& [event, arg] : std::vector<std::pair<std::string, std::string>>{
+           {"click", "-1"}, {"click", "409"}, {"click", "1x"}, {"click", ""}, {"expand", "1"}, {"collapse", "409"},
+           {"scroll", "-3"}, {"scroll", "a"}, {"find", ""}, {"find", "0,2,a"}, {"find", "0,0,"}, {"find", "409,0,a"},
+           {"find", "x,0,a"}, {"toggle", "0"}})
+    EXPECT_FALSE(t.Tree.DispatchEvent(event, arg)) << event << " " << arg;
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(t.Tree.DispatchEvent("collapse", "0"));
+  EXPECT_FALSE(t.Tree.Items()[0]->Expanded());
+}
+
 }  // namespace

@@ -183,15 +183,20 @@ TEST_F(TServerTest, AccessLogNamesTheRequestAndNoSecret) {
   TTestClient Oversized(Port());
   ASSERT_FALSE(Oversized.Exchange(PostRequest("/upload?t=secret-query", std::string(1024 * 1024 + 1, 'x'))).Error);
 
+  Server().Stop();  // the log is written on a thread of its own; Stop writes what it holds
   const auto Lines = Log();
-  ASSERT_EQ(Lines.size(), 4u);
-  const char* Expected[] = {"GET /page 200 2", "POST /login 200 2", "GET /fail 500 [0-9]+", "POST /upload 413 [0-9]+"};
+  ASSERT_EQ(Lines.size(), 5u);
+  // Time in UTC, client, request, status, bytes, milliseconds, no signed-in user.
+  const auto Access = [](const std::string& Request) {
+    return R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z 127\.0\.0\.1 )" + Request + R"( \d+\.\d\dms -)";
+  };
+  // The handler's fault is named before its 500.
+  const std::string Expected[] = {Access("GET /page 200 2"), Access("POST /login 200 2"),
+                                  "handler error: GET /fail raised a std::exception", Access("GET /fail 500 [0-9]+"),
+                                  Access("POST /upload 413 [0-9]+")};
   for (std::size_t i = 0; i < Lines.size(); ++i) {
     SCOPED_TRACE(Lines[i]);
-    // Time in UTC, client, request, status, bytes, milliseconds, no signed-in user.
-    const std::regex Line(std::string(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z 127\.0\.0\.1 )") + Expected[i] +
-                          R"( \d+\.\d\dms -)");
-    EXPECT_TRUE(std::regex_match(Lines[i], Line));
+    EXPECT_TRUE(std::regex_match(Lines[i], std::regex(Expected[i])));
     EXPECT_EQ(Lines[i].find("secret"), std::string::npos);
   }
 }

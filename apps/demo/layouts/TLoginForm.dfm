@@ -76,6 +76,7 @@ object LoginForm: TLoginForm
       Width = 304
       Height = 16
       WordWrap = True
+      LiveRegion = True
       Font.Name = 'Tahoma'
       Font.Size = 10
       Font.Color = clWebRed

@@ -1,5 +1,5 @@
 object MainForm: TMainForm
-  Title = 'Vexa Security Demo'
+  Title = 'Quelvo Security Demo'
   Width = 640
   Height = 360
   OnRender = IWAppFormRender
@@ -66,9 +66,19 @@ object MainForm: TMainForm
       Font.Size = 10
       OnClick = btUserSettingsClick
     end
-    object btAudit: TIWButton
+    object btAccessReview: TIWButton
       Left = 16
       Top = 140
+      Width = 160
+      Height = 25
+      Enabled = False
+      Caption = 'Access Review'
+      Font.Size = 10
+      OnClick = btAccessReviewClick
+    end
+    object btAudit: TIWButton
+      Left = 16
+      Top = 171
       Width = 160
       Height = 25
       Enabled = False
@@ -126,6 +136,16 @@ object MainForm: TMainForm
       Font.Size = 10
     end
   end
+  object lbMessage: TIWLabel
+    Left = 24
+    Top = 290
+    Width = 481
+    Height = 16
+    WordWrap = True
+    LiveRegion = True
+    Font.Name = 'Tahoma'
+    Font.Size = 10
+  end
   object ChangePasswordDlg: TkelIWChangePasswordDlg
     TitleCaption = 'Change Password'
     CurrentPasswordCaption = 'Current password:'
@@ -133,6 +153,7 @@ object MainForm: TMainForm
     ConfirmPasswordCaption = 'Confirm password'
     OKButtonCaption = 'OK'
     CancelButtonCaption = 'Cancel'
+    OnPasswordChanged = ChangePasswordDlgPasswordChanged
     Left = 560
     Top = 16
   end
@@ -161,7 +182,7 @@ object MainForm: TMainForm
   object AuditDlg: TkelIWAuditDlg
     FormCaption = 'Audit Trail'
     Left = 560
-    Top = 296
+    Top = 352
   end
   object FormPolicyDlg: TkelIWFormPolicyDlg
     FormPolicy = FormPolicy
@@ -174,5 +195,10 @@ object MainForm: TMainForm
       end>
     Left = 560
     Top = 240
+  end
+  object AccessReviewDlg: TkelIWAccessReviewDlg
+    FormCaption = 'Access Review'
+    Left = 560
+    Top = 296
   end
 end

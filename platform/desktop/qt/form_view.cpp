@@ -4,6 +4,8 @@
 #include <utility>
 
 #include <QApplication>
+#include <QByteArray>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -13,6 +15,8 @@
 #include "desktop/button.h"
 #include "desktop/modal_runner.h"
 #include "desktop/qt/control_view.h"
+#include "rtl/layout_fonts.h"
+#include "rtl/resources.h"
 
 void EnsureQtApplication() {
   if (QApplication::instance() != nullptr) return;
@@ -22,7 +26,22 @@ void EnsureQtApplication() {
   static QApplication app(argc, argv);
 }
 
+namespace {
+// The fonts the layouts name, known to Qt before the first form is built, so that a dialog looks
+// as designed on a machine without them. Qt reads the bytes where they are (they stay embedded).
+void EnsureLayoutFonts() {
+  static const bool added = [] {
+    for (const TLayoutFont& font : LayoutFonts())
+      if (std::optional<std::string_view> bytes = FindResource(font.Resource))
+        QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size())));
+    return true;
+  }();
+  (void)added;
+}
+}  // namespace
+
 TQtFormView::TQtFormView(TForm& Form, QWidget* Parent) : QDialog(Parent), FForm(Form) {
+  EnsureLayoutFonts();
   setObjectName(QString::fromStdString(Form.Name()));
   if (Form.Scaled && Form.PixelsPerInch > 0) FScale = logicalDpiX() / static_cast<double>(Form.PixelsPerInch);
   const bool fixed = Form.BorderStyle != TFormBorderStyle::bsSizeable && Form.BorderStyle != TFormBorderStyle::bsSizeToolWin;

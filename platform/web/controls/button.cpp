@@ -26,5 +26,5 @@ void TIWButton::RenderAttributes(THtmlWriter& W) const {
   W.Attr("type", "button").Attr("data-kel-click", "");
   if (!FClickScript.empty()) W.Attr("data-kel-script", FClickScript);
   if (FDefault) W.Attr("data-kel-default", "");
-  if (!Enabled()) W.Raw(" disabled");
+  if (!IsEnabled()) W.Raw(" disabled");
 }

@@ -52,3 +52,15 @@ const TIWControl* CaptionControl(const TIWControl& Control) {
 void RenderCaptionReference(THtmlWriter& W, const TIWControl& Control) {
   if (const TIWControl* caption = CaptionControl(Control)) W.Attr("aria-labelledby", caption->Name());
 }
+
+void RenderMessageReference(THtmlWriter& W, const TIWControl& Control) {
+  const TComponent* page = Control.Owner();
+  if (page == nullptr || Control.Name().empty()) return;
+  for (int i = 0; i < page->ComponentCount(); ++i) {
+    const auto* label = dynamic_cast<const TIWLabel*>(page->Components(i));
+    if (label == nullptr || label->MessageFor() != Control.Name() || label->Caption().empty() || !label->IsShowing())
+      continue;
+    W.Attr("aria-invalid", "true").Attr("aria-describedby", label->Name());
+    return;
+  }
+}

@@ -14,3 +14,7 @@ const TIWControl* CaptionControl(const TIWControl& Control);
 
 // aria-labelledby naming that control, when there is one.
 void RenderCaptionReference(THtmlWriter& W, const TIWControl& Control);
+
+// aria-invalid and aria-describedby naming the visible message label that is for Control
+// (TIWLabel::MessageFor) while it shows a text.
+void RenderMessageReference(THtmlWriter& W, const TIWControl& Control);

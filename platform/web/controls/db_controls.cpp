@@ -89,6 +89,6 @@ void TIWDBCheckBox::ApplyValue(const std::string& Value) {
 void TIWDBCheckBox::RenderContent(THtmlWriter& W) const {
   W.Raw("<input type=\"checkbox\"").Attr("id", Name() + "_input");
   if (Checked()) W.Raw(" checked");
-  if (!Enabled() || ReadOnly) W.Raw(" disabled");
+  if (!IsEnabled() || ReadOnly) W.Raw(" disabled");
   W.Raw("> ").Text(Caption);
 }

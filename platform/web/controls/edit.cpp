@@ -56,7 +56,10 @@ void TIWEdit::RenderAttributes(THtmlWriter& W) const {
   if (Required) W.Raw(" required");
   if (ReadOnly) W.Raw(" readonly");
   if (OnAsyncKeyUp) W.Attr("data-kel-keyup", "");
-  if (!Enabled()) W.Raw(" disabled");
-  // The caption next to the input names it; else its hint (the title) does.
-  RenderCaptionReference(W, *this);
+  if (!IsEnabled()) W.Raw(" disabled");
+  // The placeholder names the input where it has one; else the caption next to it, else its hint
+  // (the title).
+  if (!Placeholder.empty()) W.Attr("placeholder", Placeholder).Attr("aria-label", Placeholder);
+  else RenderCaptionReference(W, *this);
+  RenderMessageReference(W, *this);
 }

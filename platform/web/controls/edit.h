@@ -18,6 +18,7 @@ class TIWEdit : public TIWControl {
   int MaxLength = 0;  // 0: no limit
   bool Required = false;
   bool ReadOnly = false;  // shows the text and takes no input; the server applies no value
+  std::string Placeholder;  // shown while the input is empty; the input's accessible name
   TIWAsyncEvent OnAsyncKeyUp;
 
   bool IsInput() const override { return true; }

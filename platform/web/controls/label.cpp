@@ -8,7 +8,15 @@ const TClassInfo& TIWLabel::StaticClassInfo() {
                                      .Default(std::string())
                                      .Prop("WordWrap", &TIWLabel::WordWrap, &TIWLabel::SetWordWrap)
                                      .Default(false)
+                                     .Prop("LiveRegion", &TIWLabel::LiveRegion, &TIWLabel::SetLiveRegion)
+                                     .Default(false)
+                                     .Prop("MessageFor", &TIWLabel::MessageFor, &TIWLabel::SetMessageFor)
+                                     .Default(std::string())
                                      .Build();
   return info;
 }
 KEL_REGISTER_CLASS(TIWLabel)
+
+void TIWLabel::RenderAttributes(THtmlWriter& W) const {
+  if (FLiveRegion) W.Attr("role", "status");
+}

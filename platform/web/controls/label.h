@@ -1,4 +1,6 @@
-// TIWLabel: a text; escaped, optionally wrapping within its width.
+// TIWLabel: a text; escaped, optionally wrapping within its width. A message label (LiveRegion) is
+// announced by screen readers whenever its text changes; while it shows a text, the input it is
+// a message for (MessageFor) is marked invalid and described by it.
 #pragma once
 
 #include "web/engine/control.h"
@@ -11,14 +13,22 @@ class TIWLabel : public TIWControl {
   void SetCaption(const std::string& Value) { SetLayout(FCaption, Value); }  // it may name the control beside it
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value) { SetOwn(FWordWrap, Value); }
+  bool LiveRegion() const { return FLiveRegion; }
+  void SetLiveRegion(bool Value) { SetOwn(FLiveRegion, Value); }
+  // Layout: the input it names renders again (it tracks no changes of its own).
+  const std::string& MessageFor() const { return FMessageFor; }
+  void SetMessageFor(const std::string& Value) { SetLayout(FMessageFor, Value); }
   bool TracksChanges() const override { return true; }
 
  protected:
   const char* Tag() const override { return "span"; }
+  void RenderAttributes(THtmlWriter& W) const override;
   void RenderContent(THtmlWriter& W) const override { W.Text(FCaption); }
   std::string ExtraStyle() const override { return FWordWrap ? "white-space:normal;" : "white-space:nowrap;"; }
 
  private:
   std::string FCaption;
   bool FWordWrap = false;
+  bool FLiveRegion = false;
+  std::string FMessageFor;
 };

@@ -47,11 +47,11 @@ bool TIWRadioGroup::DispatchEvent(const std::string& Event, const std::string& A
 
 void TIWRadioGroup::RenderAttributes(THtmlWriter& W) const {
   W.Attr("role", "radiogroup").Attr("data-kel-radio", "");
-  if (!Enabled() || !Editable) W.Attr("aria-disabled", "true");
+  if (!IsEnabled() || !Editable) W.Attr("aria-disabled", "true");
 }
 
 void TIWRadioGroup::RenderContent(THtmlWriter& W) const {
-  bool accepts = Enabled() && Editable;
+  bool accepts = IsEnabled() && Editable;
   for (int i = 0; i < FItems.Count(); ++i) {
     W.Raw("<label class=\"kel-radio\"><input type=\"radio\"").Attr("name", Name()).Attr("value", i);
     W.Attr("id", Name() + "_" + std::to_string(i));

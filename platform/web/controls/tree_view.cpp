@@ -126,7 +126,9 @@ void TIWTreeViewItem::SetCaption(const std::string& Html) {
     FPlainTextIsCaption = false;
   }
   FCaption = Html;
-  FTree->ChangedItem(this);
+  // Under a filter an item without a plain text is matched by its caption.
+  if (!FTree->FFilter.empty() && PlainText() == nullptr) FTree->ChangedAll();
+  else FTree->ChangedItem(this);
 }
 
 const std::string* TIWTreeViewItem::PlainText() const {
@@ -135,6 +137,7 @@ const std::string* TIWTreeViewItem::PlainText() const {
 }
 
 void TIWTreeViewItem::SetPlainText(std::string Value) {
+  if (!FTree->FFilter.empty()) FTree->ChangedAll();  // the filter matches the plain text
   FPlainTextIsCaption = Value == FCaption;
   if (FPlainTextIsCaption) {
     if (FRare) FRare->PlainText.reset();
@@ -161,6 +164,7 @@ void TIWTreeViewItems::Clear() {
   FItems.clear();
   FBlocks.clear();
   FTree.FSelected = nullptr;  // a selection never outlives its item
+  FTree.FFocused = nullptr;
   FTree.ChangedAll();
 }
 
@@ -177,6 +181,7 @@ void TIWTreeViewItems::Delete(int Index) {
   for (std::size_t i = static_cast<std::size_t>(Index) + 1; i < FItems.size(); ++i)
     if (isGone(FItems[i]->FParent)) gone.push_back(FItems[i]);
   if (FTree.FSelected != nullptr && isGone(FTree.FSelected)) FTree.FSelected = nullptr;
+  if (FTree.FFocused != nullptr && isGone(FTree.FFocused)) FTree.FFocused = nullptr;
   std::erase_if(FItems, isGone);
   TIWTreeViewItem* parent = doomed->FParent;
   // The slots stay until Clear; what the items held goes now.
@@ -219,8 +224,211 @@ void TIWTreeView::SetIndentChildren(bool Value) {
 }
 
 const TIWTreeViewItem* TIWTreeView::TabStop() const {
-  // The first item in flat order is always a top-level one, and the first of them.
-  return FSelected != nullptr ? FSelected : (FItems.Count() > 0 ? FItems.Item(0) : nullptr);
+  const TWindow& window = Window();
+  for (const TIWTreeViewItem* item : {static_cast<const TIWTreeViewItem*>(FFocused), static_cast<const TIWTreeViewItem*>(FSelected)})
+    if (item != nullptr && window.Find(item->FIndex) != nullptr) return item;
+  return window.Rows.empty() ? nullptr : FItems.Item(window.Rows.front().Item);
+}
+
+void TIWTreeView::AddItemFont(const TFont& Font) {
+  FItemFonts.push_back(Font);
+  ChangedAll();
+}
+
+void TIWTreeView::SetFocused(TIWTreeViewItem* Item) {
+  if (Item == FFocused) return;
+  FFocused = Item;
+  ChangedAll();
+}
+
+void TIWTreeView::SetWindowStart(int Row) {
+  Row = std::max(Row, 0);
+  if (Row == FWindowStart) return;
+  FWindowStart = Row;
+  ChangedAll();
+}
+
+void TIWTreeView::SetFilter(const std::string& Text) {
+  if (Text == FFilter) return;
+  FFilter = Text;
+  FWindowStart = 0;  // the rows are others now
+  ChangedAll();
+}
+
+namespace {
+char Lower(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
+
+// Whether Text holds Lowered (in lower case), or starts with it, ignoring ASCII case.
+bool HoldsIgnoringCase(std::string_view Text, std::string_view Lowered, bool AtStart) {
+  if (Lowered.size() > Text.size()) return false;
+  const std::size_t last = AtStart ? 0 : Text.size() - Lowered.size();
+  for (std::size_t at = 0; at <= last; ++at) {
+    std::size_t i = 0;
+    while (i < Lowered.size() && Lower(Text[at + i]) == Lowered[i]) ++i;
+    if (i == Lowered.size()) return true;
+  }
+  return false;
+}
+
+std::string Lowered(std::string_view Text) {
+  std::string out(Text);
+  for (char& c : out) c = Lower(c);
+  return out;
+}
+
+std::string_view TextOf(const TIWTreeViewItem& Item) {
+  const std::string* plain = Item.PlainText();
+  return plain != nullptr ? *plain : Item.Caption();
+}
+}  // namespace
+
+template <class TVisit>
+void TIWTreeView::WalkRows(TVisit&& Visit) const {
+  // The children of each item as a chain in flat order (first child, next sibling; slot 0 is the
+  // top level), then a depth-first walk along them with an explicit stack.
+  const int n = FItems.Count();
+  std::vector<int> firstChild(static_cast<std::size_t>(n) + 1, -1), nextSibling(static_cast<std::size_t>(n), -1);
+  {
+    std::vector<int> lastChild(static_cast<std::size_t>(n) + 1, -1);
+    for (int i = 0; i < n; ++i) {
+      const TIWTreeViewItem* parent = FItems.Item(i)->FParent;
+      const std::size_t slot = parent == nullptr ? 0 : static_cast<std::size_t>(parent->FIndex) + 1;
+      (lastChild[slot] < 0 ? firstChild[slot] : nextSibling[static_cast<std::size_t>(lastChild[slot])]) = i;
+      lastChild[slot] = i;
+    }
+  }
+  // Under a filter: which items match (1), and which have a match below them (2). A parent always
+  // stands before its children, so one walk from the end carries the marks up.
+  std::vector<char> marks;
+  if (!FFilter.empty()) {
+    const std::string filter = Lowered(FFilter);
+    marks.assign(static_cast<std::size_t>(n), 0);
+    for (int i = n - 1; i >= 0; --i) {
+      const TIWTreeViewItem& item = *FItems.Item(i);
+      if (HoldsIgnoringCase(TextOf(item), filter, false)) marks[static_cast<std::size_t>(i)] |= 1;
+      if (marks[static_cast<std::size_t>(i)] != 0 && item.FParent != nullptr) marks[static_cast<std::size_t>(item.FParent->FIndex)] |= 2;
+    }
+  }
+  // In a list under a match, or with no filter, every item shows.
+  const auto shows = [&](int i, bool underMatch) { return underMatch || marks.empty() || marks[static_cast<std::size_t>(i)] != 0; };
+  struct TList {
+    int Next;  // the next item of the list to look at
+    int Level;
+    int Pos;
+    int Size;
+    bool UnderMatch;
+  };
+  const auto open = [&](int first, int level, bool underMatch) {
+    int size = 0;
+    for (int i = first; i >= 0; i = nextSibling[static_cast<std::size_t>(i)]) size += shows(i, underMatch) ? 1 : 0;
+    return TList{first, level, 0, size, underMatch};
+  };
+  std::vector<TList> stack{open(firstChild[0], 1, false)};
+  while (!stack.empty()) {
+    TList& list = stack.back();
+    const int i = list.Next;
+    if (i < 0) {
+      stack.pop_back();
+      continue;
+    }
+    list.Next = nextSibling[static_cast<std::size_t>(i)];
+    if (!shows(i, list.UnderMatch)) continue;
+    const TRow row{i, list.Level, ++list.Pos, list.Size};
+    const bool underMatch = list.UnderMatch || (!marks.empty() && (marks[static_cast<std::size_t>(i)] & 1) != 0);
+    if (!Visit(row)) return;
+    const TIWTreeViewItem& item = *FItems.Item(i);
+    if (item.FExpanded && firstChild[static_cast<std::size_t>(i) + 1] >= 0)
+      stack.push_back(open(firstChild[static_cast<std::size_t>(i) + 1], row.Level + 1, underMatch));
+  }
+}
+
+const TIWTreeView::TRow* TIWTreeView::TWindow::Find(int Item) const {
+  for (const TRow& row : Rows)
+    if (row.Item == Item) return &row;
+  return nullptr;
+}
+
+const TIWTreeView::TWindow& TIWTreeView::Window() const {
+  if (FWindow.Stamp == FAllStamp) return FWindow;
+  const int rows = WindowRows();
+  const auto collect = [&](int start) {
+    FWindow.Rows.clear();
+    FWindow.Start = start;
+    int at = 0;
+    WalkRows([&](const TRow& row) {
+      if (at >= start && at < start + rows) FWindow.Rows.push_back(row);
+      ++at;
+      return true;
+    });
+    FWindow.Total = at;
+  };
+  collect(FWindowStart);
+  // Asked past the end: the window ends at the last row.
+  if (const int last = std::max(0, FWindow.Total - rows); FWindowStart > last) collect(last);
+  FWindow.Stamp = FAllStamp;
+  return FWindow;
+}
+
+int TIWTreeView::RowCount() const { return Window().Total; }
+
+int TIWTreeView::RowOf(const TIWTreeViewItem& Item) const {
+  const TWindow& window = Window();
+  if (const TRow* row = window.Find(Item.FIndex)) return window.Start + static_cast<int>(row - window.Rows.data());
+  int at = 0, found = -1;
+  WalkRows([&](const TRow& row) {
+    if (row.Item == Item.FIndex) {
+      found = at;
+      return false;
+    }
+    ++at;
+    return true;
+  });
+  return found;
+}
+
+void TIWTreeView::RevealRow(int Row) {
+  const TWindow& window = Window();
+  if (Row >= window.Start && Row < window.Start + static_cast<int>(window.Rows.size())) return;
+  SetWindowStart(Row - WindowRows() / 2);
+}
+
+bool TIWTreeView::Find(const std::string& Arg) {
+  // "index,from,text"
+  const std::size_t comma1 = Arg.find(',');
+  const std::size_t comma2 = comma1 == std::string::npos ? comma1 : Arg.find(',', comma1 + 1);
+  if (comma2 == std::string::npos) return false;
+  int index = -1;
+  auto r = std::from_chars(Arg.data(), Arg.data() + comma1, index);
+  const std::string_view from = std::string_view(Arg).substr(comma1 + 1, comma2 - comma1 - 1);
+  const std::string text = Lowered(std::string_view(Arg).substr(comma2 + 1));
+  if (r.ec != std::errc() || r.ptr != Arg.data() + comma1 || index < 0 || index >= FItems.Count() || (from != "0" && from != "1") ||
+      text.empty())
+    return false;
+  // The rows in order from the one of item index, around to it again.
+  int at = 0, origin = -1, before = -1, after = -1, beforeRow = -1, afterRow = -1;
+  WalkRows([&](const TRow& row) {
+    if (row.Item == index) origin = at;
+    const bool inclusive = from == "1";
+    if (HoldsIgnoringCase(TextOf(*FItems.Item(row.Item)), text, true)) {
+      if (origin >= 0 && (at > origin || (inclusive && at == origin))) {
+        after = row.Item;
+        afterRow = at;
+        return false;
+      }
+      if (before < 0) {
+        before = row.Item;
+        beforeRow = at;
+      }
+    }
+    ++at;
+    return true;
+  });
+  if (origin < 0) return true;  // the item is not shown: nothing to move from
+  const int found = after >= 0 ? after : before;
+  if (found < 0) return true;
+  SetFocused(FItems.Item(found));
+  RevealRow(after >= 0 ? afterRow : beforeRow);
+  return true;
 }
 
 void TIWTreeView::ChangedAll() {
@@ -243,7 +451,10 @@ std::optional<TContentChanges> TIWTreeView::TakeContentChanges(std::uint64_t& Se
   if (Seen != FTaken || Seen < FAllStamp) {
     changes.All = true;
   } else {
-    changes.Parts = FItemChanges;
+      // Only the items in the window are in the browser.
+    const TWindow& window = Window();
+    for (int item : FItemChanges)
+      if (window.Find(item) != nullptr) changes.Parts.push_back(item);
     std::sort(changes.Parts.begin(), changes.Parts.end());
     changes.Parts.erase(std::unique(changes.Parts.begin(), changes.Parts.end()), changes.Parts.end());
   }
@@ -253,12 +464,25 @@ std::optional<TContentChanges> TIWTreeView::TakeContentChanges(std::uint64_t& Se
 }
 
 bool TIWTreeView::DispatchEvent(const std::string& Event, const std::string& Arg) {
-  if (Event != "click") return false;
-  int index = -1;
-  auto r = std::from_chars(Arg.data(), Arg.data() + Arg.size(), index);
-  if (r.ec != std::errc() || r.ptr != Arg.data() + Arg.size() || index < 0 || index >= FItems.Count()) return false;
-  if (OnTreeItemClick) OnTreeItemClick(this, FItems.Item(index));
-  return true;
+  if (Event == "find") return Find(Arg);
+  int number = -1;
+  auto r = std::from_chars(Arg.data(), Arg.data() + Arg.size(), number);
+  if (r.ec != std::errc() || r.ptr != Arg.data() + Arg.size() || number < 0) return false;
+  if (Event == "scroll") {
+    SetWindowStart(number);
+    return true;
+  }
+  if (number >= FItems.Count()) return false;
+  TIWTreeViewItem* item = FItems.Item(number);
+  if (Event == "click") {
+    if (OnTreeItemClick) OnTreeItemClick(this, item);
+    return true;
+  }
+  if ((Event == "expand" || Event == "collapse") && item->FHasChildren) {
+    item->SetExpanded(Event == "expand");
+    return true;
+  }
+  return false;
 }
 
 std::string TIWTreeView::ExtraStyle() const {
@@ -327,67 +551,53 @@ struct TIWTreeView::TItemWriter {
   std::string EscapedPrefix;
 };
 
-// The tree pattern of the accessibility guidelines: treeitems with their level, open state and
-// the selection; the lists between them are only presentation. One item is the tree's tab stop
-// (the selected one, else the first); the runtime moves it with the arrow keys.
+// The tree pattern of the accessibility guidelines: treeitems with their level, open state, place
+// among their siblings and the selection; the list around them is only presentation. One item is
+// the tree's tab stop; the runtime moves it with the arrow keys. The rows are one flat list, each
+// indented by its level, with a gap for the rows before and after the window.
 void TIWTreeView::RenderItems(THtmlWriter& W, TPartedHtml* Parts) const {
-  // The children of each item as a chain in flat order (first child, next sibling; slot 0 is the
-  // top level), then a depth-first walk along them with an explicit stack.
-  const int n = FItems.Count();
-  std::vector<int> firstChild(static_cast<std::size_t>(n) + 1, -1), nextSibling(static_cast<std::size_t>(n), -1);
-  {
-    std::vector<int> lastChild(static_cast<std::size_t>(n) + 1, -1);
-    for (int i = 0; i < n; ++i) {
-      const TIWTreeViewItem* parent = FItems.Item(i)->FParent;
-      const std::size_t slot = parent == nullptr ? 0 : static_cast<std::size_t>(parent->FIndex) + 1;
-      (lastChild[slot] < 0 ? firstChild[slot] : nextSibling[static_cast<std::size_t>(lastChild[slot])]) = i;
-      lastChild[slot] = i;
-    }
-  }
+  const TWindow& window = Window();
   if (Parts != nullptr) {
-    Parts->Parts.reserve(Parts->Parts.size() + static_cast<std::size_t>(n));
-    Parts->Keys.reserve(Parts->Keys.size() + static_cast<std::size_t>(n));
+    Parts->Parts.reserve(Parts->Parts.size() + window.Rows.size());
+    Parts->Keys.reserve(Parts->Keys.size() + window.Rows.size());
   }
   TItemWriter out(W, TabStop());
-  const std::string_view listStart = FIndentChildren ? "<ul class=\"kel-tree\" role=\"" : "<ul class=\"kel-tree kel-flat\" role=\"";
-  // Each open list: the next item to write in it.
-  std::vector<int> stack{firstChild[0]};
-  W.Raw(listStart).Raw("none\">");
-  while (!stack.empty()) {
-    const int i = stack.back();
-    if (i < 0) {
-      stack.pop_back();
-      W.Raw("</ul>");
-      if (!stack.empty()) W.Raw("</li>");
-      continue;
-    }
-    stack.back() = nextSibling[static_cast<std::size_t>(i)];
-    const TIWTreeViewItem& item = *FItems.Item(i);
-    const int kid = firstChild[static_cast<std::size_t>(i) + 1];
-    const bool leaf = kid < 0;
-    W.Raw(leaf ? "<li role=\"none\">"
-               : (item.FExpanded ? "<li role=\"none\" class=\"kel-open\"><span class=\"kel-toggle\" aria-hidden=\"true\"></span>"
-                                 : "<li role=\"none\" class=\"kel-closed\"><span class=\"kel-toggle\" aria-hidden=\"true\"></span>"));
+  // The classes of the fonts the items may take are in every rendering, so that an item taking
+  // one adds no rule to the page's style sheet.
+  for (const TFont& font : FItemFonts)
+    if (std::string css = font.Css(); !css.empty()) W.StyleClass(css);
+  W.Raw("<ul class=\"kel-tree\" role=\"none\"")
+      .Attr("data-kel-rows", window.Total)
+      .Attr("data-kel-first", window.Start)
+      .Raw(">");
+  const auto gap = [&W](int rows) {
+    if (rows > 0) W.Raw("<li role=\"none\" aria-hidden=\"true\" class=\"kel-gap\" style=\"height:").Number(static_cast<long long>(rows) * kRowHeight).Raw("px\"></li>");
+  };
+  gap(window.Start);
+  for (const TRow& row : window.Rows) {
+    const TIWTreeViewItem& item = *FItems.Item(row.Item);
+    const bool leaf = !item.FHasChildren;
+    W.Raw(leaf ? "<li role=\"none\"" : (item.FExpanded ? "<li role=\"none\" class=\"kel-open\"" : "<li role=\"none\" class=\"kel-closed\""));
+    if (FIndentChildren && row.Level > 1) W.Raw(" style=\"padding-left:").Number((row.Level - 1) * 16).Raw("px\"");
+    W.Raw(leaf ? ">" : "><span class=\"kel-toggle\" aria-hidden=\"true\"></span>");
     const std::size_t begin = W.Size();
-    RenderItemElement(out, item, static_cast<int>(stack.size()), leaf);
+    RenderItemElement(out, item, row);
     if (Parts != nullptr) {
       Parts->Parts.emplace_back(begin, W.Size());
-      Parts->Keys.push_back(i);
+      Parts->Keys.push_back(row.Item);
     }
-    if (leaf) {
-      W.Raw("</li>");
-    } else {
-      W.Raw(listStart).Raw("group\">");
-      stack.push_back(kid);
-    }
+    W.Raw("</li>");
   }
+  gap(window.Total - window.Start - static_cast<int>(window.Rows.size()));
+  W.Raw("</ul>");
 }
 
-void TIWTreeView::RenderItemElement(TItemWriter& Out, const TIWTreeViewItem& Item, int Level, bool Leaf) const {
+void TIWTreeView::RenderItemElement(TItemWriter& Out, const TIWTreeViewItem& Item, const TRow& Row) const {
   THtmlWriter& W = Out.W;
+  const bool leaf = !Item.FHasChildren;
   W.Raw("<span class=\"kel-item");
   // The leaf image, or the open and the closed one of an item with children.
-  if (Leaf) {
+  if (leaf) {
     W.Raw(Out.Icons.Of(Item.FImageURL, TIconPlace::Leaf));
   } else {
     W.Raw(Out.Icons.Of(Item.FOpenImageURL, TIconPlace::Open));
@@ -405,16 +615,16 @@ void TIWTreeView::RenderItemElement(TItemWriter& Out, const TIWTreeViewItem& Ite
     if (Item.FNameNumber >= 0) W.Number(Item.FNameNumber);
     W.Raw("\"");
   }
-  W.Attr("aria-level", Level);
-  if (!Leaf) W.Raw(Item.FExpanded ? " aria-expanded=\"true\"" : " aria-expanded=\"false\"");
+  W.Attr("aria-level", Row.Level).Attr("aria-setsize", Row.SetSize).Attr("aria-posinset", Row.PosInSet);
+  if (!leaf) W.Raw(Item.FExpanded ? " aria-expanded=\"true\"" : " aria-expanded=\"false\"");
   if (&Item == FSelected) W.Raw(" aria-selected=\"true\"");
   W.Raw(&Item == Out.TabStop ? " tabindex=\"0\">" : " tabindex=\"-1\">").Raw(Item.FCaption).Raw("</span>");
 }
 
 void TIWTreeView::RenderPart(THtmlWriter& W, int Key) const {
-  const TIWTreeViewItem& item = *FItems.Item(Key);
-  int level = 1;
-  for (const TIWTreeViewItem* p = item.FParent; p != nullptr; p = p->FParent) ++level;
+  // Asked only for the items in the window (see TakeContentChanges).
+  const TRow* row = Window().Find(Key);
+  if (row == nullptr) return;
   TItemWriter out(W, TabStop());
-  RenderItemElement(out, item, level, !item.FHasChildren);
+  RenderItemElement(out, *FItems.Item(Key), *row);
 }

@@ -1,7 +1,13 @@
 // TIWTreeView: a tree whose items live in one flat list in the order they were added (a child is
 // appended at the end, after its parent); an item's index is its position there. Captions are
-// HTML. Items open and close in the browser; a click on an item sends its flat index, and the
-// server runs the click handler only for an index the tree has.
+// HTML. A click on an item sends its flat index, and the server runs the click handler only for an
+// index the tree has.
+//
+// The browser holds only what is shown: the rows are the items whose ancestors are all open and
+// that the filter keeps, and of them a window of WindowRows() rows is rendered, with gaps of the
+// height of the rows before and after it, so that the scroll bar shows the whole length. Opening
+// and closing an item, scrolling past the window, type-ahead beyond it and filtering are events
+// that the server answers with the rows now shown.
 #pragma once
 
 #include <cstdint>
@@ -150,17 +156,42 @@ class TIWTreeView : public TIWControl {
   bool IndentChildren() const { return FIndentChildren; }
   void SetIndentChildren(bool Value);
   TIWTreeItemClickEvent OnTreeItemClick;
+  // A font that items will take (a highlight's): its style class is in the page from the start.
+  void AddItemFont(const TFont& Font);
   bool TracksChanges() const override { return true; }
 
-  // The items whose element changed, by flat index: the selection and the tab stop moved, a
-  // caption, font, image or name changed. Everything when items were added, deleted or cleared,
-  // an item opened or closed, or more changed than is worth listing. The tree keeps the changes
+  // The items in the window whose element changed, by flat index: the selection and the tab stop
+  // moved, a caption, font, image or name changed. Everything when items were added, deleted or
+  // cleared, an item opened or closed, the window, the filter or the type-ahead's tab stop moved,
+  // or more changed than is worth listing. The tree keeps the changes
   // for the last caller only: one that holds an older stamp is answered everything.
   std::optional<TContentChanges> TakeContentChanges(std::uint64_t& Seen) const override;
   // The element of item Key (its flat index).
   void RenderPart(THtmlWriter& W, int Key) const override;
 
+  // Events: "click" (flat index), "expand" and "collapse" (flat index of an item with children),
+  // "scroll" (the first row of the window wanted), "find" (type-ahead: "index,from,text" moves the
+  // tab stop to the first shown item at or after the row of item index, or after it when from is
+  // 0, whose text starts with text, ignoring case, and moves the window to it).
   bool DispatchEvent(const std::string& Event, const std::string& Arg) override;
+
+  // The height of a row in pixels and the number of rows rendered at once.
+  static constexpr int kRowHeight = 18;
+  static int WindowRows() { return 200; }
+  int WindowStart() const { return FWindowStart; }
+  // Asked for more than fits, the window ends at the last row.
+  void SetWindowStart(int Row);
+  // Items whose text (the plain text where one is set, else the caption) holds Filter, ignoring
+  // case, are shown with their ancestors and everything under them; empty: every item.
+  const std::string& Filter() const { return FFilter; }
+  void SetFilter(const std::string& Text);
+  // The number of rows shown, and Item's row among them (-1: not shown).
+  int RowCount() const;
+  int RowOf(const TIWTreeViewItem& Item) const;
+  // The item that is the tree's tab stop when it is in the window (type-ahead sets it); null: the
+  // selected item, else the first row of the window.
+  TIWTreeViewItem* Focused() const { return FFocused; }
+  void SetFocused(TIWTreeViewItem* Item);
 
  protected:
   void RenderAttributes(THtmlWriter& W) const override;
@@ -173,10 +204,33 @@ class TIWTreeView : public TIWControl {
   friend class TIWTreeViewItems;
   friend class TIWTreeViewItem;
   void RenderItems(THtmlWriter& W, TPartedHtml* Parts) const;
+  // A shown row: its item (flat index), its level, and its place among its shown siblings.
+  struct TRow {
+    int Item;
+    int Level;
+    int PosInSet;
+    int SetSize;
+  };
+  // Visits the shown rows in order until Visit answers false.
+  template <class TVisit>
+  void WalkRows(TVisit&& Visit) const;
+  bool Matches(const TIWTreeViewItem& Item) const;
+  // The rows of the window as they stand, brought up to date after a change of everything.
+  struct TWindow {
+    std::uint64_t Stamp = 0;  // FAllStamp when made
+    int Total = 0;
+    int Start = 0;
+    std::vector<TRow> Rows;
+    const TRow* Find(int Item) const;
+  };
+  const TWindow& Window() const;
+  // Moves the window so that Row is in it, about in its middle when it was not.
+  void RevealRow(int Row);
+  bool Find(const std::string& Arg);
   // What the items of one rendering share (the writer, the icon classes, the escaped name
   // prefix), and the element of one item, a part of the rendering.
   struct TItemWriter;
-  void RenderItemElement(TItemWriter& Out, const TIWTreeViewItem& Item, int Level, bool Leaf) const;
+  void RenderItemElement(TItemWriter& Out, const TIWTreeViewItem& Item, const TRow& Row) const;
   // The item that is the tree's tab stop: the selected one, else the first.
   const TIWTreeViewItem* TabStop() const;
   // Change bookkeeping: every change takes the next stamp; ChangedAll marks everything changed,
@@ -186,6 +240,11 @@ class TIWTreeView : public TIWControl {
   TIWTreeViewItems FItems;
   TIWTreeViewItem* FSelected = nullptr;
   std::string FSelectedItemName;
+  TIWTreeViewItem* FFocused = nullptr;
+  std::vector<TFont> FItemFonts;
+  std::string FFilter;
+  int FWindowStart = 0;
+  mutable TWindow FWindow;
   int FBorderWidth = 0;
   bool FIndentChildren = true;
   std::uint64_t FStamp = 1;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "data/dataset.h"
+
 namespace {
 thread_local TIWApplication* tCurrent = nullptr;
 
@@ -14,6 +16,17 @@ std::string RandomToken() {
   char hex[sizeof bytes * 2 + 1];
   sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
   return hex;
+}
+
+// Drops the change that a data set reached through one of the page's data sources still holds: a
+// page that ends by any path other than its own save (the session sent elsewhere, a sign-out)
+// must leave no record in insert or edit state, or the data set's next cursor move would post it.
+void CancelPendingEdits(const TComponent& Page) {
+  for (int i = 0; i < Page.ComponentCount(); ++i) {
+    const auto* source = dynamic_cast<const TDataSource*>(Page.Components(i));
+    TDataSet* rows = source != nullptr ? source->DataSet() : nullptr;
+    if (rows != nullptr && (rows->State() == dsEdit || rows->State() == dsInsert)) rows->Cancel();
+  }
 }
 }  // namespace
 
@@ -50,11 +63,13 @@ void TIWApplication::ShowForm(TIWAppForm* Form) {
 }
 
 void TIWApplication::ReleaseForm(TIWAppForm* Form) {
+  if (!Form->FReleased) CancelPendingEdits(*Form);
   Form->FReleased = true;
   std::erase(FShown, Form);
 }
 
 void TIWApplication::DiscardForm(TIWAppForm* Form) {
+  CancelPendingEdits(*Form);
   std::erase(FShown, Form);
   std::erase_if(FForms, [&](const auto& f) { return f.get() == Form; });
 }

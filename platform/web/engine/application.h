@@ -7,7 +7,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,20 +78,6 @@ class TIWApplication {
   std::function<void(TIWResume)> TakeDeferred() { return std::exchange(FDeferred, nullptr); }
   bool HasDeferred() const { return static_cast<bool>(FDeferred); }
 
-  // A file for the browser to save, handed over by an event's handler (an export). The answer to
-  // the event brings it to the browser as a download: a full post is answered with the file, a
-  // click in the background tells the page to fetch it from "/download". Kept until taken, once.
-  struct TDownload {
-    std::string FileName;
-    std::string ContentType;
-    std::string Body;
-  };
-  void SendContent(std::string FileName, std::string ContentType, std::string Body) {
-    FDownload = TDownload{std::move(FileName), std::move(ContentType), std::move(Body)};
-  }
-  bool HasDownload() const { return FDownload.has_value(); }
-  std::optional<TDownload> TakeDownload() { return std::exchange(FDownload, std::nullopt); }
-
   // The address of the client whose request is running, for the application's own records (a
   // failed sign-in's log line, throttling by address).
   const std::string& ClientAddress() const { return FClientAddress; }
@@ -121,7 +106,6 @@ class TIWApplication {
   std::string FError;
   std::string FLogUser;
   std::string FClientAddress;
-  std::optional<TDownload> FDownload;
   std::unique_ptr<TIWSessionGuard> FGuard;
   std::function<void(TIWResume)> FDeferred;
   int FNextPageId = 1;

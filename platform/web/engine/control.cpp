@@ -99,6 +99,17 @@ bool TIWControl::IsShowing() const {
   return parent == nullptr || parent->IsShowing();
 }
 
+bool TIWControl::IsEnabled() const {
+  if (!FEnabled) return false;
+  auto* parent = dynamic_cast<const TIWControl*>(FParent);
+  return parent == nullptr || parent->IsEnabled();
+}
+
+void TIWControl::SetEnabled(bool Value) {
+  if (dynamic_cast<const TIWContainer*>(this) != nullptr) SetLayout(FEnabled, Value);
+  else SetOwn(FEnabled, Value);
+}
+
 bool TIWControl::DispatchEvent(const std::string&, const std::string&) { return false; }
 
 TColor TIWControl::BackgroundColor() const {

@@ -74,7 +74,8 @@ class TIWControl : public TComponent {
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value) { SetLayout(FVisible, Value); }
   bool Enabled() const { return FEnabled; }
-  void SetEnabled(bool Value) { SetOwn(FEnabled, Value); }
+  // A container's state decides how the controls inside render too.
+  void SetEnabled(bool Value);
   // Taking the font to change it counts as a change.
   TFont* Font() {
     Changed();
@@ -98,6 +99,9 @@ class TIWControl : public TComponent {
   // Visible itself and inside visible containers: only such a control is rendered or receives
   // values and events.
   bool IsShowing() const;
+  // Enabled itself and inside enabled containers: only such a control renders as enabled or
+  // receives values and events.
+  bool IsEnabled() const;
 
   void Render(THtmlWriter& W) const;
   // The same HTML with the control's parts marked (see TPartedHtml); a control without parts has

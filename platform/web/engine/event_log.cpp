@@ -3,6 +3,8 @@
 #include <iostream>
 #include <mutex>
 
+#include "web/http/log_text.h"
+
 namespace {
 std::mutex gLock;
 std::function<void(const std::string&)> gSink;
@@ -14,8 +16,7 @@ void SetEventLog(std::function<void(const std::string&)> Sink) {
 }
 
 void LogEvent(const std::string& Line) {
-  std::string clean;
-  for (char c : Line) clean += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+  const std::string clean = LogText(Line);
   const std::lock_guard lock(gLock);
   if (gSink) gSink(clean);
   else std::cerr << clean << std::endl;

@@ -3,11 +3,14 @@
 // from the resource named after the class, then OnCreate runs at once.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "rtl/component.h"
 #include "web/engine/control.h"
+#include "web/http/http_server.h"
 
 class TIWApplication;
 
@@ -17,6 +20,16 @@ class TIWContainerLayout : public TComponent {
  public:
   explicit TIWContainerLayout(TComponent* AOwner) : TComponent(AOwner) {}
 };
+
+// A file a page offers for download under "/download/<name>": what the browser saves it as, its
+// content type, and its body, streamed (see THttpBodyStream: the stream runs after the session's
+// turn has ended, so it owns what it reads).
+struct TIWDownload {
+  std::string FileName;  // letters, digits, '.', '-' and '_' are kept; anything else becomes '_'
+  std::string ContentType;
+  THttpBodyStream Stream;
+};
+using TIWDownloadEvent = std::function<std::optional<TIWDownload>(const std::string& Name)>;
 
 class TIWAppForm : public TComponent, public TIWContainer {
   KEL_CLASS
@@ -33,6 +46,9 @@ class TIWAppForm : public TComponent, public TIWContainer {
   bool ShowHint = true;
   TNotifyEvent OnCreate;
   TNotifyEvent OnRender;  // before every rendering
+  // The download of that name, asked of the active page only, in its session's turn; nothing
+  // when the page offers none (404).
+  TIWDownloadEvent OnDownload;
 
   TIWContainerLayout* LayoutMgr() const { return FLayoutMgr; }
   void SetLayoutMgr(TIWContainerLayout* Value);
@@ -40,7 +56,8 @@ class TIWAppForm : public TComponent, public TIWContainer {
   // Makes this page the session's active page.
   void Show();
   // Ends the page: it leaves the shown pages at once (the page shown before becomes active again)
-  // and is freed after the request.
+  // and is freed after the request. A record that a data set of one of the page's data sources
+  // holds in insert or edit state is dropped (Cancel): what a page saves, it posts before this.
   void Release();
   bool Released() const { return FReleased; }
   // The page's number within its session; events name it so that a stale page's events are

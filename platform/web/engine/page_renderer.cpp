@@ -7,12 +7,11 @@
 #include "web/engine/html.h"
 
 namespace {
-// Viewport: a page laid out for a design width is scaled to the device's width as a whole.
-void Head(THtmlWriter& w, const std::string& title, int designWidth, const std::string& styles) {
+// Viewport: the device's width at 1:1, so that a page laid out wider than a narrow screen scrolls
+// sideways instead of shrinking until its text and tree items are too small to read and touch.
+void Head(THtmlWriter& w, const std::string& title, const std::string& styles) {
   w.Raw("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">");
-  w.Raw("<meta name=\"viewport\"")
-      .Attr("content", designWidth > 0 ? "width=" + std::to_string(designWidth) : std::string("width=device-width, initial-scale=1"))
-      .Raw("><title>")
+  w.Raw("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>")
       .Text(title)
       .Raw("</title>");
   w.Raw("<link rel=\"icon\" href=\"/files/kel-icon.svg\" type=\"image/svg+xml\">");
@@ -25,9 +24,6 @@ void ErrorBox(THtmlWriter& w, const std::string& error) {
   if (error.empty()) w.Raw(" hidden");
   w.Raw(">").Text(error).Raw("</div>");
 }
-
-// The body's margins on both sides, which the design width leaves out.
-constexpr int kBodyMargins = 16;
 }  // namespace
 
 namespace {
@@ -59,7 +55,7 @@ std::string RenderPageDocument(const TIWAppForm& Page, const std::string& CsrfTo
   const std::size_t controls = w.Size();
   const std::string Error = TakeError();
   THtmlWriter head;
-  Head(head, Page.Title, Page.Width > 0 ? Page.Width + kBodyMargins : 0, w.StyleSheet());
+  Head(head, Page.Title, w.StyleSheet());
   head.Raw("<body").Attr("data-lock-submit", Page.LockOnSubmit ? "1" : "0").Raw(">");
   head.Raw("<form id=\"kel-form\" method=\"post\" action=\"/\">");
   head.Raw("<input type=\"hidden\" name=\"_csrf\"").Attr("value", CsrfToken).Raw(">");
@@ -89,9 +85,18 @@ std::string RenderPageDocument(const TIWAppForm& Page, const std::string& CsrfTo
 
 std::string RenderErrorDocument(const std::string& Error) {
   THtmlWriter w;
-  Head(w, "Error", 0, "");
+  Head(w, "Error", "");
   w.Raw("<body><main><h1 class=\"kel-sr\">Error</h1>");
   ErrorBox(w, Error);
   w.Raw("</main></body></html>");
+  return w.Take();
+}
+
+std::string RenderNotFoundDocument() {
+  THtmlWriter w;
+  Head(w, "Page not found", "");
+  w.Raw("<body><main><h1 class=\"kel-sr\">Page not found</h1>");
+  ErrorBox(w, "There is no page at this address.");
+  w.Raw("<p class=\"kel-back\"><a href=\"/\">Go to the start page</a></p></main></body></html>");
   return w.Take();
 }

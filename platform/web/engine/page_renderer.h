@@ -14,3 +14,5 @@ class TIWAppForm;
 std::string RenderPageDocument(const TIWAppForm& Page, const std::string& CsrfToken,
                                const std::function<std::string()>& TakeError);
 std::string RenderErrorDocument(const std::string& Error);
+// The answer to an address the server does not know.
+std::string RenderNotFoundDocument();

@@ -57,7 +57,7 @@ bool LookRendered(const TIWControl& C, TLeafView& Leaf, TPageView& View, TPatch*
 
 // The whole of a control that tells its changes in parts, rendered again: the parts whose hash
 // changed are sent when the frame around them stayed, else the control. (Hashes, not texts, are
-// kept: a large tree's view costs eight bytes an item.)
+// kept, of the parts rendered only: a tree's view costs a few bytes a row in its window.)
 bool LookAllParts(const TIWControl& C, bool SameStartTag, TLeafView& Leaf, TPageView& View, TPatch* Patch) {
   THtmlWriter w;
   TPartedHtml now;
@@ -68,15 +68,15 @@ bool LookAllParts(const TIWControl& C, bool SameStartTag, TLeafView& Leaf, TPage
     return Patch == nullptr;
   }
   std::uint64_t frame = 0;
-  std::vector<std::uint64_t> parts;
+  std::unordered_map<int, std::uint64_t> parts;
+  parts.reserve(now.Parts.size());
   std::size_t from = 0;
   for (std::size_t i = 0; i <= now.Parts.size(); ++i) {
     const std::size_t to = i < now.Parts.size() ? now.Parts[i].first : now.Html.size();
     frame = Mix(frame, HashOf(std::string_view(now.Html).substr(from, to - from)));
     if (i == now.Parts.size()) break;
-    const auto key = static_cast<std::size_t>(now.Keys[i]);
-    frame = Mix(frame, key);
-    if (parts.size() <= key) parts.resize(key + 1);
+    const int key = now.Keys[i];
+    frame = Mix(frame, static_cast<std::uint64_t>(key));
     parts[key] = HashOf(now.Part(i));
     from = now.Parts[i].second;
   }
@@ -84,10 +84,8 @@ bool LookAllParts(const TIWControl& C, bool SameStartTag, TLeafView& Leaf, TPage
     SendWhole(C, std::move(now.Html), Patch);
   } else {
     json changed = json::array();
-    for (std::size_t i = 0; i < now.Parts.size(); ++i) {
-      const auto key = static_cast<std::size_t>(now.Keys[i]);
-      if (parts[key] != Leaf.PartHashes[key]) changed.push_back({{"index", now.Keys[i]}, {"html", now.Part(i)}});
-    }
+    for (std::size_t i = 0; i < now.Parts.size(); ++i)
+      if (parts[now.Keys[i]] != Leaf.PartHashes[now.Keys[i]]) changed.push_back({{"index", now.Keys[i]}, {"html", now.Part(i)}});
     SendParts(C, std::move(changed), Patch);
   }
   Leaf.FrameHash = frame;
@@ -106,8 +104,7 @@ bool LookParts(const TIWControl& C, const TContentChanges& Changes, bool Unchang
     sameTag = !Leaf.StartTag.empty() && tag.Str() == Leaf.StartTag;
     Leaf.StartTag = tag.Take();
   }
-  const bool known = std::all_of(Changes.Parts.begin(), Changes.Parts.end(),
-                                 [&](int key) { return key >= 0 && static_cast<std::size_t>(key) < Leaf.PartHashes.size(); });
+  const bool known = std::all_of(Changes.Parts.begin(), Changes.Parts.end(), [&](int key) { return Leaf.PartHashes.contains(key); });
   if (Changes.All || !sameTag || !known) return LookAllParts(C, sameTag, Leaf, View, Patch);
   THtmlWriter w;
   json parts = json::array();
@@ -116,8 +113,9 @@ bool LookParts(const TIWControl& C, const TContentChanges& Changes, bool Unchang
     C.RenderPart(w, key);
     const std::string_view html = std::string_view(w.Str()).substr(begin);
     const std::uint64_t hash = HashOf(html);
-    if (hash == Leaf.PartHashes[static_cast<std::size_t>(key)]) continue;
-    Leaf.PartHashes[static_cast<std::size_t>(key)] = hash;
+    std::uint64_t& shown = Leaf.PartHashes[key];
+    if (hash == shown) continue;
+    shown = hash;
     if (Patch != nullptr) parts.push_back({{"index", key}, {"html", html}});
   }
   TakeStyles(w, View, Patch);

@@ -28,7 +28,7 @@ struct TLeafView {
   std::string StartTag;
   std::uint64_t Seen = 0;
   std::uint64_t FrameHash = 0;
-  std::vector<std::uint64_t> PartHashes;  // by key
+  std::unordered_map<int, std::uint64_t> PartHashes;  // by key: only the parts the browser has
 };
 
 // A container's own markup (start tag and frame), "" when it is not showing, and the container

@@ -1,7 +1,6 @@
 #include "web/engine/request_cycle.h"
 
 #include <charconv>
-#include <map>
 #include <nlohmann/json.hpp>
 
 #include "web/engine/control.h"
@@ -43,7 +42,7 @@ TIWControl* NamedControl(TIWAppForm& page, const std::string& name) {
 
 TIWControl* EventControl(TIWAppForm& page, const std::string& name) {
   TIWControl* control = NamedControl(page, name);
-  if (control == nullptr || !control->IsShowing() || !control->Enabled()) return nullptr;
+  if (control == nullptr || !control->IsShowing() || !control->IsEnabled()) return nullptr;
   return control;
 }
 
@@ -56,7 +55,7 @@ bool IsReadOnly(const TIWControl& control) {
 // The input control a posted value is for, when it takes values now.
 TIWControl* ValueControl(TIWAppForm& page, const std::string& name) {
   TIWControl* control = NamedControl(page, name);
-  if (control == nullptr || !control->IsInput() || !control->IsShowing() || !control->Enabled() ||
+  if (control == nullptr || !control->IsInput() || !control->IsShowing() || !control->IsEnabled() ||
       IsReadOnly(*control))
     return nullptr;
   return control;
@@ -120,29 +119,6 @@ TEventOutcome Dispatch(TIWApplication& app, const TPageEvent& event, const std::
   return TEventOutcome::Ran;
 }
 
-void CollectLeaves(const TIWContainer& container, std::vector<const TIWControl*>& out) {
-  for (const TIWControl* c : container.ControlList()) {
-    if (auto* inner = dynamic_cast<const TIWContainer*>(c)) CollectLeaves(*inner, out);
-    else out.push_back(c);
-  }
-}
-
-std::map<std::string, std::string> Snapshot(const TIWAppForm& page) {
-  std::vector<const TIWControl*> leaves;
-  CollectLeaves(page, leaves);
-  std::map<std::string, std::string> html;
-  for (const TIWControl* c : leaves) {
-    if (!c->IsShowing()) {
-      html[c->Name()] = "";
-      continue;
-    }
-    THtmlWriter w;
-    c->Render(w);
-    html[c->Name()] = w.Take();
-  }
-  return html;
-}
-
 }  // namespace
 
 std::optional<TPostedEvent> ParsePostedEvent(std::string_view Body) {
@@ -178,66 +154,65 @@ void ContinuePageEvent(TIWApplication& App, const std::function<void()>& Rest) {
   RunRenderRules(App);
 }
 
-std::string RunAsyncEvent(TIWApplication& App, const TPageEvent& Event, TEventOutcome* Outcome) {
-  TIWApplicationScope scope(App);
-  App.ShownView = nullptr;
-  nlohmann::json reply = {{"controls", nlohmann::json::array()}};
-  TIWAppForm* page = App.ActiveForm();
-  TEventOutcome outcome = TEventOutcome::Ignored;
-  if (page != nullptr) {
-    auto before = Snapshot(*page);
-    outcome = Dispatch(App, Event);
-    if (App.TakeDeferred()) App.SetError("An internal error occurred.");  // an async event cannot wait
-    AfterEvent(App);
-    RunRenderRules(App);
-    if (App.ActiveForm() == page) {
-      for (const auto& [name, html] : Snapshot(*page)) {
-        // The control that raised the event keeps what the user is typing.
-        if (name == Event.Control || before[name] == html) continue;
-        reply["controls"].push_back({{"id", name}, {"html", html}});
-      }
-    }
-  }
-  if (std::string error = App.TakeError(); !error.empty()) reply["error"] = error;
-  // The guard took the session to another page, or ended it: the browser loads what is current.
-  if (App.ActiveForm() != page || App.Terminated()) reply["reload"] = true;
-  App.FreeReleasedForms();
-  if (Outcome != nullptr) *Outcome = outcome;
-  // Stored text is not always valid UTF-8 (a name written by another program); its invalid
-  // sequences become U+FFFD instead of failing the reply after the handler ran.
-  return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string RunPartialEvent(TIWApplication& App, const TPageEvent& Event, TEventOutcome* Outcome) {
-  TIWApplicationScope scope(App);
-  TIWAppForm* page = App.ActiveForm();
-  const bool shown = page != nullptr && page->PageId() == Event.PageId;
+namespace {
+// Runs the event as RunPageEvent does and answers the JSON text of what changed in what the browser
+// shows, for it to patch the page in place, or a reload. An async event cannot
+// wait: a handler's deferral is refused with an error (the page is then patched with what ran).
+std::string RunViewedEvent(TIWApplication& app, const TPageEvent& event, bool async, TEventOutcome* outcome) {
+  TIWAppForm* page = app.ActiveForm();
+  const bool shown = page != nullptr && page->PageId() == event.PageId;
   // What the browser shows: what the last update sent of this page, else the page as it stands,
   // and once they are applied the input controls with the values the browser sent (so a tab
   // switched or a text typed in the browser is no change). An event refused is answered with what
   // the page's rules changed meanwhile (a right taken away).
-  std::shared_ptr<TPageView> before = App.ShownViewPage == Event.PageId ? App.ShownView : nullptr;
+  std::shared_ptr<TPageView> before = app.ShownViewPage == event.PageId ? app.ShownView : nullptr;
   // Taken before the event, so that what the rules change ahead of its checks is patched too.
   if (before == nullptr && shown) before = std::make_shared<TPageView>(LookAt(*page));
-  TEventOutcome outcome = RunPageEvent(App, Event, [&] {
-    for (const auto& [name, value] : Event.Values)
+  const TEventOutcome ran = RunPageEvent(app, event, [&] {
+    for (const auto& [name, value] : event.Values)
       if (auto* input = dynamic_cast<TIWControl*>(page->FindComponent(name)); input != nullptr && input->IsInput())
         LookAgain(*input, *before);
   });
-  if (Outcome != nullptr) *Outcome = outcome;
+  if (outcome != nullptr) *outcome = ran;
+  if (async && app.TakeDeferred()) app.SetError("An internal error occurred.");
   std::optional<nlohmann::json> reply;
   // A deferred event, a session ended or sent elsewhere: the browser loads what is current.
-  const bool stays = App.ActiveForm() == page && !App.Terminated() && !App.HasDeferred();
+  const bool stays = app.ActiveForm() == page && !app.Terminated() && !app.HasDeferred();
   if (shown && stays && !page->Released()) {
     // The view is brought up to what the page shows now, looking again only at what changed.
     reply = UpdateView(*before, *page);
-    if (reply) App.ShownView = std::move(before);
+    if (reply) app.ShownView = std::move(before);
   }
   // A page that cannot be patched is loaded again, and shows the message itself.
   if (!reply) return nlohmann::json{{"reload", true}}.dump();
-  App.ShownViewPage = page->PageId();
-  (*reply)["error"] = App.TakeError();
+  app.ShownViewPage = page->PageId();
+  (*reply)["error"] = app.TakeError();
+  // Stored text is not always valid UTF-8 (a name written by another program); its invalid
+  // sequences become U+FFFD instead of failing the reply after the handler ran.
   return reply->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+}  // namespace
+
+std::string RunPartialEvent(TIWApplication& App, const TPageEvent& Event, TEventOutcome* Outcome) {
+  TIWApplicationScope scope(App);
+  return RunViewedEvent(App, Event, false, Outcome);
+}
+
+std::string RunAsyncEvent(TIWApplication& App, const TPageEvent& Event, TEventOutcome* Outcome) {
+  TIWApplicationScope scope(App);
+  return RunViewedEvent(App, Event, true, Outcome);
+}
+
+std::optional<TIWDownload> RunDownload(TIWApplication& App, const std::string& Name) {
+  TIWApplicationScope scope(App);
+  if (!GuardAllows(App)) return std::nullopt;
+  TIWAppForm* page = App.ActiveForm();
+  if (page == nullptr || !page->OnDownload) return std::nullopt;
+  RunRenderRules(App);
+  if (App.ActiveForm() != page) return std::nullopt;
+  std::optional<TIWDownload> download;
+  Guarded(App, [&] { download = page->OnDownload(Name); });
+  return download;
 }
 
 std::string RenderActivePage(TIWApplication& App) {

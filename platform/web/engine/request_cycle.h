@@ -58,9 +58,14 @@ void ContinuePageEvent(TIWApplication& App, const std::function<void()>& Rest);
 // runs the rest as for a full post) or the page cannot be patched.
 std::string RunPartialEvent(TIWApplication& App, const TPageEvent& Event, TEventOutcome* Outcome = nullptr);
 
-// Runs an asynchronous event and answers the JSON text {"controls":[{"id","html"}],"error"} with
-// the re-rendered controls whose HTML the handler changed.
+// Runs an asynchronous event (a key typed) and answers as RunPartialEvent does, through the same
+// view of what the browser shows; a handler may not defer it (the reply then carries an error).
 std::string RunAsyncEvent(TIWApplication& App, const TPageEvent& Event, TEventOutcome* Outcome = nullptr);
+
+// The active page's download of that name, made as an event runs: after the session's guard
+// (which may refuse it) and the page's render rules. Nothing when the page offers none by that
+// name, or its handler raised (the message shows on the next rendering).
+std::optional<TIWDownload> RunDownload(TIWApplication& App, const std::string& Name);
 
 // Runs the active page's OnRender and answers the whole HTML document.
 std::string RenderActivePage(TIWApplication& App);

@@ -47,14 +47,24 @@ void TSerialQueue::Continue() {
   FPool.Submit(FLane, [Self = shared_from_this()] { Self->RunNext(); });
 }
 
-std::function<void(std::function<void()>)> TSerialQueue::Hold() {
+std::function<void(TSerialQueue::TItem)> TSerialQueue::Hold() {
   {
     const std::lock_guard Lock(FMutex);
     FHeld = true;
   }
-  return [Self = shared_from_this()](std::function<void()> Task) {
-    Self->FPool.Submit(Self->FLane, [Self, Task = std::move(Task)] {
-      Task();
+  return [Self = shared_from_this()](TItem Item) {
+    Self->FPool.Submit(Self->FLane, [Self, Item = std::move(Item)] {
+      bool Closed = false;
+      {
+        const std::lock_guard Lock(Self->FMutex);
+        Closed = Self->FClosed;
+      }
+      // A queue closed while it was held runs nothing more: the held item is abandoned as the
+      // waiting ones were.
+      if (Closed)
+        Item.Abandon();
+      else
+        Item.Run();
       Self->Continue();
     });
   };

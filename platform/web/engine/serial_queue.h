@@ -33,10 +33,10 @@ class TSerialQueue : public std::enable_shared_from_this<TSerialQueue> {
   void SetLane(TLane Lane) { FLane = Lane; }
 
   // Called by the item that is running: the queue takes no further item once it returns, and no
-  // thread waits meanwhile. The answer, called once from any thread, submits its task to the pool
-  // in the queue's lane; once that task returns (and did not hold the queue again), the queue
-  // goes on with its next item.
-  std::function<void(std::function<void()>)> Hold();
+  // thread waits meanwhile. The answer, called once from any thread, submits an item to the pool
+  // in the queue's lane, which is run there, or abandoned when the queue was closed meanwhile;
+  // once it returns (and did not hold the queue again), the queue goes on with its next item.
+  std::function<void(TItem)> Hold();
 
  private:
   void RunNext();

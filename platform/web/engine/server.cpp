@@ -4,10 +4,13 @@
 
 #include <cctype>
 #include <functional>
+#include <string_view>
 
+#include "rtl/layout_fonts.h"
 #include "web/engine/application.h"
 #include "web/engine/event_log.h"
 #include "web/engine/internal_files.h"
+#include "web/engine/page_renderer.h"
 #include "web/engine/request_cycle.h"
 #include "web/engine/session_store.h"
 #include "web/engine/worker_pool.h"
@@ -47,6 +50,16 @@ void PageHeaders(THttpResponse& r) {
   r.Headers.emplace_back("Referrer-Policy", "same-origin");
 }
 
+// An unknown address is answered with a page in the pages' look that leads back to the start.
+THttpResponse NotFound() {
+  THttpResponse r;
+  r.Status = 404;
+  r.ContentType = "text/html; charset=utf-8";
+  r.Body = RenderNotFoundDocument();
+  PageHeaders(r);
+  return r;
+}
+
 bool SameToken(const std::string& a, const std::string& b) {
   return a.size() == b.size() && !a.empty() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
@@ -60,20 +73,37 @@ bool FromOwnOrigin(const THttpRequest& req) {
   return !host.empty() && (origin == "http://" + host || origin == "https://" + host);
 }
 
+// The answer to a request whose handling raised: the browser learns only that it failed, the log
+// says what it was. Called in the catch block of the exception.
+THttpResponse Failed(const char* what) {
+  std::string reason = "unknown exception";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    reason = e.what();
+  } catch (...) {
+  }
+  LogEvent(std::string("internal error in ") + what + ": " + reason);
+  return Plain(500, "Internal Server Error");
+}
+
 // What a request of a session does once its turn comes.
 enum class TSessionWork { Page, Event, PartialEvent, AsyncEvent, Download };
 
-// A handler's file as an attachment; the name keeps only letters, digits, '.', '-' and '_'.
-THttpResponse Attachment(TIWApplication::TDownload File) {
-  std::string name;
-  for (const char c : File.FileName)
-    name += std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_' ? c : '_';
-  THttpResponse r;
-  r.ContentType = std::move(File.ContentType);
-  r.Body = std::move(File.Body);
-  r.Headers.emplace_back("Content-Disposition", "attachment; filename=\"" + (name.empty() ? "download" : name) + "\"");
-  PageHeaders(r);
-  return r;
+constexpr std::string_view kDownloadPath = "/download/";
+
+// The name a browser saves a download under, in a header that quotes it: nothing but plain
+// characters, so it can neither end the header's quote nor name a path.
+std::string SafeFileName(std::string name) {
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') c = '_';
+  return name.empty() ? "download" : name;
+}
+
+// The server's record of a signed-in session it ended because its user signed in once more at the
+// per-user cap.
+void SessionEndedByCap(const std::string& User) {
+  LogEvent("session ended: its user signed in once more at the cap of sessions per user: " + User);
 }
 
 THttpResponse Json(std::string body) {
@@ -101,16 +131,24 @@ struct TIWServer::TImpl {
       : Options(std::move(options)),
         Pool(Options.Workers, Options.GuestWorkers),
         Sessions(TSessionStoreOptions{Options.SessionTimeout, Options.MaxSessions, {}, Options.GuestSessionTimeout,
-                                      Options.MaxGuestSessions},
+                                      Options.MaxGuestSessions, Options.MaxGuestSessionsPerAddress,
+                                      Options.MaxSessionsPerUser, SessionEndedByCap},
                  [this] { return std::make_unique<TWebSession>(Pool, std::max<std::size_t>(1, Options.MaxQueuedRequests)); }) {}
 
   THttpResponse File(const THttpRequest& req) {
     if (req.Method != "GET" && req.Method != "HEAD") return Plain(405, "Method Not Allowed");
     auto file = FindInternalFile(req.Path);
-    if (!file) return Plain(404, "Not Found");
+    if (!file) return NotFound();
     THttpResponse r;
-    r.ContentType = file->ContentType;
-    r.Body = std::string(file->Bytes);
+    // A file the browser has already (kel.js and kel.css are revalidated on every page) is
+    // answered 304 without its bytes.
+    if (StillFresh(*file, req.Header("If-None-Match"))) {
+      r.Status = 304;
+    } else {
+      r.ContentType = file->ContentType;
+      r.Body = std::string(file->Bytes);
+    }
+    r.Headers.emplace_back("ETag", file->ETag);
     r.Headers.emplace_back("Cache-Control", file->Cacheable ? "public, max-age=31536000, immutable" : "no-cache");
     r.Headers.emplace_back("X-Content-Type-Options", "nosniff");
     return r;
@@ -123,6 +161,20 @@ struct TIWServer::TImpl {
   static THttpResponse Ended() {
     THttpResponse r = SeeOther();
     r.Headers.emplace_back("Set-Cookie", Cookie(""));
+    return r;
+  }
+
+  // The active page's download, streamed; the session goes back to its page when the guard sent
+  // it elsewhere or the page offers none.
+  static THttpResponse Download(TIWApplication& app, const THttpRequest& req) {
+    std::optional<TIWDownload> download = RunDownload(app, req.Path.substr(kDownloadPath.size()));
+    if (app.Terminated()) return SeeOther();
+    if (!download || !download->Stream) return Plain(404, "Not Found");
+    THttpResponse r;
+    r.ContentType = download->ContentType;
+    r.Stream = std::move(download->Stream);
+    r.Headers.emplace_back("Content-Disposition", "attachment; filename=\"" + SafeFileName(download->FileName) + "\"");
+    PageHeaders(r);
     return r;
   }
 
@@ -148,11 +200,8 @@ struct TIWServer::TImpl {
         answer = Json(RunPartialEvent(app, posted->Event));
         // A patched page would keep a CSRF token that the sign-in replaces.
         if (app.RenewPending()) answer = Reload();
-        // The page fetches a handler's file once it is patched.
-        else if (app.HasDownload()) answer.Body.insert(1, R"("download":"/download",)");
       } else {
         RunPageEvent(app, posted->Event);
-        if (auto file = app.TakeDownload()) answer = Attachment(std::move(*file));
       }
       if (auto start = app.TakeDeferred()) {
         Defer(session, std::move(start), created, responder, work == TSessionWork::PartialEvent ? Reload() : SeeOther());
@@ -160,7 +209,9 @@ struct TIWServer::TImpl {
       }
       return answer;
     }
-    return Json(RunAsyncEvent(app, posted->Event));
+    // An async event is answered as a click in the background is.
+    THttpResponse answer = Json(RunAsyncEvent(app, posted->Event));
+    return app.RenewPending() ? Reload() : answer;
   }
 
   // The session's queue waits, holding no thread, while the deferred work runs; the work's resume
@@ -169,9 +220,12 @@ struct TIWServer::TImpl {
   void Defer(const std::shared_ptr<TWebSession>& session, std::function<void(TIWResume)> start, bool created,
              const THttpResponder& responder, THttpResponse done) {
     auto release = session->Queue().Hold();
+    session->SetBusy(true);
     TIWResume resume = [this, release = std::move(release), session, created, responder,
                         done = std::move(done)](std::function<void()> rest) {
-      release([this, session, created, responder, done, rest = std::move(rest)] {
+      TSerialQueue::TItem item;
+      item.Run = [this, session, created, responder, done, rest = std::move(rest)] {
+        session->SetBusy(false);
         THttpResponse response;
         try {
           if (Stopping) {
@@ -181,10 +235,13 @@ struct TIWServer::TImpl {
             response = Finish(*session, done, created);
           }
         } catch (...) {
-          response = Plain(500, "Internal Server Error");
+          response = Failed("a deferred event");
         }
         responder.Send(std::move(response));
-      });
+      };
+      // The session ended while the deferred work ran (a guest made way for newer ones).
+      item.Abandon = [responder] { responder.Send(Ended()); };
+      release(std::move(item));
     };
     start(std::move(resume));
   }
@@ -196,10 +253,7 @@ struct TIWServer::TImpl {
     if (Stopping) return Busy("The server is stopping.");
     TIWApplication& app = session->App();
     app.SetClientAddress(req.RemoteAddress);
-    if (work == TSessionWork::Download) {
-      auto file = app.TakeDownload();
-      return Finish(*session, file ? Attachment(std::move(*file)) : Plain(404, "Not Found"), created);
-    }
+    if (work == TSessionWork::Download) return Finish(*session, Download(app, req), created);
     if (work == TSessionWork::Page) {
       THttpResponse page = Page(app);
       // A guard that ended the session before the rendering: the browser starts anew.
@@ -220,7 +274,7 @@ struct TIWServer::TImpl {
       return response;
     }
     if (app.RenewRequested()) {
-      if (Sessions.Renew(session).empty()) {
+      if (Sessions.Renew(session, app.LogUser()).empty()) {
         Sessions.Remove(session.Id());
         THttpResponse full = Busy("The server has too many sessions. Try again later.");
         full.Headers.emplace_back("Set-Cookie", Cookie(""));
@@ -240,9 +294,9 @@ struct TIWServer::TImpl {
     std::shared_ptr<TWebSession> session = Sessions.Find(req.Cookie(SessionCookie));
     bool created = false;
     if (session == nullptr) {
-      // A POST (or a download) of an unknown or expired session runs nothing.
+      // A POST of an unknown or expired session runs nothing.
       if (work != TSessionWork::Page) return responder.Send(SeeOther());
-      session = Sessions.Create();
+      session = Sessions.Create(req.RemoteAddress);
       if (session == nullptr) return responder.Send(Plain(503, "The server has too many sessions. Try again later."));
       created = true;
     }
@@ -252,7 +306,7 @@ struct TIWServer::TImpl {
       try {
         response = RunInSession(session, work, req, created, responder);
       } catch (...) {
-        response = Plain(500, "Internal Server Error");
+        response = Failed("a request");
       }
       if (response) responder.Send(std::move(*response));
     };
@@ -269,42 +323,42 @@ struct TIWServer::TImpl {
     if (req.Path.starts_with("/files/")) return responder.Send(File(req));
     if (req.Method == "POST" && !FromOwnOrigin(req)) return responder.Send(Plain(403, "Forbidden"));
     if (req.Path == "/") return Enqueue(req, req.Method == "POST" ? TSessionWork::Event : TSessionWork::Page, responder);
-    if (req.Path == "/download") {
-      if (req.Method != "GET") return responder.Send(Plain(405, "Method Not Allowed"));
+    if (req.Path.starts_with(kDownloadPath)) {
+      if (req.Method != "GET" && req.Method != "HEAD") return responder.Send(Plain(405, "Method Not Allowed"));
       return Enqueue(req, TSessionWork::Download, responder);
     }
     if (req.Path == "/async" || req.Path == "/partial") {
       if (req.Method != "POST") return responder.Send(Plain(405, "Method Not Allowed"));
       return Enqueue(req, req.Path == "/async" ? TSessionWork::AsyncEvent : TSessionWork::PartialEvent, responder);
     }
-    responder.Send(Plain(404, "Not Found"));
+    responder.Send(NotFound());
   }
 };
 
 TIWServer::TIWServer(TIWServerOptions Options) : FImpl(std::make_unique<TImpl>(std::move(Options))) {
   for (const auto& [resource, url] : kRuntimeResources) RegisterInternalFile(resource, url);
+  // kel.css names them under @font-face.
+  for (const TLayoutFont& font : LayoutFonts()) RegisterInternalFile(font.Resource, std::string("/files/fonts/") + font.FileName);
 }
 
 TIWServer::~TIWServer() { Stop(); }
 
 void TIWServer::Start() {
-  SetEventLog(FImpl->Options.AccessLog);
-  THttpServerOptions http;
-  http.Address = FImpl->Options.Address;
-  http.Port = FImpl->Options.Port;
-  http.Threads = FImpl->Options.Threads;
-  http.AccessLog = FImpl->Options.AccessLog;
   FImpl->Stopping = false;
   FImpl->Http = std::make_unique<THttpServer>(
-      http, [Impl = FImpl.get()](THttpRequest req, THttpResponder responder) { Impl->Route(req, responder); });
+      FImpl->Options, [Impl = FImpl.get()](THttpRequest req, THttpResponder responder) { Impl->Route(req, responder); });
   FImpl->Http->Start();
+  // The engine's lines go the access log's way, off the answering path.
+  SetEventLog([Http = FImpl->Http.get()](const std::string& line) { Http->Log(line); });
 }
 
 // Requests still queued are answered 503 at their turn without running; the transport's Stop
 // returns once every request it handed on is answered.
 void TIWServer::Stop() {
   FImpl->Stopping = true;
-  if (FImpl->Http) FImpl->Http->Stop();
+  if (!FImpl->Http) return;
+  SetEventLog(FImpl->Options.AccessLog);
+  FImpl->Http->Stop();
 }
 
 std::uint16_t TIWServer::Port() const { return FImpl->Http ? FImpl->Http->Port() : 0; }

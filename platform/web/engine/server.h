@@ -3,12 +3,14 @@
 //   POST /           runs one event of the active page, then 303 to GET /
 //   POST /partial    runs one click as POST / does and answers JSON with what to patch in place
 //   POST /async      runs one asynchronous event and answers JSON
+//   GET /download/NAME  the active page's download of that name, streamed (see TIWDownload)
 //   GET /files/...   internal files
 // Every POST must carry the session's CSRF token, and an Origin, when it has one, of this server,
 // else 403 and nothing runs; one whose fields are not UTF-8 gets 400 unrun. A POST of an unknown or
 // expired session runs nothing and is sent to GET /. Sessions are kept by a cookie (HttpOnly,
-// SameSite=Strict), expire when idle, and are capped: guests and signed-in sessions separately
-// (a sign-in past the signed-in cap is answered 503 and ends its session).
+// SameSite=Strict), expire when idle, and are capped: guests per client address and in all, and
+// signed-in sessions per user and in all (a sign-in past the per-user cap ends that user's least
+// recently used session; one past the overall cap is answered 503 and ends its own).
 //
 // The thread that reads a request only finds the session and queues the request: each session's
 // requests run one at a time, in arrival order, on the engine's worker pool (see TSerialQueue), and
@@ -24,21 +26,21 @@
 
 #include "web/http/http_server.h"
 
-struct TIWServerOptions {
-  std::string Address = "127.0.0.1";
-  std::uint16_t Port = 0;
-  int Threads = 4;  // the transport's I/O threads
+// The transport's options (address, TLS, limits, the log), and the engine's own.
+struct TIWServerOptions : THttpServerOptions {
   unsigned Workers = 0;  // the engine's worker threads; 0 sizes the pool to the machine
   // Workers that requests of sessions not signed in may occupy at once; 0: all but a quarter.
   unsigned GuestWorkers = 0;
   std::size_t MaxQueuedRequests = 16;  // per session
   std::chrono::seconds SessionTimeout = std::chrono::minutes(30);  // of a signed-in session
   std::size_t MaxSessions = 10000;                                 // signed-in sessions
-  // Sessions that have not signed in: anyone can make them, so they expire soon and have a cap of
-  // their own, past which the least recently used one makes way (see TSessionStore).
+  std::size_t MaxSessionsPerUser = 100;
+  // Sessions that have not signed in: anyone can make them, so they expire soon and have a quota
+  // per client address and a cap of their own, past which a guest of the same address, or of the
+  // address holding the most, makes way (see TSessionStore).
   std::chrono::seconds GuestSessionTimeout = std::chrono::minutes(2);
   std::size_t MaxGuestSessions = 1000;
-  TAccessLog AccessLog;  // stderr when empty
+  std::size_t MaxGuestSessionsPerAddress = 64;
 };
 
 class TIWServer {

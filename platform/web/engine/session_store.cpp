@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -27,6 +28,7 @@ TWebSession::~TWebSession() = default;
 // session and never runs, and the request running now (if any) is the session's last.
 TSessionStore::TDropped::~TDropped() {
   for (const auto& Session : Sessions) Session->FQueue->Close();
+  if (Then) Then();
 }
 
 TSessionStore::TSessionStore(TSessionStoreOptions Options, TFactory Factory)
@@ -51,7 +53,16 @@ bool TSessionStore::Expired(const TEntry& Entry, TSessionClock::time_point Now) 
   return Now - Entry.LastUsed >= (Entry.SignedIn ? FOptions.IdleTimeout : FOptions.GuestIdleTimeout);
 }
 
+namespace {
+void Uncount(std::unordered_map<std::string, std::size_t>& Counts, const std::string& Key) {
+  const auto Found = Counts.find(Key);
+  if (Found != Counts.end() && --Found->second == 0) Counts.erase(Found);
+}
+}  // namespace
+
 std::shared_ptr<TWebSession> TSessionStore::Take(TByAge::iterator Entry) {
+  if (Entry->SignedIn) Uncount(FSignedInByUser, Entry->User);
+  else Uncount(FGuestsByAddress, Entry->Address);
   auto Session = std::move(Entry->Session);
   FById.erase(Session->FId);
   ListOf(*Entry).erase(Entry);
@@ -86,14 +97,37 @@ std::shared_ptr<TWebSession> TSessionStore::Find(const std::string& Id) {
   return Entry->Session;
 }
 
-std::shared_ptr<TWebSession> TSessionStore::Create() {
+bool TSessionStore::EvictGuestOf(const std::string& Address, TDropped& Dropped) {
+  for (auto Entry = FGuests.begin(); Entry != FGuests.end(); ++Entry) {
+    if (Entry->Address != Address || Entry->Session->FBusy) continue;
+    Dropped.Add(Take(Entry));
+    return true;
+  }
+  return false;
+}
+
+bool TSessionStore::MakeGuestPlace(const std::string& Address, TDropped& Dropped) {
+  const auto Held = [this](const std::string& A) {
+    const auto Found = FGuestsByAddress.find(A);
+    return Found == FGuestsByAddress.end() ? std::size_t{0} : Found->second;
+  };
+  if (Held(Address) >= std::max<std::size_t>(1, FOptions.MaxGuestSessionsPerAddress) && !EvictGuestOf(Address, Dropped))
+    return false;
+  while (FGuests.size() + FPending >= FOptions.MaxGuestSessions) {
+    // The address holding the most guests makes way; a newcomer's address holds the fewest.
+    const auto Most = std::max_element(FGuestsByAddress.begin(), FGuestsByAddress.end(),
+                                       [](const auto& A, const auto& B) { return A.second < B.second; });
+    if (Most == FGuestsByAddress.end() || !EvictGuestOf(Most->first, Dropped)) return false;
+  }
+  return true;
+}
+
+std::shared_ptr<TWebSession> TSessionStore::Create(const std::string& Address) {
   {
     TDropped Dropped;
     const std::lock_guard Lock(FMutex);
     TakeExpired(Now(), Dropped);
-    while (!FGuests.empty() && FGuests.size() + FPending >= FOptions.MaxGuestSessions)
-      Dropped.Add(Take(FGuests.begin()));
-    if (FGuests.size() + FPending >= FOptions.MaxGuestSessions) return nullptr;
+    if (!MakeGuestPlace(Address, Dropped)) return nullptr;
     ++FPending;
   }
   std::shared_ptr<TWebSession> Session;
@@ -108,20 +142,38 @@ std::shared_ptr<TWebSession> TSessionStore::Create() {
   const std::lock_guard Lock(FMutex);
   --FPending;
   Session->FId = UnusedId();
-  FGuests.push_back({Session, Now(), false});
+  FGuests.push_back({Session, Now(), false, Address, {}});
   FById.emplace(Session->FId, std::prev(FGuests.end()));
+  ++FGuestsByAddress[Address];
   return Session;
 }
 
-std::string TSessionStore::Renew(TWebSession& Session) {
+// The one place where the store ends a signed-in session on its own, short of its timeout.
+void TSessionStore::EndOldestOf(const std::string& User, TDropped& Dropped) {
+  for (auto Entry = FSignedIn.begin(); Entry != FSignedIn.end(); ++Entry) {
+    if (Entry->User != User) continue;
+    Dropped.Add(Take(Entry));
+    if (FOptions.UserSessionEnded) Dropped.Then = [this, User] { FOptions.UserSessionEnded(User); };
+    return;
+  }
+}
+
+std::string TSessionStore::Renew(TWebSession& Session, const std::string& User) {
+  TDropped Dropped;
   const std::lock_guard Lock(FMutex);
   const auto Found = FById.find(Session.FId);
   if (Found == FById.end() || Found->second->Session.get() != &Session)
     throw std::logic_error("TSessionStore::Renew: the session is not in the store");
   const auto Entry = Found->second;
   if (!Entry->SignedIn) {
-    if (FSignedIn.size() >= FOptions.MaxSessions) return {};
+    const auto Held = FSignedInByUser.find(User);
+    const bool AtUserCap = Held != FSignedInByUser.end() && Held->second >= std::max<std::size_t>(1, FOptions.MaxSessionsPerUser);
+    if (!AtUserCap && FSignedIn.size() >= FOptions.MaxSessions) return {};
+    if (AtUserCap) EndOldestOf(User, Dropped);
+    Uncount(FGuestsByAddress, Entry->Address);
     Entry->SignedIn = true;
+    Entry->User = User;
+    ++FSignedInByUser[User];
     FSignedIn.splice(FSignedIn.end(), FGuests, Entry);
   }
   auto Node = FById.extract(Found);

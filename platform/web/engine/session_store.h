@@ -1,13 +1,18 @@
 // TSessionStore: the web sessions of one server, found by a random id that the browser keeps in a
 // cookie. A session lives while it is used: one idle for the idle timeout is dropped. Sessions
 // start as guests (not signed in), which anyone can create without limit by sending requests
-// without a cookie: guests have a short idle timeout and a cap of their own, and a new guest past
-// the cap evicts the least recently used guest. Signing in (Renew) makes a session count against
-// the signed-in cap and timeout only, so guests never refuse nor evict a signed-in session. A session
+// without a cookie: guests have a short idle timeout, a quota per client address and a cap of
+// their own. A new guest past its address's quota evicts that address's least recently used
+// guest; past the cap, the least recently used guest of the address holding the most, so a flood
+// from one address evicts only its own. A guest whose event is under way (a sign-in being checked)
+// is never evicted. Signing in (Renew) makes a session count against the signed-in caps and
+// timeout only, so guests never refuse nor evict a signed-in session; a user at the per-user cap
+// who signs in again ends that user's least recently used session, never anybody else's. A session
 // that leaves the store (removed, expired, or with the store) is ended: the requests still
 // waiting in its queue are answered without running, and nothing of it runs afterwards.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -38,10 +43,13 @@ class TWebSession {
   const std::string& Id() const { return FId; }
   TIWApplication& App() { return FApp; }
   TSerialQueue& Queue() { return *FQueue; }
+  // While busy (an event answered later is under way), the store does not evict the session.
+  void SetBusy(bool Busy) { FBusy = Busy; }
 
  private:
   friend class TSessionStore;
   std::string FId;  // written under the store's lock, by the session's own request
+  std::atomic<bool> FBusy{false};
   std::shared_ptr<TSerialQueue> FQueue;
   TIWApplication FApp;
 };
@@ -54,6 +62,10 @@ struct TSessionStoreOptions {
   std::function<TSessionClock::time_point()> Now;  // TSessionClock::now when empty
   TSessionClock::duration GuestIdleTimeout = std::chrono::minutes(2);
   std::size_t MaxGuestSessions = 1000;
+  std::size_t MaxGuestSessionsPerAddress = 64;
+  std::size_t MaxSessionsPerUser = 100;  // signed-in sessions of one user
+  // Told the user whose least recently used session the per-user cap ended, outside the lock.
+  std::function<void(const std::string& User)> UserSessionEnded;
 };
 
 class TSessionStore {
@@ -67,15 +79,16 @@ class TSessionStore {
 
   // The session of that id, marked as used now; null when there is none or it has expired.
   std::shared_ptr<TWebSession> Find(const std::string& Id);
-  // A new guest session from the factory (called outside the store's lock). Drops the expired
-  // sessions first; at the guest cap it evicts the least recently used guest. Null only when
-  // every guest place is taken by a Create still under way, which the caller answers with 503.
-  std::shared_ptr<TWebSession> Create();
-  // On sign-in: gives the session a fresh id and answers it, and a guest becomes a signed-in
-  // session; the old id finds nothing from now on. Answers "" and changes nothing when a guest
-  // would exceed MaxSessions signed-in sessions. Raises std::logic_error for a session that is
-  // not in the store.
-  std::string Renew(TWebSession& Session);
+  // A new guest session of a client at Address from the factory (called outside the store's lock).
+  // Drops the expired sessions first, then evicts as the quota and cap ask. Null when no guest
+  // may make way (all busy, or every place taken by a Create still under way), which the caller
+  // answers with 503.
+  std::shared_ptr<TWebSession> Create(const std::string& Address = {});
+  // On sign-in of User: gives the session a fresh id and answers it, and a guest becomes a
+  // signed-in session of User (ending User's least recently used one at the per-user cap); the
+  // old id finds nothing from now on. Answers "" and changes nothing when a guest would exceed
+  // MaxSessions signed-in sessions. Raises std::logic_error for a session that is not in the store.
+  std::string Renew(TWebSession& Session, const std::string& User = {});
   void Remove(const std::string& Id);
   // Sessions held, expired ones included until they are swept; GuestCount of them not signed in.
   std::size_t Count() const;
@@ -87,12 +100,15 @@ class TSessionStore {
     std::shared_ptr<TWebSession> Session;
     TSessionClock::time_point LastUsed;
     bool SignedIn = false;  // which of the two lists holds the entry
+    std::string Address;    // of a guest
+    std::string User;       // of a signed-in session
   };
   using TByAge = std::list<TEntry>;
   // Sessions taken out under FMutex; declared before the lock, it ends them and lets them go
   // after the lock is released, since ending answers requests and destructors may take locks.
   struct TDropped {
     std::vector<std::shared_ptr<TWebSession>> Sessions;
+    std::function<void()> Then;  // once they are ended
     ~TDropped();
     void Add(std::shared_ptr<TWebSession> Session) { Sessions.push_back(std::move(Session)); }
   };
@@ -103,6 +119,12 @@ class TSessionStore {
   // Takes the entry out of both indexes; the caller releases the session after unlocking.
   std::shared_ptr<TWebSession> Take(TByAge::iterator Entry);
   void TakeExpired(TSessionClock::time_point Now, TDropped& Dropped);
+  // Evicts the least recently used guest of Address that is not busy; false when there is none.
+  bool EvictGuestOf(const std::string& Address, TDropped& Dropped);
+  // Makes a place for a guest of Address under its quota and the cap; false when none could be.
+  bool MakeGuestPlace(const std::string& Address, TDropped& Dropped);
+  // Ends User's least recently used signed-in session, to let User sign in once more.
+  void EndOldestOf(const std::string& User, TDropped& Dropped);
   std::string UnusedId() const;
 
   const TSessionStoreOptions FOptions;
@@ -112,6 +134,7 @@ class TSessionStore {
   // live entry of each, and the guest evicted at the cap is the front one.
   TByAge FGuests, FSignedIn;
   std::unordered_map<std::string, TByAge::iterator> FById;
+  std::unordered_map<std::string, std::size_t> FGuestsByAddress, FSignedInByUser;
   std::size_t FPending = 0;  // Create() calls between taking a guest place and inserting
 };
 

@@ -3,15 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
-
-namespace {
-// How long threads watch for new tasks before sleeping. Each watching thread takes one request
-// without a wake-up, which on a busy machine costs more than the whole request; how many may
-// watch at once depends on the pool's size (FMaxWatching).
-constexpr auto WatchTime = std::chrono::microseconds(200);
-}  // namespace
 
 unsigned TWorkerPool::MachineWorkers() {
   // The processors this process may run on (a container or taskset may allow fewer than the
@@ -25,8 +17,6 @@ TWorkerPool::TWorkerPool(unsigned Workers, unsigned GuestWorkers) {
   if (Workers == 0) Workers = MachineWorkers();
   if (GuestWorkers == 0) GuestWorkers = Workers - std::max(1u, Workers / 4);
   FGuestWorkers = std::clamp(GuestWorkers, 1u, Workers);
-  // Watching threads spin (yielding): on a small machine no more than half the threads do.
-  FMaxWatching = std::clamp(Workers / 2, 1u, 8u);
   FSleepers.reserve(Workers);
   for (unsigned i = 0; i < Workers; ++i) FSleepers.push_back(std::make_unique<TSleeper>());
   FThreads.reserve(Workers);
@@ -40,17 +30,15 @@ TWorkerPool::~TWorkerPool() {
     FStopping = true;
     Sleeping = std::exchange(FSleeping, {});
   }
-  for (TSleeper* Sleeper : Sleeping) Sleeper->Wake.release();
+  for (TSleeper* Sleeper : Sleeping) Sleeper->Wake();
   for (auto& Thread : FThreads) Thread.join();
 }
 
 void TWorkerPool::Submit(TLane Lane, TTask Task) {
   std::unique_lock Lock(FMutex);
   (Lane == TLane::Guest ? FGuest : FSignedIn).push_back({FNextOrder++, std::move(Task)});
-  FSubmitted.store(FNextOrder);
-  // A watching thread takes the task (it looks again under FMutex before it sleeps); a guest
-  // task that must wait for a guest thread is started by that thread when it finishes.
-  if (FWatching.load() == 0) WakeOne(Lock);
+  // A guest task that must wait for a guest thread is started by that thread when it finishes.
+  WakeOne(Lock);
 }
 
 void TWorkerPool::WakeOne(std::unique_lock<std::mutex>& Lock) {
@@ -58,22 +46,7 @@ void TWorkerPool::WakeOne(std::unique_lock<std::mutex>& Lock) {
   TSleeper* Sleeper = FSleeping.back();
   FSleeping.pop_back();
   Lock.unlock();
-  Sleeper->Wake.release();
-}
-
-bool TWorkerPool::AwaitSubmit(std::uint64_t Seen) {
-  if (FWatching.fetch_add(1) >= FMaxWatching) {
-    FWatching.fetch_sub(1);
-    return false;
-  }
-  const auto Until = std::chrono::steady_clock::now() + WatchTime;
-  bool Submitted = false;
-  while (!Submitted && std::chrono::steady_clock::now() < Until) {
-    std::this_thread::yield();
-    Submitted = FSubmitted.load() != Seen;
-  }
-  FWatching.fetch_sub(1);
-  return Submitted;
+  Sleeper->Wake();
 }
 
 std::deque<TWorkerPool::TEntry>* TWorkerPool::NextRunnable() {
@@ -86,25 +59,18 @@ void TWorkerPool::Work(TSleeper& Self) {
   std::unique_lock Lock(FMutex);
   for (;;) {
     std::deque<TEntry>* Queue = NextRunnable();
-    if (Queue == nullptr && !FStopping) {
-      const std::uint64_t Seen = FNextOrder;
-      Lock.unlock();
-      AwaitSubmit(Seen);
-      Lock.lock();
-      Queue = NextRunnable();
-    }
     if (Queue == nullptr) {
       if (FStopping && FSignedIn.empty() && FGuest.empty()) {
         // The last tasks may have been taken by threads that did not wake this one's peers, which
         // may still sleep waiting for a guest thread to come free: the pool is done, let them see it.
         std::vector<TSleeper*> Sleeping = std::exchange(FSleeping, {});
         Lock.unlock();
-        for (TSleeper* Sleeper : Sleeping) Sleeper->Wake.release();
+        for (TSleeper* Sleeper : Sleeping) Sleeper->Wake();
         return;
       }
       FSleeping.push_back(&Self);
       Lock.unlock();
-      Self.Wake.acquire();
+      Self.Sleep();
       Lock.lock();
       continue;
     }

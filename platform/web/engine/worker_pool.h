@@ -1,12 +1,12 @@
-// TWorkerPool: the engine's threads that run requests. Tasks start in the order they were
+// TWorkerPool: the engine's threads that run requests. A thread without work sleeps until a task
+// is submitted for it; none spins. Tasks start in the order they were
 // submitted, as far as their lane allows: tasks of the guest lane (requests of sessions that have
 // not signed in) occupy at most GuestWorkers threads at a time, so the remaining threads are always
 // free for signed-in sessions, however many sign-ins (each a costly password hash) are under way.
 #pragma once
 
-#include <atomic>
 #include <memory>
-#include <semaphore>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -43,15 +43,26 @@ class TWorkerPool {
     TTask Task;
   };
   // A thread's own wake-up: a sleeping thread waits on it alone, so the pool chooses whom to wake.
+  // A condition variable, which blocks at once (a std::semaphore spins and yields a while first).
   struct TSleeper {
-    std::binary_semaphore Wake{0};
+    void Wake() {
+      {
+        const std::lock_guard Lock(Mutex);
+        Woken = true;
+      }
+      Changed.notify_one();
+    }
+    void Sleep() {
+      std::unique_lock Lock(Mutex);
+      Changed.wait(Lock, [this] { return Woken; });
+      Woken = false;
+    }
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    bool Woken = false;
   };
   // The queue whose head may start now and came first; null when none may. Under FMutex.
   std::deque<TEntry>* NextRunnable();
-  // A thread that ran out of work watches for a new task a short while before it sleeps: a
-  // request that follows closely (the GET after a click's POST) then starts without the cost of
-  // waking a sleeping thread. Answers whether a task was submitted meanwhile.
-  bool AwaitSubmit(std::uint64_t Seen);
   // Wakes the thread that went to sleep last, if any sleeps: it is the likeliest to still run on
   // a warm processor, and the pool's work then stays on as few threads as its load needs. Called
   // with FMutex held; the wake-up itself is sent after it is released (Lock).
@@ -63,9 +74,6 @@ class TWorkerPool {
   std::vector<TSleeper*> FSleeping;  // threads waiting for work, the last to sleep at the back
   std::deque<TEntry> FSignedIn, FGuest;
   std::uint64_t FNextOrder = 0;
-  std::atomic<std::uint64_t> FSubmitted{0};  // FNextOrder, readable without FMutex
-  unsigned FMaxWatching = 1;
-  std::atomic<unsigned> FWatching{0};  // threads in AwaitSubmit; Submit wakes none while one watches
   unsigned FGuestsRunning = 0;  // never above FGuestWorkers: checked under FMutex before a guest task starts
   bool FStopping = false;
   std::vector<std::unique_ptr<TSleeper>> FSleepers;  // one per thread

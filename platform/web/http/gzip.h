@@ -11,8 +11,9 @@ bool AcceptsGzip(std::string_view AcceptEncoding);
 // Text of these content types shrinks well; images and the like are compressed already.
 bool IsCompressible(std::string_view ContentType);
 
-// The smallest body worth compressing: below it the gzip frame costs more than it saves.
-inline constexpr std::size_t kMinGzipBytes = 512;
+// The smallest body worth compressing: below it (a partial update, a small page) the time to
+// compress costs more than the bytes saved on the wire.
+inline constexpr std::size_t kMinGzipBytes = 1024;
 
 // Data encoded as one gzip member.
 std::string Gzip(std::string_view Data);

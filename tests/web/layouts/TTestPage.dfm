@@ -92,6 +92,14 @@ object TestPage: TTestPage
       Caption = 'Sign out'
       OnClick = btEndClick
     end
+    object btSignInLater: TIWButton
+      Left = 8
+      Top = 328
+      Width = 90
+      Height = 25
+      Caption = 'Sign in later'
+      OnClick = btSignInLaterClick
+    end
     object btItem0: TIWButton
       Left = 340
       Top = 72

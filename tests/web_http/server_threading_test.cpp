@@ -1,5 +1,6 @@
-// THttpServer answered from another thread, as the engine answers from its workers: the answering
-// thread writes the answer and takes up the connection's next request itself.
+// THttpServer answered from another thread, as the engine answers from its workers: the answer is
+// posted to the connection, whose strand writes it and reads the next request on an I/O thread;
+// nothing nests, however the answers alternate between the worker and the I/O thread.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -15,11 +16,13 @@ namespace {
 using namespace std::chrono_literals;
 
 // One thread that answers the handed-on requests in order; the answer to "/first" waits until the
-// test lets it go. Records the thread each handler call ran on.
+// test lets it go. Requests for "/inline" are answered at once by the thread that read them.
+// Records the thread each handler call ran on.
 class TAnsweringThread {
  public:
   THttpHandler Handler() {
     return [this](THttpRequest Request, THttpResponder Responder) {
+      if (Request.Path == "/inline") return Responder.Send(THttpResponse{404, "text/plain", "inline", {}});
       const std::lock_guard Lock(FMutex);
       FCalledOn.emplace_back(Request.Path, std::this_thread::get_id());
       FWaiting.emplace_back(std::move(Request), std::move(Responder));
@@ -63,9 +66,9 @@ class TAnsweringThread {
   std::jthread FThread{[this](const std::stop_token& Stop) { Run(Stop); }};
 };
 
-// The next request is already in the socket (not yet read: the connection reads nothing while a
-// request is handed on) when the answer goes out, so the answering thread finds it at once.
-TEST(THttpServerAnswers, TheAnsweringThreadTakesUpTheConnectionsNextRequest) {
+// The next request is already in the socket when the answer goes out; it is read by an I/O
+// thread all the same, never by the thread that answered.
+TEST(THttpServerAnswers, TheConnectionsNextRequestIsReadOnAnIoThreadNotOnTheAnsweringOne) {
   TAnsweringThread Answerer;
   THttpServerOptions Options;
   Options.AccessLog = [](const std::string&) {};
@@ -83,8 +86,30 @@ TEST(THttpServerAnswers, TheAnsweringThreadTakesUpTheConnectionsNextRequest) {
   ASSERT_FALSE(First.Error || Second.Error);
   EXPECT_EQ(First.Response.body(), "/first");
   EXPECT_EQ(Second.Response.body(), "/second");
-  EXPECT_NE(Answerer.CalledOn(0), Answerer.Id()) << "the first request is read on an I/O thread";
-  EXPECT_EQ(Answerer.CalledOn(1), Answerer.Id()) << "the next request waited for an I/O thread";
+  EXPECT_NE(Answerer.CalledOn(0), Answerer.Id());
+  EXPECT_NE(Answerer.CalledOn(1), Answerer.Id()) << "the answering thread read the connection";
+  Server.Stop();
+}
+
+// A worker's answer, then a request answered at once by the thread that read it, on one
+// connection whose client reads each answer as it comes: the answering code once nested one
+// such pair in the other until the stack overflowed (about 2,600 pairs).
+TEST(THttpServerAnswers, AlternatingWorkerAndInlineAnswersNeverNest) {
+  TAnsweringThread Answerer;
+  Answerer.Release();
+  THttpServerOptions Options;
+  Options.AccessLog = [](const std::string&) {};
+  THttpServer Server(Options, Answerer.Handler());
+  Server.Start();
+  TTestClient Client(Server.Port());
+  ASSERT_TRUE(Client.Connected);
+  for (int i = 0; i < 10000; ++i) {
+    const auto Worker = Client.Exchange(GetRequest("/worker"));
+    const auto Inline = Client.Exchange(GetRequest("/inline"));
+    ASSERT_FALSE(Worker.Error || Inline.Error) << "pair " << i;
+    ASSERT_EQ(Inline.Response.result_int(), 404u);
+  }
+  EXPECT_LE(THttpServer::AnswerNestingPeak(), 2u);
   Server.Stop();
 }
 

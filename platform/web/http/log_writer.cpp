@@ -1,0 +1,71 @@
+#include "web/http/log_writer.h"
+
+#include <utility>
+
+namespace {
+// How long the thread gathers lines after the first one before it writes them: under load it then
+// wakes a few dozen times a second rather than once per request.
+constexpr auto GatherTime = std::chrono::milliseconds(20);
+}  // namespace
+
+TLogWriter::TLogWriter(TSink Sink, std::size_t MaxWaiting)
+    : FSink(std::move(Sink)), FMaxWaiting(MaxWaiting), FThread([this] { Run(); }) {}
+
+TLogWriter::~TLogWriter() {
+  {
+    const std::lock_guard Lock(FMutex);
+    FStopping = true;
+  }
+  FWaiting.notify_one();
+  FThread.join();
+}
+
+void TLogWriter::Write(std::string Line) {
+  bool Wake = false;
+  {
+    const std::lock_guard Lock(FMutex);
+    if (FLines.size() >= FMaxWaiting) {
+      ++FDropped;
+      return;
+    }
+    FLines.push_back(std::move(Line));
+    // The first line starts a batch; half the queue ends the gathering early.
+    Wake = FLines.size() == 1 || FLines.size() == FMaxWaiting / 2;
+  }
+  if (Wake) FWaiting.notify_one();
+}
+
+void TLogWriter::Flush() {
+  std::unique_lock Lock(FMutex);
+  ++FFlushing;
+  FWaiting.notify_one();
+  FWritten.wait(Lock, [this] { return FLines.empty() && !FBusy; });
+  --FFlushing;
+}
+
+// A sink that fails loses its line, not the log.
+void TLogWriter::Hand(const std::string& Line) {
+  try {
+    FSink(Line);
+  } catch (...) {
+  }
+}
+
+void TLogWriter::Run() {
+  std::unique_lock Lock(FMutex);
+  for (;;) {
+    FWaiting.wait(Lock, [this] { return FStopping || !FLines.empty(); });
+    if (FLines.empty()) return;  // stopping, and everything is written
+    FWaiting.wait_for(Lock, GatherTime,
+                      [this] { return FStopping || FFlushing > 0 || FLines.size() >= FMaxWaiting / 2; });
+    std::deque<std::string> Batch = std::exchange(FLines, {});
+    FBusy = true;
+    const std::size_t Dropped = std::exchange(FDropped, 0);
+    Lock.unlock();
+    for (const std::string& Line : Batch) Hand(Line);
+    if (Dropped > 0) Hand("log: " + std::to_string(Dropped) + " lines dropped, the log's output was too slow");
+    Lock.lock();
+    FBusy = false;
+    FWritten.notify_all();
+  }
+}

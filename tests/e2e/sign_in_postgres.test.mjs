@@ -1,0 +1,43 @@
+// On PostgreSQL a sign-in runs only the statements it needs: the schema is made once, when the
+// server starts. Counted with pg_stat_statements on a throw-away server of the test's own.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { startDemo, ADMIN_PASSWORD } from "./harness.mjs";
+import { HttpSession } from "./http_session.mjs";
+import { startPostgres } from "./pg_server.mjs";
+
+let pg, demo;
+before(async () => {
+  pg = startPostgres({ settings: { shared_preload_libraries: "pg_stat_statements", "pg_stat_statements.track": "all" } });
+  if (!pg) return;
+  pg.query("CREATE EXTENSION pg_stat_statements");
+  demo = await startDemo({ database: pg.url, sampleData: false });
+});
+after(async () => {
+  await demo?.stop();
+  pg?.remove();
+});
+
+// The statements the demo ran during Action, by the calls pg_stat_statements counted.
+async function statementsOf(action) {
+  pg.query("SELECT pg_stat_statements_reset()");
+  await action();
+  return pg.query("SELECT calls || ' ' || regexp_replace(query, '\\s+', ' ', 'g') FROM pg_stat_statements " +
+                  "WHERE query NOT LIKE '%pg_stat_statements%'");
+}
+const total = (rows) => rows.reduce((sum, row) => sum + Number(row.split(" ")[0]), 0);
+
+test("a sign-in runs a few statements and none of the schema's", async (t) => {
+  if (!pg) return t.skip("PostgreSQL is not installed");
+  const session = new HttpSession(demo.url);
+  await session.get();
+  // The first attempt also opens the pool's connection and reads the table's layout once.
+  const first = await statementsOf(() => session.click("btLogin", { edUserName: "admin", edPassword: "wrong" }));
+  const wrong = await statementsOf(() => session.click("btLogin", { edUserName: "admin", edPassword: "wrong again" }));
+  const right = await statementsOf(() => session.click("btLogin", { edUserName: "admin", edPassword: ADMIN_PASSWORD }));
+  console.log(`statements of the first wrong sign-in: ${total(first)}\n  ${first.join("\n  ")}`);
+  console.log(`statements of a wrong sign-in: ${total(wrong)}\n  ${wrong.join("\n  ")}`);
+  console.log(`statements of a sign-in: ${total(right)}\n  ${right.join("\n  ")}`);
+  for (const row of [...first, ...wrong, ...right]) assert.doesNotMatch(row, /^\d+ CREATE |pg_advisory/i);
+  assert.ok(total(first) <= 5 && total(wrong) <= 5, `wrong sign-ins ran ${total(first)}, then ${total(wrong)} statements`);
+});
