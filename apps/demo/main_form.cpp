@@ -95,6 +95,8 @@ void TMainForm::btFormPolicyClick(TObject*) {
 void TMainForm::btAccessReviewClick(TObject*) {
   RequireSecurityAdmin();
   AccessReviewDlg->Execute();
+}
+
 void TMainForm::btAuditClick(TObject*) {
   RequireSecurityAdmin();
   AuditDlg->Execute();

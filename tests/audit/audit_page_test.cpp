@@ -27,11 +27,17 @@ class AuditPage : public testing::Test {
     ASSERT_NE(page, nullptr);
   }
   const std::vector<std::vector<std::string>>& Rows() const { return page->grdEntries->Rows(); }
-  std::string Download(const std::string& Button) {
-    session.Click(Button);
-    auto file = session.App().TakeDownload();
-    EXPECT_TRUE(file.has_value()) << Button;
-    return file ? file->Body : std::string();
+  // The file the page serves under /download/Name, read to its end.
+  std::string Download(const std::string& Name) {
+    auto file = RunDownload(session.App(), Name);
+    EXPECT_TRUE(file.has_value()) << Name;
+    std::string body, piece;
+    if (file)
+      for (bool more = true; more; body += piece) {
+        piece.clear();
+        more = file->Stream(piece);
+      }
+    return body;
   }
 
   TIWTestSession session;
@@ -78,7 +84,7 @@ TEST_F(AuditPage, FiltersNarrowAndABadDayIsRefusedInWords) {
 }
 
 TEST_F(AuditPage, ExportsHoldEveryFilteredEntryAndNoHash) {
-  const std::string csv = Download("btExportCsv");
+  const std::string csv = Download(TIWAuditForm::CsvFileName);
   std::istringstream lines(csv);
   std::string line;
   std::getline(lines, line);
@@ -87,7 +93,7 @@ TEST_F(AuditPage, ExportsHoldEveryFilteredEntryAndNoHash) {
   while (std::getline(lines, line)) ++count;
   EXPECT_EQ(count, 250);
   session.Click("btFilter", {{"edAction", "test.third"}});
-  const std::string jsonl = Download("btExportJson");
+  const std::string jsonl = Download(TIWAuditForm::JsonFileName);
   std::istringstream json(jsonl);
   count = 0;
   while (std::getline(json, line)) {
