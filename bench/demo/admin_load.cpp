@@ -49,28 +49,27 @@ const char* const kPermissions[] = {"ViewReports", "EditCustomers"};
 // What the database holds for the users of the test: user -> permissions.
 using TState = std::map<std::string, std::set<std::string>>;
 
-// The items of a tree in document order as "parent/child" paths with their flat index.
+// The rows of a tree the page holds, as "parent/child" paths with their flat index. The rows are
+// one list; a row's parent is the nearest row above it of a lower level.
 std::map<std::string, std::string> TreeItems(const std::string& Html, const std::string& Tree) {
   std::map<std::string, std::string> items;
   const auto start = Html.find("id=\"" + Tree + "\"");
   if (start == std::string::npos) return items;
-  const std::string html = Html.substr(start, Html.find("</div>", start) - start);
-  // A selected item's caption is wrapped in a highlighting span; its text is what counts.
-  static const std::regex token(
-      R"re(<li|</li>|<span class="kel-item[^"]*"[^>]* data-index="(\d+)"[^>]*>(.*?)</span>(?=<ul|</li>))re");
+  const std::string html = Html.substr(start, Html.find("</ul>", start) - start);
+  // A selected item's caption is wrapped in a highlighting span, and notes only screen readers
+  // read are spans of their own; the text shown is what counts.
+  static const std::regex row(
+      R"re(<span class="kel-item[^"]*" role="treeitem" data-index="(\d+)"[^>]* aria-level="(\d+)"[^>]*>(.*?)</span></li>)re");
+  static const std::regex note(R"re(<span class="kel-sr">.*?</span>)re");
   static const std::regex tag("<[^>]*>");
   std::vector<std::string> path;
-  std::string last;
-  for (std::sregex_iterator it(html.begin(), html.end(), token), end; it != end; ++it) {
-    const std::string t = (*it)[0];
-    if (t == "<li") path.push_back("");
-    else if (t == "</li>") path.pop_back();
-    else if (!path.empty()) {
-      path.back() = std::regex_replace(std::string((*it)[2]), tag, "");
-      std::string full;
-      for (const auto& p : path) full += (full.empty() ? "" : "/") + p;
-      items[full] = (*it)[1];
-    }
+  for (std::sregex_iterator it(html.begin(), html.end(), row), end; it != end; ++it) {
+    const auto level = static_cast<std::size_t>(std::stoul((*it)[2]));
+    path.resize(level - 1);
+    path.push_back(std::regex_replace(std::regex_replace(std::string((*it)[3]), note, ""), tag, ""));
+    std::string full;
+    for (const auto& p : path) full += (full.empty() ? "" : "/") + p;
+    items[full] = (*it)[1];
   }
   return items;
 }

@@ -157,7 +157,7 @@ TEST_P(CoreBackendTest, NamesWithControlCharactersOuterBlanksOrBeyondTheFieldSiz
   TDataSet& userRows = users.OpenDataSet();
   for (const auto& [name, message] : refused) {
     try {
-      users.StoreRow(true, [&] { userRows.FieldByName("UserName")->SetAsString(name); });
+      users.StoreRow(true, [&userRows, &typed = name] { userRows.FieldByName("UserName")->SetAsString(typed); });
       ADD_FAILURE() << "stored: " << name;
     } catch (const Exception& e) {
       EXPECT_EQ(e.Message(), message) << name;

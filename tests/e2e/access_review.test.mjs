@@ -115,11 +115,11 @@ test("the export is the whole effective-access list as CSV, one line per source"
 
 test("a user without SecurityAdmin can neither open the review nor download the list", async () => {
   const admin = await openSecuritySettings(browser, demo.url);
-  await addUser(admin, "erin", "Erin-e2e-pw");
+  await addUser(admin, "erin", "E2e-pass-E-7k");
   await admin.close();
   const context = await browser.newContext();
   const page = await context.newPage();
-  await signIn(page, demo.url, "erin", "Erin-e2e-pw");
+  await signIn(page, demo.url, "erin", "E2e-pass-E-7k");
   assert.equal(await page.isEnabled("#btAccessReview"), false);
   const answer = await page.request.get(demo.url.replace(/\/$/, "") + "/download/access-review.csv");
   assert.equal(answer.status(), 404);
@@ -147,13 +147,13 @@ test("the security settings tell, before a grant or membership is saved, what th
 
 test("an administrator who loses SecurityAdmin while the review is open can no longer download the list", async () => {
   const admin = await openSecuritySettings(browser, demo.url);
-  await addUser(admin, "fay", "Fay-e2e-pw");
+  await addUser(admin, "fay", "E2e-pass-F-7k");
   await clickItem(admin, "tvUsers", "fay");
   await clickItem(admin, "tvPermissions", "SecurityAdmin");
   await clickAndWait(admin, "#btAddPermisson");
   const context = await browser.newContext();
   const fay = await context.newPage();
-  await signIn(fay, demo.url, "fay", "Fay-e2e-pw");
+  await signIn(fay, demo.url, "fay", "E2e-pass-F-7k");
   await clickAndWait(fay, "#btAccessReview");
   const url = demo.url.replace(/\/$/, "") + "/download/access-review.csv";
   assert.equal((await fay.request.get(url)).status(), 200);

@@ -15,8 +15,8 @@ async function submitUser(page, name) {
   await clickAndWait(page, "#btAddUser");
   await page.fill("#edUserName", name);
   await page.fill("#edFullName", "Someone");
-  await page.fill("#edPassword", "Some-e2e-pw");
-  await page.fill("#edVerify", "Some-e2e-pw");
+  await page.fill("#edPassword", "E2e-pass-S-7k");
+  await page.fill("#edVerify", "E2e-pass-S-7k");
   await clickAndWait(page, "#cbOK");
 }
 
@@ -45,6 +45,7 @@ test("a database file deleted under the demo refuses the next save and no path r
   const shown = await page.textContent("#kel-error");
   assert.equal(shown, "The database file was deleted or replaced while the server was running; nothing was changed.");
   assert.ok(!(await page.content()).includes(demo.database), "the page names no file");
-  assert.match(demo.log(), /the file was deleted or replaced while open; every write is refused until the server restarts/);
+  const logLine = /the file was deleted or replaced while open; every write is refused until the server restarts/;
+  assert.match(await demo.logged(logLine), logLine);
   await page.close();
 });

@@ -55,6 +55,14 @@ async function startServer(program, args, dir, env = {}, executable = path.join(
     url,
     pid: proc.pid,
     log: () => log,
+    // The log once it holds a line that matches: the server writes its log on a thread of its
+    // own, a moment after the answer.
+    async logged(pattern, timeoutMs = 5000) {
+      for (const end = Date.now() + timeoutMs; !pattern.test(log) && Date.now() < end;) {
+        await new Promise((r) => setTimeout(r, 20));
+      }
+      return log;
+    },
     output: () => out,
     async stop() {
       const exited = new Promise((r) => proc.once("exit", r));

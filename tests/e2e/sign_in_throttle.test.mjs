@@ -24,7 +24,8 @@ before(async () => {
   const rows = Array.from({ length: CROWD }, (_, i) => `('${crowdUser(i + 1)}')`).join(",");
   execFileSync("sqlite3", [database, `WITH names(n) AS (VALUES ${rows}) INSERT INTO users (UserName, Password, Enabled) ` +
                                      `SELECT n, (SELECT Password FROM users WHERE UserName = 'admin'), 1 FROM names`]);
-  demo = await startDemo({ sampleData: false, database });
+  // A hundred sessions and more of one address each keep a connection open.
+  demo = await startDemo({ sampleData: false, database, args: ["--max-connections-per-address", "400"] });
 });
 after(async () => {
   await demo?.stop();
@@ -141,7 +142,8 @@ test("one user's 101st session ends that user's oldest, and the administrator st
   const first = await sessions[0].get();
   assert.match(first.html, /id="edUserName"/, "the oldest session was not ended");
   for (const s of sessions.slice(1)) assert.ok(signedIn(await s.get(), crowdUser(4)));
-  assert.match(demo.log(), /session ended: its user signed in once more at the cap of sessions per user: crowd04/);
+  const logLine = /session ended: its user signed in once more at the cap of sessions per user: crowd04/;
+  assert.match(await demo.logged(logLine), logLine);
   const admin = await timedSignIn("admin", "127.0.0.7");
   assert.ok(signedIn(admin.page, "admin"));
 });
@@ -187,5 +189,6 @@ test("an unknown user and a wrong password get the same answer", async () => {
   const unknown = await new HttpSession(demo.url).signIn("nobody-here", "whatever");
   const wrong = await new HttpSession(demo.url).signIn("admin", "whatever");
   assert.equal(message(unknown.html), message(wrong.html));
-  assert.match(demo.log(), /sign-in failed: user "nobody-here" from 127\.0\.0\.1/);
+  const logLine = /sign-in failed: user "nobody-here" from 127\.0\.0\.1/;
+  assert.match(await demo.logged(logLine), logLine);
 });

@@ -125,7 +125,8 @@ test("a differing verify box or a name the table refuses keeps the edit page ope
   assert.equal(await page.title(), "Edit User");
   // The page says it plainly; the log keeps the database's own words.
   assert.equal(await page.textContent("#kel-error"), "A user named 'alice' already exists.");
-  assert.match(demo.log(), /handler error: A user named 'alice' already exists\. \(database: UNIQUE constraint failed: users\.UserName\)/);
+  const logLine = /handler error: A user named 'alice' already exists\. \(database: UNIQUE constraint failed: users\.UserName\)/;
+  assert.match(await demo.logged(logLine), logLine);
   assert.equal(await page.textContent("#lbMessage"), "");
   assert.equal(await page.inputValue("#edFullName"), "Erin", "what was typed stays");
 

@@ -111,7 +111,7 @@ TShown Shown(const TIWTreeView& Tree) {
   const std::regex row("aria-level=\"(\\d+)\" aria-setsize=\"(\\d+)\" aria-posinset=\"(\\d+)\"[^>]*>([^<]*)</span>");
   for (std::sregex_iterator it(html.begin(), html.end(), row), end; it != end; ++it)
     shown.Rows.push_back((*it)[4].str() + " " + (*it)[1].str() + " " + (*it)[3].str() + "/" + (*it)[2].str());
-  const std::regex gap("class=\"kel-gap\" style=\"height:(\\d+)px\"");
+  const std::regex gap("class=\"kel-gap\" style=\"--kel-rows:(\\d+)\"");
   for (std::sregex_iterator it(html.begin(), html.end(), gap), end; it != end; ++it) shown.Gaps.push_back(std::stoi((*it)[1]));
   return shown;
 }
@@ -138,23 +138,23 @@ struct TLongTree {
 // keeps the matches with their ancestors and what is under them.
 TEST(TreeRows, AWindowOfTheShownRowsWithTheirPlacesAndGapsForTheRest) {
   TLongTree t;
-  const int rows = TIWTreeView::WindowRows(), h = TIWTreeView::kRowHeight;
+  const int rows = TIWTreeView::WindowRows();
   TShown shown = Shown(t.Tree);
   ASSERT_EQ(shown.Rows.size(), static_cast<std::size_t>(rows));
   EXPECT_EQ(shown.Rows[0], "Parent 0 1 1/403");
   EXPECT_EQ(shown.Rows[2], "Child 0.1 2 2/2");
   EXPECT_EQ(shown.Rows[9], "Leaf 0 1 4/403");
-  EXPECT_EQ(shown.Gaps, std::vector<int>{(409 - rows) * h}) << "only a gap after the window";
+  EXPECT_EQ(shown.Gaps, std::vector<int>{409 - rows}) << "only a gap after the window";
   t.Tree.SetWindowStart(5);
   shown = Shown(t.Tree);
   EXPECT_EQ(shown.Rows[0], "Child 1.1 2 2/2");
-  EXPECT_EQ(shown.Gaps, (std::vector<int>{5 * h, (409 - 5 - rows) * h}));
+  EXPECT_EQ(shown.Gaps, (std::vector<int>{5, 409 - 5 - rows}));
 
   t.Tree.Items()[3]->SetExpanded(false);  // Parent 1
   t.Tree.SetWindowStart(100000);          // past the end: the window ends at the last row
   shown = Shown(t.Tree);
   EXPECT_EQ(t.Tree.RowCount(), 407);
-  EXPECT_EQ(shown.Gaps, std::vector<int>{(407 - rows) * h});
+  EXPECT_EQ(shown.Gaps, std::vector<int>{407 - rows});
   EXPECT_EQ(shown.Rows.back(), "Leaf 399 1 403/403");
   EXPECT_EQ(t.Tree.RowOf(*t.Tree.Items()[4]), -1) << "a child of a closed item is not shown";
   EXPECT_EQ(t.Tree.RowOf(*t.Tree.Items()[6]), 4);

@@ -571,7 +571,7 @@ void TIWTreeView::RenderItems(THtmlWriter& W, TPartedHtml* Parts) const {
       .Attr("data-kel-first", window.Start)
       .Raw(">");
   const auto gap = [&W](int rows) {
-    if (rows > 0) W.Raw("<li role=\"none\" aria-hidden=\"true\" class=\"kel-gap\" style=\"height:").Number(static_cast<long long>(rows) * kRowHeight).Raw("px\"></li>");
+    if (rows > 0) W.Raw("<li role=\"none\" aria-hidden=\"true\" class=\"kel-gap\" style=\"--kel-rows:").Number(static_cast<long long>(rows)).Raw("\"></li>");
   };
   gap(window.Start);
   for (const TRow& row : window.Rows) {

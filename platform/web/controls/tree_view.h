@@ -175,8 +175,8 @@ class TIWTreeView : public TIWControl {
   // 0, whose text starts with text, ignoring case, and moves the window to it).
   bool DispatchEvent(const std::string& Event, const std::string& Arg) override;
 
-  // The height of a row in pixels and the number of rows rendered at once.
-  static constexpr int kRowHeight = 18;
+  // The number of rows rendered at once. A row's height is the style sheet's (--kel-row): gaps
+  // for the rows not held say how many they stand for.
   static int WindowRows() { return 200; }
   int WindowStart() const { return FWindowStart; }
   // Asked for more than fits, the window ends at the last row.

@@ -281,7 +281,10 @@
 
   // The rows of a tree are one flat list of lis, each holding a treeitem, with a gap before and
   // after the window of rows the page holds; its data attributes tell the window.
-  const rowHeight = 18;
+  // A tree row's height, as the style sheet sets it for this screen.
+  function rowHeight() {
+    return parseFloat(getComputedStyle(document.documentElement).getPropertyValue("--kel-row")) || 18;
+  }
   const treeOf = (el) => el.closest("[data-kel-tree]");
   const listOf = (tree) => tree.querySelector(":scope > ul");
   const rows = (tree) => Array.from(tree.querySelectorAll(":scope > ul > li > .kel-item"));
@@ -388,8 +391,8 @@
   function fillWindow(tree) {
     const w = windowOf(tree);
     if (w.count >= w.total) return;
-    const top = Math.floor(tree.scrollTop / rowHeight);
-    const bottom = Math.ceil((tree.scrollTop + tree.clientHeight) / rowHeight);
+    const top = Math.floor(tree.scrollTop / rowHeight());
+    const bottom = Math.ceil((tree.scrollTop + tree.clientHeight) / rowHeight());
     const held = (top >= w.first || w.first === 0) && (bottom <= w.first + w.count || w.first + w.count >= w.total);
     if (!held) post(tree.id, "scroll", Math.max(0, top - Math.floor((w.count - (bottom - top)) / 2)));
   }
@@ -517,11 +520,11 @@
     document.querySelectorAll("[data-kel-tree]").forEach(function (tree) {
       const w = windowOf(tree);
       if (!tree.offsetParent || w.count === 0) return;
-      const top = tree.scrollTop / rowHeight, bottom = (tree.scrollTop + tree.clientHeight) / rowHeight;
+      const top = tree.scrollTop / rowHeight(), bottom = (tree.scrollTop + tree.clientHeight) / rowHeight();
       if (bottom > w.first && top < w.first + w.count) return;
       const stop = Math.max(0, rows(tree).findIndex((i) => i.tabIndex === 0));
-      const at = Math.round((w.first + stop) * rowHeight - tree.clientHeight / 2);
-      tree.scrollTop = Math.max(w.first * rowHeight, Math.min(at, (w.first + w.count) * rowHeight - tree.clientHeight));
+      const at = Math.round((w.first + stop) * rowHeight() - tree.clientHeight / 2);
+      tree.scrollTop = Math.max(w.first * rowHeight(), Math.min(at, (w.first + w.count) * rowHeight() - tree.clientHeight));
     });
   }
 
