@@ -42,7 +42,7 @@ TPersistent* TkelBindary::GetOwner() const { return FOwner != nullptr ? FOwner :
 void TkelBindary::SetDataSource(TDataSource* Value) {
   FDataSource = Value;
   WatchDataSet();
-  if (this == FManager.UserBindary()) FManager.WatchUserDataSet();
+  FManager.WatchBoundDataSet(*this);
 }
 
 TDataSet& TkelBindary::BoundDataSet() const {
@@ -57,9 +57,9 @@ TDataSet& TkelBindary::BoundDataSet() const {
 TDataSet& TkelBindary::OpenDataSet() const {
   TDataSet& dataSet = BoundDataSet();
   WatchDataSet();
-  // Every use of the users data set goes through here, so the password step follows the data
-  // source to whatever data set it now leads to.
-  if (this == FManager.UserBindary()) FManager.WatchUserDataSet();
+  // Every use of a bound data set goes through here, so the password step and the audit trail's
+  // hook follow the data source to whatever data set it now leads to.
+  FManager.WatchBoundDataSet(*this);
   dataSet.Open();
   return dataSet;
 }

@@ -4,6 +4,8 @@
 #include "data/sqlite_table.h"
 
 namespace {
+// The audit trail (audit_trail.h) numbers its entries by "Seq"; the page reads them newest first
+// by "Time" and "Seq", narrowed by actor, target, action or time: each index ends in that order.
 // Names keep the rules of core_interface/name_rules.h (not empty, no blank at either end, at most
 // 64 characters, no control character); child tables name their user or group; the foreign keys carry deletes and renames over, so no
 // assignment or membership outlives its user or group. The UNIQUE pairs double as the indexes
@@ -48,6 +50,21 @@ CREATE TABLE IF NOT EXISTS "permissions" (
   "Action" INTEGER,
   UNIQUE ("Permission", "FormName")
 );
+CREATE TABLE IF NOT EXISTS "audit_log" (
+  "Seq" INTEGER PRIMARY KEY,
+  "Time" TEXT NOT NULL,
+  "Actor" TEXT NOT NULL,
+  "ClientAddress" TEXT NOT NULL DEFAULT '',
+  "ServerName" TEXT NOT NULL DEFAULT '',
+  "Action" TEXT NOT NULL,
+  "Target" TEXT NOT NULL DEFAULT '',
+  "Details" TEXT NOT NULL DEFAULT '{}',
+  "Hash" TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS "audit_log_by_actor" ON "audit_log" ("Actor", "Time", "Seq");
+CREATE INDEX IF NOT EXISTS "audit_log_by_target" ON "audit_log" ("Target", "Time", "Seq");
+CREATE INDEX IF NOT EXISTS "audit_log_by_action" ON "audit_log" ("Action", "Time", "Seq");
+CREATE INDEX IF NOT EXISTS "audit_log_by_time" ON "audit_log" ("Time", "Seq");
 )sql";
 
 constexpr const char* kPgSchema = R"sql(
@@ -96,6 +113,21 @@ CREATE TABLE IF NOT EXISTS "permissions" (
   "Action" integer,
   UNIQUE ("Permission", "FormName")
 );
+CREATE TABLE IF NOT EXISTS "audit_log" (
+  "Seq" bigint PRIMARY KEY,
+  "Time" text NOT NULL,
+  "Actor" text NOT NULL,
+  "ClientAddress" text NOT NULL DEFAULT '',
+  "ServerName" text NOT NULL DEFAULT '',
+  "Action" text NOT NULL,
+  "Target" text NOT NULL DEFAULT '',
+  "Details" text NOT NULL DEFAULT '{}',
+  "Hash" text NOT NULL
+);
+CREATE INDEX IF NOT EXISTS "audit_log_by_actor" ON "audit_log" ("Actor", "Time", "Seq");
+CREATE INDEX IF NOT EXISTS "audit_log_by_target" ON "audit_log" ("Target", "Time", "Seq");
+CREATE INDEX IF NOT EXISTS "audit_log_by_action" ON "audit_log" ("Action", "Time", "Seq");
+CREATE INDEX IF NOT EXISTS "audit_log_by_time" ON "audit_log" ("Time", "Seq");
 )sql";
 }  // namespace
 

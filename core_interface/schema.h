@@ -1,4 +1,4 @@
-// The default security schema: six tables whose column names are the bindings' default field
+// The default security schema: six tables and the audit trail's, whose column names are the bindings' default field
 // names, so an application that uses it only wires data sources.
 #pragma once
 
@@ -12,6 +12,7 @@ inline constexpr const char* Groups = "groups";
 inline constexpr const char* GroupPermissions = "group_permissions";
 inline constexpr const char* GroupMembers = "group_members";
 inline constexpr const char* Permissions = "permissions";
+inline constexpr const char* AuditLog = "audit_log";
 }  // namespace SecurityTables
 
 // Creates the tables that do not exist yet and turns on foreign-key enforcement for the

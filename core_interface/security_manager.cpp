@@ -19,6 +19,7 @@ const TClassInfo& TkelSecurityManager::StaticClassInfo() {
                                      .Object("GroupBindary", &M::GroupBindary)
                                      .Object("PermissionBindary", &M::PermissionBindary)
                                      .Object("PasswordPolicy", &M::PasswordPolicy)
+                                     .Object("AuditTrail", &M::AuditTrail)
                                      .Prop("Version", &M::Version, &M::SetVersion)
                                      .Default(std::string(kelSecurityVersion))
                                      .Build();
@@ -31,7 +32,8 @@ TkelSecurityManager::TkelSecurityManager(TComponent* AOwner)
       FUserBindary(std::make_unique<TkelUserBindary>(*this)),
       FGroupBindary(std::make_unique<TkelGroupBindary>(*this)),
       FPermissionBindary(std::make_unique<TkelPermissionBindary>(*this)),
-      FPasswordPolicy(std::make_unique<TkelPasswordPolicy>(this)) {}
+      FPasswordPolicy(std::make_unique<TkelPasswordPolicy>(this)),
+      FAuditTrail(std::make_unique<TkelAuditTrail>(*this)) {}
 
 TkelSecurityManager::~TkelSecurityManager() {
   // The step refers to this manager; a data set that outlives it must not keep the step.
@@ -66,11 +68,18 @@ void TkelSecurityManager::WatchUserDataSet() {
         });
 }
 
+void TkelSecurityManager::WatchBoundDataSet(const TkelBindary& Binding) {
+  if (&Binding == FUserBindary.get()) WatchUserDataSet();
+  FAuditTrail->Watch(Binding);
+}
+
 void TkelSecurityManager::Loaded() {
   TComponent::Loaded();
   // The stored references are all resolved now.
-  WatchUserDataSet();
-  for (TkelBindary* binding : Bindings()) binding->WatchDataSet();
+  for (TkelBindary* binding : Bindings()) {
+    binding->WatchDataSet();
+    WatchBoundDataSet(*binding);
+  }
 }
 
 bool TkelSecurityManager::Login(const std::string& UserName, const std::string& Password) {
@@ -88,7 +97,11 @@ bool TkelSecurityManager::Login(const std::string& UserName, const std::string& 
   // Checked even for an unknown or disabled user, so the time taken tells nothing.
   const bool match = VerifyPassword(found ? password->AsString() : std::string(), Password);
   const bool isEnabled = found && IsEnabled(enabled);
-  if (!match || !isEnabled) return false;
+  if (!match || !isEnabled) {
+    FAuditTrail->Record("signin.failure", UserName,
+                        TkelAuditTrail::Details({{"reason", !found ? "unknown user" : !match ? "wrong password" : "disabled"}}));
+    return false;
+  }
 
   const TDateTime now = Now();
   const std::string checkedHash = password->AsString();
@@ -97,6 +110,7 @@ bool TkelSecurityManager::Login(const std::string& UserName, const std::string& 
   // whose password was checked; one changed meanwhile (disabled, new password, gone) signs no one in.
   for (int attempt = 1;; ++attempt) {
     try {
+      FAuditTrail->ExpectSignIn(UserName);
       users.StoreRow(false, [&] {
         if (accessCount != nullptr) accessCount->SetAsInteger(accessCount->IsNull() ? 1 : accessCount->AsInteger() + 1);
         if (lastAccess != nullptr) lastAccess->SetAsDateTime(now);
@@ -104,10 +118,19 @@ bool TkelSecurityManager::Login(const std::string& UserName, const std::string& 
       });
       break;
     } catch (const ERecordChanged&) {
+      FAuditTrail->TakeUnrecordedSignIn();
       if (attempt == kLoginStampAttempts) throw;
-      if (!users.FindRecord(UserName) || password->AsString() != checkedHash || !IsEnabled(enabled)) return false;
+      if (!users.FindRecord(UserName) || password->AsString() != checkedHash || !IsEnabled(enabled)) {
+        FAuditTrail->Record("signin.failure", UserName, TkelAuditTrail::Details({{"reason", "changed meanwhile"}}));
+        return false;
+      }
+    } catch (...) {
+      FAuditTrail->TakeUnrecordedSignIn();
+      throw;
     }
   }
+  // A table without stamp columns wrote nothing: the sign-in is recorded on its own.
+  if (FAuditTrail->TakeUnrecordedSignIn()) FAuditTrail->Record("signin.success", UserName);
   FCurrentUserName = UserName;
   FPasswordNeedsChange = FPasswordPolicy->Breach(UserName, Password).has_value();
   return true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rtl/component.h"
+#include "core_interface/audit_trail.h"
 #include "core_interface/effective_access.h"
 #include "core_interface/group_bindary.h"
 #include "core_interface/password_policy.h"
@@ -28,6 +29,7 @@ class TkelSecurityManager : public TComponent {
   TkelPermissionBindary* PermissionBindary() const { return FPermissionBindary.get(); }
   // The rules every new password must meet (the password step checks them).
   TkelPasswordPolicy* PasswordPolicy() const { return FPasswordPolicy.get(); }
+  TkelAuditTrail* AuditTrail() const { return FAuditTrail.get(); }
   // The six bindings in check order: users, user permissions, groups, group permissions, group
   // memberships, permissions.
   std::array<TkelBindary*, 6> Bindings() const;
@@ -41,6 +43,7 @@ class TkelSecurityManager : public TComponent {
   // stamps the row: access count + 1, last access date and time. An unknown user, a wrong
   // password and a disabled user all answer false, after the same work, and leave nobody signed
   // in and the row unchanged.
+  // The audit trail records the sign-in with the stamp, or its failure.
   bool Login(const std::string& UserName, const std::string& Password);
   void Logout() { FCurrentUserName.clear(); }
   // True after a sign-in whose password, stored before the policy was what it is now, breaks
@@ -66,6 +69,8 @@ class TkelSecurityManager : public TComponent {
   // it off the one it led to before. The user binding calls this when it is given a data source
   // and whenever it reaches its data set, so every write of that data set passes the step.
   void WatchUserDataSet();
+  // The same for the audit trail's write hook on every binding's data set.
+  void WatchBoundDataSet(const TkelBindary& Binding);
 
   void Loaded() override;
 
@@ -77,6 +82,7 @@ class TkelSecurityManager : public TComponent {
   std::unique_ptr<TkelGroupBindary> FGroupBindary;
   std::unique_ptr<TkelPermissionBindary> FPermissionBindary;
   std::unique_ptr<TkelPasswordPolicy> FPasswordPolicy;
+  std::unique_ptr<TkelAuditTrail> FAuditTrail;  // after the bindings: its hooks go first
   // The users data set that carries the password step, and the step's subscription there.
   TComponentRef<TDataSet> FPasswordDataSet;
   int FPasswordSubscription = 0;

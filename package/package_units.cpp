@@ -16,6 +16,8 @@ constexpr TUnitEntry kUnits[] = {
     {"uIWFormPolicyDesigner", &InitializeIWFormPolicyDesigner, nullptr},
     {"uIWAccessReviewDlg", nullptr, nullptr},
     {"uIWAccessReviewForm", nullptr, nullptr},
+    {"uIWAuditDlg", nullptr, nullptr},
+    {"uIWAuditForm", nullptr, nullptr},
 };
 }  // namespace
 

@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
-layers=(platform core_interface security password policy access design package)
+layers=(platform core_interface security password policy access audit design package)
 existing=()
 for layer in "${layers[@]}"; do [ -d "$layer" ] && existing+=("$layer"); done
 # The layers' headers by their path from an include root; version.h is made from version.h.in.
@@ -58,8 +58,10 @@ declare -A may_use=(
   [security]="rtl data web/engine web/controls core_interface security"
   [password]="rtl data web/engine web/controls core_interface security password"
   [policy]="rtl data web/engine web/controls core_interface security policy"
-  [design]="rtl data web/engine web/controls desktop designtime core_interface security password policy design"
-  [package]="rtl data web/engine web/controls desktop designtime core_interface security password policy design package"
+  [access]="rtl data web/http web/engine web/controls core_interface security access"
+  [audit]="rtl data web/engine web/controls core_interface audit"
+  [design]="rtl data web/engine web/controls desktop designtime core_interface security password policy access audit design"
+  [package]="rtl data web/engine web/controls desktop designtime core_interface security password policy access audit design package"
 )
 layer_of() {
   local path="$1" best=""
@@ -79,7 +81,7 @@ while IFS=: read -r file line text; do
     upward=$((upward + 1))
   fi
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' --include='*.h' --include='*.cpp' \
-           platform core_interface security password policy design package | sed 's|^\./||')
+           platform core_interface security password policy access audit design package | sed 's|^\./||')
 if [ "$upward" -gt 0 ]; then
   echo "$upward include(s) against the layers' direction"
   exit 1

@@ -49,6 +49,14 @@ void Check(TAttempt& Attempt) {
   }
 }
 
+// The audit entry of an attempt refused unchecked while its user name or address is throttled.
+void RecordThrottled(const std::string& UserName, const std::string& Address, std::chrono::seconds Wait) {
+  TSessionSecurity security = CreateSessionSecurity(DemoSettings().DatabasePath);
+  TkelAuditTrail& audit = *security.Manager->AuditTrail();
+  audit.SetClientAddress(Address);
+  audit.Record("signin.throttled", UserName, TkelAuditTrail::Details({{"wait seconds", std::to_string(Wait.count())}}));
+}
+
 // The rest of the click, in the session's turn once the password was checked. An attempt that
 // raised (a database error) is neither a failure nor a success: it shows the error as it stands.
 void Finish(TLoginForm& Form, TAttempt& attempt) {
@@ -89,11 +97,13 @@ void TLoginForm::btLoginClick(TObject*) {
   if (const std::chrono::seconds wait = gate.Throttle().Admit(attempt->UserName, attempt->Address); wait.count() > 0) {
     TWipeOnExit wipePassword(attempt->Password);
     SignInThrottled(attempt->UserName, attempt->Address, wait);
+    RecordThrottled(attempt->UserName, attempt->Address, wait);
     lbMessage->SetCaption("Too many failed sign-ins. Try again in " + std::to_string(wait.count()) + " seconds.");
     return;
   }
   try {
     attempt->Security = CreateSessionSecurity(DemoSettings().DatabasePath);
+    attempt->Security.Manager->AuditTrail()->SetClientAddress(attempt->Address);
   } catch (...) {
     gate.Throttle().Settle(attempt->UserName, attempt->Address, TSignInOutcome::Unsettled);
     throw;

@@ -11,9 +11,13 @@
 #include <fstream>
 #include <iostream>
 
+#include <unistd.h>
+
+#include "audit_key.h"
 #include "demo_settings.h"
 #include "first_run.h"
 #include "login_form.h"
+#include "session_security.h"
 #include "server_options.h"
 #include "sign_in_gate.h"
 #include "start_checks.h"
@@ -21,6 +25,7 @@
 #include "rtl/resources.h"
 #include "package/package_units.h"
 #include "web/engine/server.h"
+#include "core_interface/security_manager.h"
 #include "core_interface/version.h"
 #include "data/pg_database.h"
 #include "data/pg_table.h"
@@ -64,6 +69,9 @@ int main(int argc, char** argv) {
   bool sampleData = false;
   std::size_t dbPool = TPgDatabase::ConnectionLimit();
   std::string layouts;
+  std::string auditKeyFile;
+  std::string serverName;
+  int retentionDays = 0;
   TIWServerOptions options;
   TSignInThrottleOptions throttle;
   long long delayMs = throttle.Base.count(), maxDelayMs = throttle.Max.count();
@@ -132,6 +140,15 @@ int main(int argc, char** argv) {
   cli.add_option("--layouts", layouts,
                  "Folder of page layouts (*.dfm, as kelsec-designer saves them) served instead of the built-in ones")
       ->check(CLI::ExistingDirectory);
+  cli.add_option("--audit-key-file", auditKeyFile,
+                 "File holding the audit trail's key, made with a new random key when missing (default: the "
+                 "database file's name with .audit-key, or kelsec-audit.key in the current folder on PostgreSQL). "
+                 "Servers sharing one database need the same key");
+  cli.add_option("--server-name", serverName, "This server's name in the audit trail (default: the host name)");
+  cli.add_option("--audit-retention-days", retentionDays,
+                 "At start, delete audit entries older than this many days (0, the default, keeps everything)")
+      ->check(CLI::Range(0, 1000000))
+      ->capture_default_str();
   AddServerOptions(cli, options);
   CLI11_PARSE(cli, argc, argv);
   TPgDatabase::SetConnectionLimit(dbPool);
@@ -165,6 +182,14 @@ int main(int argc, char** argv) {
       db = std::filesystem::absolute(db).lexically_normal().string();
       std::cout << "Database " << db << std::endl;
     }
+    if (auditKeyFile.empty()) auditKeyFile = IsPgConnectionString(db) ? "kelsec-audit.key" : db + ".audit-key";
+    DemoSettings().AuditKey = LoadOrCreateAuditKey(auditKeyFile);
+    if (serverName.empty()) {
+      char host[256] = {};
+      gethostname(host, sizeof host - 1);
+      serverName = host;
+    }
+    DemoSettings().ServerName = serverName;
     const bool created = PrepareDatabase(db, adminPassword);
     if (created && generated)
       std::cout << "Created user 'admin' with the password " << adminPassword << " (shown only this once)" << std::endl;
@@ -177,6 +202,11 @@ int main(int argc, char** argv) {
       std::cout << "The database has users already: --sample-data added nothing" << std::endl;
     }
     DemoSettings().DatabasePath = db;
+    if (retentionDays > 0) {
+      TSessionSecurity security = CreateSessionSecurity(db);
+      const std::int64_t deleted = security.Manager->AuditTrail()->DeleteOlderThan(retentionDays);
+      std::cout << "Deleted " << deleted << " audit entries older than " << retentionDays << " days" << std::endl;
+    }
 
     throttle.Base = std::chrono::milliseconds(delayMs);
     throttle.Max = std::chrono::milliseconds(std::max(delayMs, maxDelayMs));

@@ -1,6 +1,7 @@
 #include "main_form.h"
 
 #include "access/uIWAccessReviewDlg.h"
+#include "audit/uIWAuditDlg.h"
 #include "password/uIWChangePasswordDlg.h"
 #include "rtl/typinfo.h"
 #include "policy/uIWFormPolicyDlg.h"
@@ -27,12 +28,15 @@ const TClassInfo& TMainForm::StaticClassInfo() {
                                      .KEL_FIELD(TMainForm, FormPolicyDlg)
                                      .KEL_FIELD(TMainForm, btAccessReview)
                                      .KEL_FIELD(TMainForm, AccessReviewDlg)
+                                     .KEL_FIELD(TMainForm, btAudit)
+                                     .KEL_FIELD(TMainForm, AuditDlg)
                                      .KEL_METHOD(TMainForm, IWAppFormRender)
                                      .KEL_METHOD(TMainForm, btChangePasswordClick)
                                      .KEL_METHOD(TMainForm, btSecurityClick)
                                      .KEL_METHOD(TMainForm, btUserSettingsClick)
                                      .KEL_METHOD(TMainForm, btFormPolicyClick)
                                      .KEL_METHOD(TMainForm, btAccessReviewClick)
+                                     .KEL_METHOD(TMainForm, btAuditClick)
                                      .KEL_METHOD(TMainForm, btLogoutClick)
                                      .KEL_METHOD(TMainForm, ChangePasswordDlgPasswordChanged)
                                      .Build();
@@ -47,6 +51,7 @@ void TMainForm::SetSecurityManager(TkelSecurityManager* Manager) {
   UserSettingsDlg->SetSecurityManager(Manager);
   FormPolicy->SetSecurityManager(Manager);
   AccessReviewDlg->SetSecurityManager(Manager);
+  AuditDlg->SetSecurityManager(Manager);
   btChangePassword->SetEnabled(Manager != nullptr);
 }
 
@@ -61,6 +66,7 @@ void TMainForm::IWAppFormRender(TObject*) {
   btUserSettings->SetEnabled(admin);
   btFormPolicy->SetEnabled(admin);
   btAccessReview->SetEnabled(admin);
+  btAudit->SetEnabled(admin);
   btChangePassword->SetEnabled(FSecurityManager != nullptr);
 }
 
@@ -91,9 +97,17 @@ void TMainForm::btAccessReviewClick(TObject*) {
   AccessReviewDlg->Execute();
 }
 
+void TMainForm::btAuditClick(TObject*) {
+  RequireSecurityAdmin();
+  AuditDlg->Execute();
+}
+
 void TMainForm::RequireSecurityAdmin() {
   if (!RequireSecurityManager(FSecurityManager).HasPermission(kSecurityAdmin))
     throw Exception("You are not allowed to change the security settings.");
 }
 
-void TMainForm::btLogoutClick(TObject*) { WebApplication().Terminate(); }
+void TMainForm::btLogoutClick(TObject*) {
+  if (FSecurityManager) FSecurityManager->AuditTrail()->Record("signout", FSecurityManager->CurrentUserName());
+  WebApplication().Terminate();
+}

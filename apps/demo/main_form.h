@@ -10,6 +10,7 @@
 
 class TkelFormPolicy;
 class TkelIWAccessReviewDlg;
+class TkelIWAuditDlg;
 class TkelIWChangePasswordDlg;
 class TkelIWFormPolicyDlg;
 class TkelIWSecurityDlg;
@@ -34,6 +35,8 @@ class TMainForm : public TIWAppForm {
   TkelIWFormPolicyDlg* FormPolicyDlg = nullptr;
   TIWButton* btAccessReview = nullptr;
   TkelIWAccessReviewDlg* AccessReviewDlg = nullptr;
+  TIWButton* btAudit = nullptr;
+  TkelIWAuditDlg* AuditDlg = nullptr;
 
   // The signed-in session's manager, not owned; the dialogs of the page are bound to it. Once it
   // is destroyed the page shows nobody signed in and opens nothing.
@@ -48,6 +51,8 @@ class TMainForm : public TIWAppForm {
   void btFormPolicyClick(TObject* Sender);
   // Opens the access review, likewise for SecurityAdmin only.
   void btAccessReviewClick(TObject* Sender);
+  // Opens the audit trail, likewise for SecurityAdmin only.
+  void btAuditClick(TObject* Sender);
   void btLogoutClick(TObject* Sender);
   void ChangePasswordDlgPasswordChanged(TObject* Sender);
 

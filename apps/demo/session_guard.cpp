@@ -65,10 +65,12 @@ bool TDemoSessionGuard::BeforeRequest(TIWApplication& App) {
   FPassed = false;
   const auto user = ReadUser();
   if (!user || !user->Enabled || user->PasswordHash != FPasswordHash) {
+    RecordSessionEnd(App, !user ? "user removed" : !user->Enabled ? "user disabled" : "password changed elsewhere");
     App.Terminate();
     return false;
   }
   if (needsAdmin && !HoldsSecurityAdmin()) {
+    RecordSessionEnd(App, "rights revoked: the administration pages were closed");
     BackToMainPage(App);
     return false;
   }
@@ -78,6 +80,12 @@ bool TDemoSessionGuard::BeforeRequest(TIWApplication& App) {
     FPassedWithAdmin = needsAdmin;
   }
   return true;
+}
+
+void TDemoSessionGuard::RecordSessionEnd(TIWApplication& App, const std::string& Reason) {
+  TkelAuditTrail& audit = *FSecurity.Manager->AuditTrail();
+  audit.SetClientAddress(App.ClientAddress());
+  audit.Record("session.ended", FUserName, TkelAuditTrail::Details({{"reason", Reason}}));
 }
 
 void TDemoSessionGuard::AfterEvent(TIWApplication&) {

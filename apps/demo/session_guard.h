@@ -28,6 +28,8 @@ class TDemoSessionGuard : public TIWSessionGuard {
   };
   std::optional<TUserState> ReadUser();
   bool HoldsSecurityAdmin();
+  // The audit entry of a session the server ends (or of administration pages it closes).
+  void RecordSessionEnd(TIWApplication& App, const std::string& Reason);
   // The guard's SQLite connection; null on PostgreSQL, whose tables change apart.
   const TSQLiteConnection* SQLiteConnection() const;
   // The SQLite database's change marker now; nothing on PostgreSQL.

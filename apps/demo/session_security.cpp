@@ -72,6 +72,11 @@ std::unique_ptr<TSecurityData> CreateSecurityData() {
   return module;
 }
 
+void ConfigureAuditTrail(TkelSecurityManager& Manager) {
+  Manager.AuditTrail()->SetKey(DemoSettings().AuditKey);
+  Manager.AuditTrail()->SetServerName(DemoSettings().ServerName);
+}
+
 TkelSecurityManager* BindSecurityManager(TComponent& Owner, TSQLiteConnection& Connection) {
   std::unique_ptr<TSecurityData> module = CreateSecurityData();
   for (TSQLiteTable* table : {module->tbUsers, module->tbUserPermissions, module->tbGroups, module->tbGroupPermissions,
@@ -81,6 +86,7 @@ TkelSecurityManager* BindSecurityManager(TComponent& Owner, TSQLiteConnection& C
   for (int i = 0; i < module->ComponentCount(); ++i)
     if (module->Components(i) != module->Connection) moving.push_back(module->Components(i));
   for (TComponent* c : moving) Owner.InsertComponent(c);
+  ConfigureAuditTrail(*module->SecurityManager);
   return module->SecurityManager;
 }
 
@@ -93,6 +99,7 @@ TSessionSecurity CreateSessionSecurity(const std::string& DatabasePath) {
     module->Connection->Open();
   }
   TkelSecurityManager* manager = module->SecurityManager;
+  ConfigureAuditTrail(*manager);
   return {std::move(module), manager};
 }
 

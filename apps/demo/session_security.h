@@ -38,6 +38,9 @@ class TSecurityData : public TDataModule {
 // The data module read from its layout, not yet connected.
 std::unique_ptr<TSecurityData> CreateSecurityData();
 
+// Gives the manager's audit trail the demo's key and server name (DemoSettings).
+void ConfigureAuditTrail(TkelSecurityManager& Manager);
+
 // A manager under Owner bound to the six default tables of Connection: the data module's tables,
 // data sources and manager move to Owner (the module and its own connection are dropped).
 TkelSecurityManager* BindSecurityManager(TComponent& Owner, TSQLiteConnection& Connection);

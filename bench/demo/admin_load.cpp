@@ -10,6 +10,9 @@
 // With --kills N the demo is killed with SIGKILL N times at a random moment under load and started
 // again on the same file: every action acknowledged before a kill must be in the database after
 // it (an action in flight at the kill may or may not be).
+// After every round the audit trail's chain must hold under the demo's key, and replaying its
+// entries must give the test users and their permissions exactly as the tables hold them: every
+// acknowledged change has its entry, and no entry lacks its change.
 // With --postgresql 1 the sessions are spread over two demos on one database of a throw-away
 // PostgreSQL server (tests/support/pg_server.h), and a kill takes down one of the two.
 #include <sqlite3.h>
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -32,6 +36,7 @@
 
 #include "data/pg_database.h"
 #include "data/pg_table.h"
+#include "audit_check.h"
 #include "demo_process.h"
 #include "pg_server.h"
 #include "http_client.h"
@@ -196,6 +201,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
   const std::string database =
       options.PostgreSQL ? TPgTestServer::Instance()->NewDatabase() : (dir / "demo.db").string();
+  // Both servers on PostgreSQL are given the same key file.
+  const std::string keyFile = (dir / "audit.key").string();
   std::vector<TState> models(static_cast<std::size_t>(options.Sessions));
   std::vector<std::string> pending(models.size());  // the user of an action in flight at a kill
   std::atomic<long> acknowledged{0}, attempted{0};
@@ -206,7 +213,8 @@ int main(int argc, char** argv) {
     const bool killed = round < options.Kills;
     std::vector<std::unique_ptr<TDemoProcess>> demos;
     for (int d = 0; d < (options.PostgreSQL ? 2 : 1); ++d)
-      demos.push_back(std::make_unique<TDemoProcess>(options.Demo, database, kAdminPassword));
+      demos.push_back(std::make_unique<TDemoProcess>(options.Demo, database, kAdminPassword,
+                                                     std::vector<std::string>{"--audit-key-file", keyFile}));
     TDemoProcess& demo = *demos.front();
     std::atomic<bool> stop{false};
     // All sign in at once, as a crowd of administrators arriving together would.
@@ -272,10 +280,17 @@ int main(int argc, char** argv) {
                   << (stored.contains(user) ? std::to_string(stored.at(user).size()) + " permissions" : "not the user") << "\n";
     for (const auto& [user, permissions] : stored)
       if (!expected.contains(user)) std::cout << "  the database has " << user << ", the model not\n";
-    if (!same || integrity != "ok") ++failures;
+    std::ifstream keyIn(keyFile);
+    std::string key;
+    std::getline(keyIn, key);
+    const TAuditReplay audit = ReplayAuditTrail(database, key, std::regex(R"(s\d+u\d+n\d+)"));
+    const bool audited = audit.Verification == "intact" && audit.Users == stored;
+    if (audit.Users != stored) std::cout << "  replaying the audit trail gives " << audit.Users.size() << " users, not the stored ones\n";
+    if (!same || integrity != "ok" || !audited) ++failures;
     std::cout << "round " << round + 1 << "/" << rounds << (killed ? " (killed)" : "") << ": " << expected.size()
               << " users in the model, " << stored.size() << " stored, " << (same ? "equal" : "DIFFERENT")
-              << ", integrity_check " << integrity << std::endl;
+              << ", integrity_check " << integrity << ", audit trail " << audit.Verification << " (" << audit.Entries
+              << " entries), " << (audit.Users == stored ? "replays to the tables" : "DOES NOT replay to the tables") << std::endl;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::cout << options.Sessions << " sessions, " << attempted << " actions attempted, " << acknowledged

@@ -11,7 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
-TDemoProcess::TDemoProcess(const std::string& Program, const std::string& Database, const std::string& AdminPassword) {
+TDemoProcess::TDemoProcess(const std::string& Program, const std::string& Database, const std::string& AdminPassword,
+                           const std::vector<std::string>& Options) {
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe failed");
   FPid = fork();
@@ -24,6 +25,7 @@ TDemoProcess::TDemoProcess(const std::string& Program, const std::string& Databa
     close(out[1]);
     setenv("KELSEC_ADMIN_PASSWORD", AdminPassword.c_str(), 1);
     std::vector<std::string> args{Program, "--db", Database, "--port", "0", "--sample-data"};
+    args.insert(args.end(), Options.begin(), Options.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TDemoProcess {
  public:
-  // Starts Program on Database and waits until it listens; raises std::runtime_error when it
-  // does not start within 30 s.
-  TDemoProcess(const std::string& Program, const std::string& Database, const std::string& AdminPassword);
+  // Starts Program on Database (with Options besides) and waits until it listens; raises
+  // std::runtime_error when it does not start within 30 s.
+  TDemoProcess(const std::string& Program, const std::string& Database, const std::string& AdminPassword,
+               const std::vector<std::string>& Options = {});
   ~TDemoProcess();
   TDemoProcess(const TDemoProcess&) = delete;
   TDemoProcess& operator=(const TDemoProcess&) = delete;

@@ -210,6 +210,25 @@ void TDataSet::UnsubscribeBeforePost(int Handle) {
   std::erase_if(FBeforePost, [Handle](const auto& subscriber) { return subscriber.first == Handle; });
 }
 
+int TDataSet::SubscribeWrite(TWriteHook Hook) {
+  FWriteHooks.emplace_back(++FLastSubscription, std::move(Hook));
+  return FLastSubscription;
+}
+
+void TDataSet::UnsubscribeWrite(int Handle) {
+  std::erase_if(FWriteHooks, [Handle](const auto& hook) { return hook.first == Handle; });
+}
+
+void TDataSet::RunWriteHooks(const TRowWrite& Write, TSqlTransaction& Transaction) {
+  // A copy: a hook may subscribe or unsubscribe others while it runs.
+  const auto hooks = FWriteHooks;
+  for (const auto& hook : hooks) hook.second(*this, Write, Transaction);
+}
+
+void TDataSet::RunInTransaction(const std::function<void(TSqlTransaction&)>&, bool) {
+  throw EDatabaseError("Data set '" + Name() + "' runs no SQL statements");
+}
+
 void TDataSet::Post() {
   CheckEditing();
   // By index: a subscriber may subscribe or unsubscribe others while it runs.

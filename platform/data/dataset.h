@@ -24,6 +24,7 @@
 #include "rtl/datetime.h"
 #include "rtl/string_list.h"
 #include "data/record_set.h"
+#include "data/sql_transaction.h"
 #include "rtl/variant.h"
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
@@ -121,6 +122,18 @@ class TDataSet : public TComponent {
   using TBeforePost = std::function<void(TDataSet*)>;
   int SubscribeBeforePost(TBeforePost Handler);
   void UnsubscribeBeforePost(int Handle);
+  // Write hooks: a SQL table data set runs each, in the order they subscribed, inside the
+  // transaction of every Post and Delete it writes through, after the row is written and before
+  // the commit, so what a hook writes through the transaction commits with the row or not at
+  // all. A hook that raises rolls the write back, and the Post or Delete raises.
+  using TWriteHook = std::function<void(TDataSet&, const TRowWrite&, TSqlTransaction&)>;
+  int SubscribeWrite(TWriteHook Hook);
+  void UnsubscribeWrite(int Handle);
+  // Runs Body in a transaction of its own on the data set's storage (opening the data set first),
+  // committed when Body returns and rolled back when it raises. Writes says that Body writes: the
+  // transaction then takes the database's write lock at once where the back end has one.
+  // EDatabaseError on a data set whose storage runs no SQL (the base's answer).
+  virtual void RunInTransaction(const std::function<void(TSqlTransaction&)>& Body, bool Writes);
 
   // Moves to the first record, in record order, whose KeyFields ("a;b") equal KeyValues (one
   // value, or an array with one value per field). Answers false and stays put when none does.
@@ -157,6 +170,8 @@ class TDataSet : public TComponent {
   // The field names of a closed data set, appended to List; the base knows none.
   virtual void DoGetFieldNames(TStringList& /*List*/) const {}
   void CheckInactive() const;
+  // Runs the write hooks on Write; the descendant calls it inside the write's transaction.
+  void RunWriteHooks(const TRowWrite& Write, TSqlTransaction& Transaction);
 
  private:
   friend class TField;
@@ -197,6 +212,7 @@ class TDataSet : public TComponent {
   int FInsertAt = -1;
   std::vector<std::pair<int, TBeforePost>> FBeforePost;  // (handle, handler), in subscription order
   int FLastSubscription = 0;
+  std::vector<std::pair<int, TWriteHook>> FWriteHooks;  // (handle, hook), in subscription order
   std::uint64_t FChangeCount = 0;  // moves with every change of FRows or of its records
 };
 

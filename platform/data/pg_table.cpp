@@ -1,5 +1,6 @@
 #include "data/pg_table.h"
 
+#include <cctype>
 #include <charconv>
 #include <iostream>
 #include <optional>
@@ -93,6 +94,34 @@ SELECT a.attname, format_type(a.atttypid, a.atttypmod),
 FROM pg_attribute a
 WHERE a.attrelid = to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped
 ORDER BY a.attnum)sql";
+// Statements on a leased server connection inside its open transaction; "?N" becomes "$N".
+class TPgTransaction : public TSqlTransaction {
+ public:
+  explicit TPgTransaction(TPgHandle& Handle) : FHandle(Handle) {}
+  std::vector<TRow> Query(const std::string& Sql, const std::vector<Variant>& Params) override {
+    std::string text = Sql;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+      if (text[i] == '?' && std::isdigit(static_cast<unsigned char>(text[i + 1]))) text[i] = '$';
+    std::vector<std::optional<std::string>> params;
+    params.reserve(Params.size());
+    for (const Variant& value : Params)
+      params.push_back(value.IsNull() ? std::nullopt : std::optional<std::string>(value.AsString()));
+    TPgResult result = FHandle.Execute(text, params);
+    std::vector<TRow> rows;
+    rows.reserve(static_cast<std::size_t>(result.Rows()));
+    for (int r = 0; r < result.Rows(); ++r) {
+      TRow row;
+      for (int c = 0; c < result.Columns(); ++c)
+        row.push_back(result.IsNull(r, c) ? std::nullopt : std::optional<std::string>(result.Text(r, c)));
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  }
+  bool IsPostgreSQL() const override { return true; }
+
+ private:
+  TPgHandle& FHandle;
+};
 }  // namespace
 
 // The open table: its columns, its SQL texts and the change counter it last read. The connection
@@ -284,15 +313,20 @@ TDataSet::TRecord TPgTable::DoPost(const TRecord& Record, const TRecord* Origina
   return state.InTransaction([&](TPgHandle& Handle) {
     if (inserting) {
       // What was stored comes back: the row's identity, column defaults, values that triggers set.
-      TPgResult stored = write(Handle);
-      return state.Read(stored, 0);
+      TRecord stored = state.Read(write(Handle), 0);
+      TPgTransaction transaction(Handle);
+      RunWriteHooks({TRowWrite::Inserted, nullptr, &stored}, transaction);
+      return stored;
     }
     CheckStillTheRowRead(state.Columns, state.LockRow(Handle, Original->RowId), *Original, columns);
     write(Handle);
     std::int64_t rowId = Record.RowId;
     if (state.RowIdColumn >= 0 && !Record.Values[static_cast<std::size_t>(state.RowIdColumn)].IsNull())
       rowId = Record.Values[static_cast<std::size_t>(state.RowIdColumn)].AsInteger();
-    return state.ReadRow(Handle, rowId);
+    TRecord stored = state.ReadRow(Handle, rowId);
+    TPgTransaction transaction(Handle);
+    RunWriteHooks({TRowWrite::Updated, Original, &stored}, transaction);
+    return stored;
   });
 }
 
@@ -301,6 +335,17 @@ void TPgTable::DoDelete(const TRecord& Record) {
   state.InTransaction([&](TPgHandle& Handle) {
     CheckStillTheRowRead(state.Columns, state.LockRow(Handle, Record.RowId), Record, ColumnsCheckedOnDelete(state.Columns));
     Handle.Execute(state.Sql->Delete(), {std::to_string(Record.RowId)});
+    TPgTransaction transaction(Handle);
+    RunWriteHooks({TRowWrite::Deleted, &Record, nullptr}, transaction);
+    return true;
+  });
+}
+
+void TPgTable::RunInTransaction(const std::function<void(TSqlTransaction&)>& Body, bool /*Writes*/) {
+  Open();
+  FStorage->InTransaction([&](TPgHandle& Handle) {
+    TPgTransaction transaction(Handle);
+    Body(transaction);
     return true;
   });
 }

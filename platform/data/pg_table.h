@@ -78,6 +78,7 @@ class TPgTable : public TConnectedTable<TPgConnection> {
  public:
   explicit TPgTable(TComponent* AOwner);
   ~TPgTable() override;
+  void RunInTransaction(const std::function<void(TSqlTransaction&)>& Body, bool Writes) override;
 
  protected:
   void DoOpen(std::vector<std::unique_ptr<TField>>& Fields, TRows& Rows) override;

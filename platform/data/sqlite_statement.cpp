@@ -63,6 +63,8 @@ void TSQLiteStatement::Reset() {
   sqlite3_clear_bindings(FStmt);
 }
 
+int TSQLiteStatement::ColumnCount() const { return sqlite3_column_count(FStmt); }
+
 std::int64_t TSQLiteStatement::ColumnInteger(int Column) const { return sqlite3_column_int64(FStmt, Column); }
 
 Variant TSQLiteStatement::ColumnValue(int Column) const {

@@ -29,6 +29,7 @@ class TSQLiteStatement {
   bool Step();
   // Ends a use: an unfinished statement would keep its read snapshot (and block checkpoints).
   void Reset();
+  int ColumnCount() const;
   std::int64_t ColumnInteger(int Column) const;
   // The column's value by its storage class: null, integer, float or text (blobs as text).
   Variant ColumnValue(int Column) const;

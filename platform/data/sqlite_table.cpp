@@ -74,6 +74,37 @@ bool LooksNumeric(const std::string& Text) {
   while (i < n && std::isspace(static_cast<unsigned char>(Text[i]))) ++i;
   return i == n;
 }
+// Statements on a leased handle inside its open transaction.
+class TSQLiteTransaction : public TSqlTransaction {
+ public:
+  explicit TSQLiteTransaction(TSQLiteHandle& Handle) : FHandle(Handle) {}
+  std::vector<TRow> Query(const std::string& Sql, const std::vector<Variant>& Params) override {
+    TSQLiteStatement& s = FHandle.Statement(Sql);
+    TSQLiteStatement::TUse use(s);
+    for (std::size_t i = 0; i < Params.size(); ++i) {
+      const int index = static_cast<int>(i + 1);
+      const Variant& value = Params[i];
+      if (value.IsNull() || value.IsString()) s.Bind(index, ftString, value);
+      else s.BindInteger(index, value.AsInteger());
+    }
+    std::vector<TRow> rows;
+    const int columns = s.ColumnCount();
+    while (s.Step()) {
+      TRow row;
+      row.reserve(static_cast<std::size_t>(columns));
+      for (int c = 0; c < columns; ++c) {
+        Variant value = s.ColumnValue(c);
+        row.push_back(value.IsNull() ? std::nullopt : std::optional<std::string>(value.AsString()));
+      }
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  }
+  bool IsPostgreSQL() const override { return false; }
+
+ private:
+  TSQLiteHandle& FHandle;
+};
 }  // namespace
 
 // The open table: its columns, its SQL texts and what it last read. The connection outlives it:
@@ -159,15 +190,15 @@ struct TSQLiteTable::TStorage {
   }
 
   // Runs Body and the commit in a transaction of its own (a savepoint inside one already open),
-  // so a write is stored whole or not at all. The transaction takes the write lock at once, so
-  // the row that Body checks cannot change before Body writes it.
+  // so a write is stored whole or not at all. A writing transaction takes the write lock at once,
+  // so the row that Body checks cannot change before Body writes it.
   template <class F>
-  auto InTransaction(F Body) {
+  auto InTransaction(F Body, bool Writes = true) {
     TSQLiteConnection::TLease lease(*Connection);
     TSQLiteHandle& handle = lease.Handle();
     sqlite3* db = handle.Db;
     bool outer = sqlite3_get_autocommit(db) != 0;
-    Run(handle, outer ? "BEGIN IMMEDIATE" : "SAVEPOINT kel_write");
+    Run(handle, outer ? (Writes ? "BEGIN IMMEDIATE" : "BEGIN") : "SAVEPOINT kel_write");
     try {
       auto result = Body(handle);
       Run(handle, outer ? "COMMIT" : "RELEASE kel_write");
@@ -310,7 +341,10 @@ TDataSet::TRecord TSQLiteTable::DoPost(const TRecord& Record, const TRecord* Ori
     else if (state.RowIdColumn >= 0 && !Record.Values[static_cast<std::size_t>(state.RowIdColumn)].IsNull())
       rowid = Record.Values[static_cast<std::size_t>(state.RowIdColumn)].AsInteger();
     // Read back what was stored: the rowid, column defaults, values that triggers set.
-    return state.ReadRow(Handle, rowid);
+    TRecord stored = state.ReadRow(Handle, rowid);
+    TSQLiteTransaction transaction(Handle);
+    RunWriteHooks({inserting ? TRowWrite::Inserted : TRowWrite::Updated, Original, &stored}, transaction);
+    return stored;
   });
 }
 
@@ -323,6 +357,20 @@ void TSQLiteTable::DoDelete(const TRecord& Record) {
     TSQLiteStatement::TUse use(s);
     s.BindInteger(1, Record.RowId);
     s.Step();
+    s.Reset();
+    TSQLiteTransaction transaction(Handle);
+    RunWriteHooks({TRowWrite::Deleted, &Record, nullptr}, transaction);
     return true;
   });
+}
+
+void TSQLiteTable::RunInTransaction(const std::function<void(TSqlTransaction&)>& Body, bool Writes) {
+  Open();
+  FStorage->InTransaction(
+      [&](TSQLiteHandle& Handle) {
+        TSQLiteTransaction transaction(Handle);
+        Body(transaction);
+        return true;
+      },
+      Writes);
 }

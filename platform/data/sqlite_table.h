@@ -89,6 +89,7 @@ class TSQLiteTable : public TConnectedTable<TSQLiteConnection> {
  public:
   explicit TSQLiteTable(TComponent* AOwner);
   ~TSQLiteTable() override;
+  void RunInTransaction(const std::function<void(TSqlTransaction&)>& Body, bool Writes) override;
 
  protected:
   void DoOpen(std::vector<std::unique_ptr<TField>>& Fields, TRows& Rows) override;

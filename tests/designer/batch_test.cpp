@@ -201,7 +201,7 @@ TEST_F(DesignerBatch, OpeningThePageOpensTheDataModuleItRefersToFromItsFolder) {
                  "values SecurityManager\nopen '" + Files.Path("TSecurityData.dfm") + "'\n");
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_TRUE(run.Out.starts_with("opened SecurityData: TSecurityData (data module, 14 components)\n"
-                                  "opened MainForm: TMainForm (web page, 21 components)\n"
+                                  "opened MainForm: TMainForm (web page, 23 components)\n"
                                   "selected FormPolicy\nSecurityManager = SecurityData.SecurityManager\n"
                                   "values of SecurityManager: SecurityData.SecurityManager\n"))
       << run.Out;
@@ -223,7 +223,7 @@ TEST_F(DesignerBatch, AnErrorEndsTheScriptWithItsMessageAndLine) {
   std::filesystem::copy_file(Files.Path("TMainForm.dfm"), Files.Path("alone/TMainForm.dfm"));
   for (const auto& [script, message] : {
            std::tuple{"open '" + Files.Path("alone/TMainForm.dfm") + "'\n",
-                      ":1: Line 168: Unresolved reference to SecurityData.SecurityManager\n"},
+                      ":1: Line 178: Unresolved reference to SecurityData.SecurityManager\n"},
            std::tuple{OpenModule() + "select SecurityManager\nset NoSuchProperty 1\n",
                       ":3: Property NoSuchProperty does not exist\n"},
            // Several selected: only what every one of them publishes.

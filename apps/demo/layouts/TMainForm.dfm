@@ -76,6 +76,16 @@ object MainForm: TMainForm
       Font.Size = 10
       OnClick = btAccessReviewClick
     end
+    object btAudit: TIWButton
+      Left = 16
+      Top = 171
+      Width = 160
+      Height = 25
+      Enabled = False
+      Caption = 'Audit Trail'
+      Font.Size = 10
+      OnClick = btAuditClick
+    end
     object btLogout: TIWButton
       Left = 16
       Top = 200
@@ -168,6 +178,11 @@ object MainForm: TMainForm
     SecurityManager = SecurityData.SecurityManager
     Left = 560
     Top = 184
+  end
+  object AuditDlg: TkelIWAuditDlg
+    FormCaption = 'Audit Trail'
+    Left = 560
+    Top = 352
   end
   object FormPolicyDlg: TkelIWFormPolicyDlg
     FormPolicy = FormPolicy
