@@ -11,11 +11,15 @@
 
 #include "admin_commands.h"
 #include "admin_database.h"
+#include "audit_commands.h"
+#include "audit_key.h"
 #include "core_interface/password_hash.h"
+#include "core_interface/security_manager.h"
 #include "core_interface/version.h"
 #include "document_import.h"
 #include "password_input.h"
 #include "rtl/exception.h"
+#include "data/pg_table.h"
 #include "security_document.h"
 
 namespace {
@@ -25,6 +29,7 @@ struct TOptions {
   std::string Name, Other, Permission;
   std::optional<std::string> FullName, NewName, Description, GrantUser, GrantGroup;
   std::string PasswordFile;
+  std::string AuditKeyFile;
   std::string File;
   bool Disabled = false, Json = false, WithHashes = false, DryRun = false;
 };
@@ -235,6 +240,20 @@ void Define(CLI::App& cli, TOptions& o, TAction& action, bool& creates) {
     if (!(out << text) || !out.flush()) throw Exception("Cannot write " + o.File + ".");
   }));
 
+  CLI::App* audit = Command(cli, "audit", "The audit trail: verify, export",
+                            "  Reads the audit trail that every change through the security core writes (this program's\n"
+                            "  changes name it and the operating-system user who ran it as the actor).\n");
+  audit->require_subcommand(1);
+  CLI::App* verify = Command(*audit, "verify", "Check the audit trail's hash chain",
+                             "  Walks the whole chain with the trail's key (--audit-key-file) and says how many entries\n"
+                             "  hold, or the first entry at which it breaks (exit status 1).\n");
+  verify->callback(set([](TAdminDatabase& db) {
+    if (!VerifyAuditTrail(db, std::cout)) throw Exception("The audit trail does not hold.");
+  }));
+  CLI::App* auditExport = Command(*audit, "export", "Write the audit trail as JSON Lines",
+                                  "  Writes every entry, oldest first, one JSON object a line, to standard output.\n");
+  auditExport->callback(set([](TAdminDatabase& db) { db.RunInSnapshot([&] { ExportAuditTrail(db, std::cout); }); }));
+
   CLI::App* imp =
       Command(cli, "import", "Make the database hold what an exported document holds",
               "  Reads FILE (as 'export' writes it) and adds, changes and removes rows until the database holds\n"
@@ -284,6 +303,11 @@ int main(int argc, char** argv) {
          "'host=... dbname=...'); $KELSEC_DB when not given")
       ->envname("KELSEC_DB")
       ->required();
+  cli.add_option("--audit-key-file", o.AuditKeyFile,
+                 "The audit trail's key, as the application's servers use it (made with a new random key when "
+                 "missing); default: the database file's name with .audit-key, or kelsec-audit.key in the current "
+                 "folder on PostgreSQL")
+      ->option_text("FILE");
   cli.require_subcommand(1);
   Define(cli, o, action, creates);
   try {
@@ -301,6 +325,8 @@ int main(int argc, char** argv) {
   try {
     if (sodium_init() < 0) throw Exception("The random number source is not available.");
     TAdminDatabase db(o.Db, creates);
+    if (o.AuditKeyFile.empty()) o.AuditKeyFile = IsPgConnectionString(o.Db) ? "kelsec-audit.key" : o.Db + ".audit-key";
+    db.Manager().AuditTrail()->SetKey(LoadOrCreateAuditKey(o.AuditKeyFile));
     action(db);
   } catch (const std::exception& e) {
     std::cerr << "kelsec-admin: " << e.what() << std::endl;

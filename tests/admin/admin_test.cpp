@@ -65,7 +65,8 @@ class AdminTool : public testing::TestWithParam<TBackend> {
   }
   // Runs kelsec-admin with Args (shell words) on Database, standard input from /dev/null.
   TRun Run(const std::string& Args, const std::string& Database = {}) {
-    const std::string command = Quote(KELSEC_ADMIN) + " --db " + Quote(Database.empty() ? Db : Database) + " " + Args +
+    const std::string command = Quote(KELSEC_ADMIN) + " --db " + Quote(Database.empty() ? Db : Database) +
+                                " --audit-key-file " + Quote(Path("audit.key")) + " " + Args +
                                 " </dev/null >" + Quote(Path("out")) + " 2>" + Quote(Path("err"));
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read("out"), Read("err")};
@@ -305,6 +306,30 @@ TEST_P(AdminTool, AnImportWithAnErrorChangesNothingAndNamesTheFirstErrorByItsPat
   Write("bad.json", "{\"schema_version\": 1, ");
   EXPECT_EQ(Run("import " + Quote(Path("bad.json"))).Status, 1);
   EXPECT_EQ(Export(), before);
+}
+
+// The changes are in the audit trail with the program and its operating-system user as the actor,
+// and the chain holds under the key file.
+TEST_P(AdminTool, ChangesAreAuditedWithTheOperatingSystemUserAsTheActor) {
+  Ok("permission add P");
+  Ok("user add alice " + PasswordFile());
+  Ok("grant --user alice P");
+  TRun verify = Ok("audit verify");
+  EXPECT_TRUE(verify.Out.starts_with("The audit trail holds: ")) << verify.Out;
+  std::istringstream lines(Ok("audit export").Out);
+  std::vector<nlohmann::json> entries;
+  for (std::string line; std::getline(lines, line);) entries.push_back(nlohmann::json::parse(line));
+  ASSERT_FALSE(entries.empty());
+  bool added = false;
+  for (const nlohmann::json& e : entries) {
+    EXPECT_TRUE(e["actor"].get<std::string>().starts_with("kelsec-admin (os user ")) << e;
+    added = added || (e["target"] == "alice" && e["action"].get<std::string>().find("user") != std::string::npos);
+  }
+  EXPECT_TRUE(added) << entries.back();
+  // Under another key the chain does not hold.
+  Write("audit.key", std::string(64, 'a') + "\n");
+  TRun broken = Run("audit verify");
+  EXPECT_EQ(broken.Status, 1) << broken.Out;
 }
 
 // A trigger makes the database refuse the user "dave", the last row an import writes: the
