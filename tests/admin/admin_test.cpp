@@ -392,7 +392,10 @@ TEST_P(AdminTool, EveryCommandHasAManualPageStyleHelp) {
                               "permission remove",
                               "permission list",
                               "export",
-                              "import"}) {
+                              "import",
+                              "audit",
+                              "audit verify",
+                              "audit export"}) {
     TRun run = Run(std::string(command) + " --help");
     EXPECT_EQ(run.Status, 0) << command;
     EXPECT_NE(run.Out.find("DESCRIPTION\n"), std::string::npos) << command;
