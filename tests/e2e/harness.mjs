@@ -38,7 +38,8 @@ export async function startExample(adminPassword) {
 async function startServer(program, args, dir, env = {}, executable = path.join(bin, program)) {
   const childEnv = { ...process.env, ...env };
   if (!("KELSEC_ADMIN_PASSWORD" in env)) delete childEnv.KELSEC_ADMIN_PASSWORD;
-  const proc = spawn(executable, args, { stdio: ["pipe", "pipe", "pipe"], env: childEnv });
+  // In its scratch folder: what a server keeps beside itself by default (an audit key) stays there.
+  const proc = spawn(executable, args, { stdio: ["pipe", "pipe", "pipe"], env: childEnv, cwd: dir });
   let log = "";
   proc.stderr.on("data", (d) => { log += d; });
   let out = "";

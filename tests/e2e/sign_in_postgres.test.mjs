@@ -38,6 +38,12 @@ test("a sign-in runs a few statements and none of the schema's", async (t) => {
   console.log(`statements of the first wrong sign-in: ${total(first)}\n  ${first.join("\n  ")}`);
   console.log(`statements of a wrong sign-in: ${total(wrong)}\n  ${wrong.join("\n  ")}`);
   console.log(`statements of a sign-in: ${total(right)}\n  ${right.join("\n  ")}`);
-  for (const row of [...first, ...wrong, ...right]) assert.doesNotMatch(row, /^\d+ CREATE |pg_advisory/i);
-  assert.ok(total(first) <= 5 && total(wrong) <= 5, `wrong sign-ins ran ${total(first)}, then ${total(wrong)} statements`);
+  // The audit trail's entry of a sign-in takes its chain's lock, reads the newest entry and
+  // appends one: three statements of its own, counted apart.
+  const audit = (row) => /"audit_log"|pg_advisory_xact_lock/.test(row);
+  for (const rows of [first, wrong]) assert.equal(total(rows.filter(audit)), 3, rows.join("\n"));
+  for (const row of [...first, ...wrong, ...right]) assert.doesNotMatch(row, /^\d+ CREATE /i);
+  for (const row of [...first, ...wrong, ...right].filter((r) => !audit(r))) assert.doesNotMatch(row, /pg_advisory/i);
+  const own = (rows) => total(rows.filter((r) => !audit(r)));
+  assert.ok(own(first) <= 5 && own(wrong) <= 5, `wrong sign-ins ran ${own(first)}, then ${own(wrong)} statements`);
 });
