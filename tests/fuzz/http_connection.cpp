@@ -2,12 +2,15 @@
 // half-closed and abruptly reset connections, requests whose responder is dropped unanswered.
 // After each input the server must still answer a fresh connection.
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -43,15 +46,35 @@ int Connect() {
   Address.sin_family = AF_INET;
   Address.sin_port = htons(Server().Port());
   Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address) != 0) std::abort();
+  if (connect(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address) != 0) {
+    // Interrupted, the connection goes on being made: its end is awaited.
+    pollfd Writable{Fd, POLLOUT, 0};
+    while (errno == EINTR && poll(&Writable, 1, 5000) < 0) {}
+    int Error = 0;
+    socklen_t Length = sizeof Error;
+    if (!(Writable.revents & POLLOUT) || getsockopt(Fd, SOL_SOCKET, SO_ERROR, &Error, &Length) != 0 || Error != 0)
+      std::abort();
+  }
   return Fd;
 }
 
-// Reads until the server closes; false when it neither answers nor closes in time.
+// Sends all of Bytes unless the server stops taking them.
+void SendAll(int Fd, std::string_view Bytes) {
+  while (!Bytes.empty()) {
+    const ssize_t Sent = send(Fd, Bytes.data(), Bytes.size(), MSG_NOSIGNAL);
+    if (Sent < 0 && errno == EINTR) continue;
+    if (Sent <= 0) return;
+    Bytes.remove_prefix(static_cast<std::size_t>(Sent));
+  }
+}
+
+// Reads until the server closes; false when it neither answers nor closes in time. libFuzzer's
+// timeout alarm interrupts a waiting call now and then: that call is tried again.
 bool DrainUntilClosed(int Fd, std::string* Received = nullptr) {
   char Buffer[4096];
   for (;;) {
     const ssize_t Got = recv(Fd, Buffer, sizeof Buffer, 0);
+    if (Got < 0 && errno == EINTR) continue;
     if (Got == 0) return true;
     if (Got < 0) return errno == ECONNRESET;
     if (Received) Received->append(Buffer, static_cast<std::size_t>(Got));
@@ -62,17 +85,16 @@ bool DrainUntilClosed(int Fd, std::string* Received = nullptr) {
 // Abrupt a reset at once.
 void Play(std::string_view Bytes, bool Abrupt) {
   const int Fd = Connect();
-  while (!Bytes.empty()) {
-    const ssize_t Sent = send(Fd, Bytes.data(), Bytes.size(), MSG_NOSIGNAL);
-    if (Sent <= 0) break;
-    Bytes.remove_prefix(static_cast<std::size_t>(Sent));
-  }
+  SendAll(Fd, Bytes);
   if (Abrupt) {
     const linger Reset{1, 0};
     setsockopt(Fd, SOL_SOCKET, SO_LINGER, &Reset, sizeof Reset);
   } else {
     shutdown(Fd, SHUT_WR);
-    if (!DrainUntilClosed(Fd)) std::abort();  // the server kept a half-closed connection open
+    if (!DrainUntilClosed(Fd)) {  // the server kept a half-closed connection open
+      std::fprintf(stderr, "half-closed connection left open (errno %d)\n", errno);
+      std::abort();
+    }
   }
   close(Fd);
 }
@@ -80,9 +102,13 @@ void Play(std::string_view Bytes, bool Abrupt) {
 void ExpectAlive() {
   const int Fd = Connect();
   const std::string_view Probe = "GET /probe HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
-  if (send(Fd, Probe.data(), Probe.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(Probe.size())) std::abort();
+  SendAll(Fd, Probe);
   std::string Answer;
-  if (!DrainUntilClosed(Fd, &Answer) || !Answer.starts_with("HTTP/1.1 200 ")) std::abort();
+  const bool Closed = DrainUntilClosed(Fd, &Answer);
+  if (!Closed || !Answer.starts_with("HTTP/1.1 200 ")) {
+    std::fprintf(stderr, "probe failed (%s, errno %d): %.200s\n", Closed ? "closed" : "timed out", errno, Answer.c_str());
+    std::abort();
+  }
   close(Fd);
 }
 
