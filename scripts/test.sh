@@ -14,9 +14,18 @@ export QT_QPA_PLATFORM=offscreen
 
 # Scratch space of this run (install prefix, consumer builds), removed at exit.
 scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
 
-stage() { echo "== $*"; }
+# Each stage ends with its wall time and the CPU time (user + system) of the processes it ran.
+ticks="$(getconf CLK_TCK)"
+cpu_ticks() { local f; read -ra f < /proc/$$/stat; echo $(( f[15] + f[16] )); }
+stage_name=""
+end_stage() {
+  [ -n "$stage_name" ] || return 0
+  local cpu=$(( $(cpu_ticks) - stage_cpu ))
+  printf '== %s: %d s wall, %d s CPU\n' "$stage_name" $(( SECONDS - stage_start )) $(( cpu / ticks ))
+}
+stage() { end_stage; stage_name="$*"; stage_start=$SECONDS; stage_cpu=$(cpu_ticks); echo "== $*"; }
+trap 'end_stage; rm -rf "$scratch"' EXIT
 run_ctest() { (cd "$1" && shift && ctest --output-on-failure -j "$KELSEC_JOBS" "$@"); }
 # The same without address randomisation (ThreadSanitizer's shadow memory needs a fixed layout).
 run_ctest_fixed_layout() { (cd "$1" && shift && setarch "$(uname -m)" -R ctest --output-on-failure -j "$KELSEC_JOBS" "$@"); }
@@ -24,9 +33,10 @@ run_ctest_fixed_layout() { (cd "$1" && shift && setarch "$(uname -m)" -R ctest -
 stage "includes name their layer"
 scripts/check_includes.sh
 
-stage "build and unit tests"
+stage "build"
 scripts/build.sh build -DKELSEC_WERROR=ON -DKELSEC_TESTS=ON -DKELSEC_BENCHMARKS=ON -DKELSEC_DEMO=ON \
   -DKELSEC_DESIGNER=ON
+stage "unit tests"
 run_ctest build
 
 stage "administrators at once against kelsec-demo over HTTP: the database equals the model, also after kill -9, also over two demos on PostgreSQL"
@@ -47,17 +57,19 @@ cmake --build "$scratch/example" -j "$KELSEC_JOBS"
 PKG_CONFIG_PATH="$(find "$scratch/prefix" -name kelsec.pc -printf "%h")" scripts/check_pkg_config.sh "$scratch/pkg-config"
 scripts/check_subproject.sh "$scratch/subproject"
 
-stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+stage "build under AddressSanitizer and UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DKELSEC_WERROR=ON -DKELSEC_SANITIZE=ON -DKELSEC_TESTS=ON -DKELSEC_BENCHMARKS=OFF \
   -DKELSEC_DEMO=OFF
+stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   run_ctest build-asan
 
+stage "build under ThreadSanitizer"
+scripts/build.sh build-tsan -DKELSEC_WERROR=ON -DKELSEC_TSAN=ON -DKELSEC_TESTS=ON -DKELSEC_BENCHMARKS=OFF \
+  -DKELSEC_DEMO=OFF -DKELSEC_DESIGNER=OFF
 stage "unit and HTTP tests under ThreadSanitizer"
 # Not the tests that open real Qt windows: Debian's Qt is not built with ThreadSanitizer, which then
 # reports the hand-offs between Qt's own threads as races.
-scripts/build.sh build-tsan -DKELSEC_WERROR=ON -DKELSEC_TSAN=ON -DKELSEC_TESTS=ON -DKELSEC_BENCHMARKS=OFF \
-  -DKELSEC_DEMO=OFF -DKELSEC_DESIGNER=OFF
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest_fixed_layout build-tsan \
   -E '^(kel_(design_drawing|designer_gui)_tests|Drawing\..*)$'
 
