@@ -49,6 +49,19 @@ stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   run_ctest build-fuzz
 
+# ThreadSanitizer needs a tree of its own; it builds and runs the programs whose tests run threads:
+# the HTTP server, the web engine's sessions and scheduling, the data layer's shared connections.
+# Not the Qt windows either way: Debian's Qt is not built with ThreadSanitizer, which then reports
+# the hand-offs between Qt's own threads as races.
+threaded_tests=(kel_web_http_tests kel_web_tests kel_data_tests)
+stage "build ${threaded_tests[*]} under ThreadSanitizer"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELSEC_WERROR=ON -DKELSEC_TSAN=ON -DKELSEC_TESTS=ON \
+  -DKELSEC_BENCHMARKS=OFF -DKELSEC_DEMO=OFF -DKELSEC_DESIGNER=OFF "${sanitizer_tree_flags[@]}" >/dev/null
+cmake --build build-tsan -j "$KELSEC_JOBS" --target "${threaded_tests[@]}"
+stage "unit and HTTP tests of ${threaded_tests[*]} under ThreadSanitizer"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest_fixed_layout build-tsan \
+  -L "^($(IFS='|'; echo "${threaded_tests[*]}"))\$"
+
 stage "fuzz targets of tests/fuzz, ${KELSEC_FUZZ_SECONDS:-30} s each, $KELSEC_JOBS at once (clang, libFuzzer, ASan, UBSan)"
 scripts/fuzz.sh --all "${KELSEC_FUZZ_SECONDS:-30}"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The runs too long for scripts/test.sh: the unit and HTTP tests under ThreadSanitizer (any report
-# fails the run), then every fuzz target for KELSEC_FUZZ_SECONDS (600) each, KELSEC_JOBS at once.
+# Longer runs than scripts/test.sh gives: every test program under ThreadSanitizer (scripts/test.sh
+# runs those whose tests run threads; any report fails the run), then every fuzz target for
+# KELSEC_FUZZ_SECONDS (600) each, KELSEC_JOBS at once.
 # KELSEC_JOBS sets the number of parallel jobs (default: every core).
 set -euo pipefail
 source "$(dirname "$0")/test_stages.sh"
@@ -8,7 +9,7 @@ source "$(dirname "$0")/test_stages.sh"
 stage "build under ThreadSanitizer"
 scripts/build.sh build-tsan -DKELSEC_WERROR=ON -DKELSEC_TSAN=ON -DKELSEC_TESTS=ON -DKELSEC_BENCHMARKS=OFF \
   -DKELSEC_DEMO=OFF -DKELSEC_DESIGNER=OFF "${sanitizer_tree_flags[@]}"
-stage "unit and HTTP tests under ThreadSanitizer"
+stage "every test program under ThreadSanitizer"
 # Not the tests that open real Qt windows: Debian's Qt is not built with ThreadSanitizer, which then
 # reports the hand-offs between Qt's own threads as races.
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest_fixed_layout build-tsan \
