@@ -46,8 +46,10 @@ stage "build under AddressSanitizer and UndefinedBehaviorSanitizer (clang, with 
 CC=clang CXX=clang++ scripts/build.sh build-fuzz -DKELSEC_FUZZ=ON -DKELSEC_TESTS=ON -DKELSEC_BENCHMARKS=OFF \
   -DKELSEC_DEMO=OFF "${sanitizer_tree_flags[@]}"
 stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+# Not the case that uses up every file descriptor: clang's UBSan then cannot open the pipe it probes
+# memory with and takes each checked object for one without a valid vptr (it runs in the other trees).
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  run_ctest build-fuzz
+  run_ctest build-fuzz -E '^TServerTest\.OutOfDescriptorsTheAcceptLoopBacksOffAndOpenConnectionsAreServed$'
 
 # ThreadSanitizer needs a tree of its own; it builds and runs the programs whose tests run threads:
 # the HTTP server, the web engine's sessions and scheduling, the data layer's shared connections.

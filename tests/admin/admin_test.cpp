@@ -274,11 +274,12 @@ TEST_P(AdminTool, AnImportWithAnErrorChangesNothingAndNamesTheFirstErrorByItsPat
   auto group = [](const char* name, nlohmann::json members) {
     return nlohmann::json{{"name", name}, {"permissions", nlohmann::json::array()}, {"members", members}};
   };
-  auto document = [](nlohmann::json users, nlohmann::json groups) {
+  // Lists as vectors: a braced list of one json is an array under GCC but a copy under clang.
+  auto document = [](std::vector<nlohmann::json> users, std::vector<nlohmann::json> groups) {
     return nlohmann::json{
         {"schema_version", 1}, {"users", users}, {"groups", groups}, {"permissions", nlohmann::json::array()}};
   };
-  nlohmann::json badDate = document({user("carol")}, nlohmann::json::array());
+  nlohmann::json badDate = document({user("carol")}, {});
   badDate["users"][0]["created_date"] = "yesterday";
   const struct {
     nlohmann::json Document;
@@ -286,13 +287,13 @@ TEST_P(AdminTool, AnImportWithAnErrorChangesNothingAndNamesTheFirstErrorByItsPat
   } cases[] = {
       {document({user("carol")}, {group("ops", {"carol", "ghost", "nobody"})}),
        "$.groups[0].members[1]: the document has no user \"ghost\""},
-      {document({user("carol"), user("dave"), user("carol")}, nlohmann::json::array()),
+      {document({user("carol"), user("dave"), user("carol")}, {}),
        "$.users[2].name: a second user named \"carol\""},
       {document({user("carol")}, {group("ops", {"carol", "carol"})}),
        "$.groups[0].members[1]: \"carol\" is listed twice"},
-      {document({user("carol\tx")}, nlohmann::json::array()), "$.users[0].name: "},
+      {document({user("carol\tx")}, {}), "$.users[0].name: "},
       {nlohmann::json{{"schema_version", 2}}, "$.schema_version: must be 1"},
-      {document({nlohmann::json{{"name", 5}}}, nlohmann::json::array()), "$.users[0].name: must be a string"},
+      {document({nlohmann::json{{"name", 5}}}, {}), "$.users[0].name: must be a string"},
       {badDate, "$.users[0].created_date: must be a date written YYYY-MM-DD"},
   };
   for (const auto& c : cases) {
