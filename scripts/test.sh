@@ -44,7 +44,7 @@ scripts/check_subproject.sh "$scratch/subproject"
 # Its fuzz targets are libFuzzer programs, so their corpora run in the fuzz stage below.
 stage "build under AddressSanitizer and UndefinedBehaviorSanitizer (clang, with the fuzz targets)"
 CC=clang CXX=clang++ scripts/build.sh build-fuzz -DKELSEC_FUZZ=ON -DKELSEC_TESTS=ON -DKELSEC_BENCHMARKS=OFF \
-  -DKELSEC_DEMO=OFF "${sanitizer_tree_flags[@]}"
+  -DKELSEC_DEMO=OFF "${clang_tree_flags[@]}"
 stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Not the case that uses up every file descriptor: clang's UBSan then cannot open the pipe it probes
 # memory with and takes each checked object for one without a valid vptr (it runs in the other trees).
@@ -58,7 +58,7 @@ ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 UBSAN_OPTIONS=halt_
 threaded_tests=(kel_web_http_tests kel_web_tests kel_data_tests)
 stage "build ${threaded_tests[*]} under ThreadSanitizer"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELSEC_WERROR=ON -DKELSEC_TSAN=ON -DKELSEC_TESTS=ON \
-  -DKELSEC_BENCHMARKS=OFF -DKELSEC_DEMO=OFF -DKELSEC_DESIGNER=OFF "${sanitizer_tree_flags[@]}" >/dev/null
+  -DKELSEC_BENCHMARKS=OFF -DKELSEC_DEMO=OFF -DKELSEC_DESIGNER=OFF "${tsan_tree_flags[@]}" >/dev/null
 cmake --build build-tsan -j "$KELSEC_JOBS" --target "${threaded_tests[@]}"
 stage "unit and HTTP tests of ${threaded_tests[*]} under ThreadSanitizer"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest_fixed_layout build-tsan \

@@ -8,7 +8,7 @@ source "$(dirname "$0")/test_stages.sh"
 
 stage "build under ThreadSanitizer"
 scripts/build.sh build-tsan -DKELSEC_WERROR=ON -DKELSEC_TSAN=ON -DKELSEC_TESTS=ON -DKELSEC_BENCHMARKS=OFF \
-  -DKELSEC_DEMO=OFF -DKELSEC_DESIGNER=OFF "${sanitizer_tree_flags[@]}"
+  -DKELSEC_DEMO=OFF -DKELSEC_DESIGNER=OFF "${tsan_tree_flags[@]}"
 stage "every test program under ThreadSanitizer"
 # Not the tests that open real Qt windows: Debian's Qt is not built with ThreadSanitizer, which then
 # reports the hand-offs between Qt's own threads as races.

@@ -19,9 +19,11 @@ end_stage() {
 stage() { end_stage; stage_name="$*"; stage_start=$SECONDS; stage_cpu=$(cpu_ticks); echo "== $*"; }
 trap end_stage EXIT
 
-# The sanitizer trees build at -O1 with line tables only (a report still names file and line): the
-# sanitizers make the Beast and Asio code several times slower to compile.
-sanitizer_tree_flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
+# The sanitizer trees build with line tables only (a report still names file and line), the
+# ThreadSanitizer tree at -O1 and the clang tree at -O0: the sanitizers make the Beast and Asio code
+# several times slower to compile, clang's at -O1 almost three times slower than at -O0.
+tsan_tree_flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
+clang_tree_flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG")
 run_ctest() { (cd "$1" && shift && ctest --output-on-failure -j "$KELSEC_JOBS" "$@"); }
 # The same without address randomisation (ThreadSanitizer's shadow memory needs a fixed layout).
 run_ctest_fixed_layout() { (cd "$1" && shift && setarch "$(uname -m)" -R ctest --output-on-failure -j "$KELSEC_JOBS" "$@"); }
