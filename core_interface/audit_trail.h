@@ -104,7 +104,8 @@ class TkelAuditTrail : public TPersistent {
   };
   // The newest entry committed; none in an empty trail.
   std::optional<TLink> Newest(TSqlTransaction& Transaction) const;
-  // The entry in Transaction, chained to Previous (the newest committed unless given).
+  // The entry in Transaction, chained to Previous (the newest committed unless given; on
+  // PostgreSQL through the schema's function "audit_append", in one round trip).
   void Append(TSqlTransaction& Transaction, const std::string& Action, const std::string& Target, const std::string& Details,
               std::optional<TLink> Previous = std::nullopt);
   // Runs Body in a transaction of its own on the users data set.
@@ -118,6 +119,8 @@ class TkelAuditTrail : public TPersistent {
   std::string FClientAddress;
   std::string FTool;
   std::map<const TkelBindary*, TWatch> FWatches;
+  // The newest entry this trail appended or was told of on PostgreSQL.
+  std::optional<TLink> FNewest;
   // A sign-in to record with the write of its stamp (see ExpectSignIn).
   std::optional<std::string> FSignIn;
 
