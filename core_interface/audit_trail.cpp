@@ -16,9 +16,12 @@
 #include "rtl/typinfo.h"
 
 namespace {
-// Held by the transaction that appends an entry on PostgreSQL (as "audit_append" in the schema
-// takes it), so servers sharing the database number their entries one after another.
+// Held by the transaction that appends an entry on PostgreSQL (as the schema's function
+// "audit_log_append" takes it), so servers sharing the database number their entries one after
+// another.
 constexpr const char* kPgChainLock = "SELECT pg_advisory_xact_lock(7310251)";
+// The trail's table in the default schema, which has the function.
+constexpr const char* kSchemaTable = "audit_log";
 constexpr const char* kColumns = "\"Seq\", \"Time\", \"Actor\", \"ClientAddress\", \"ServerName\", \"Action\", \"Target\", \"Details\", \"Hash\"";
 constexpr int kVerifyBatch = 5000;
 
@@ -57,7 +60,7 @@ const TClassInfo& TkelAuditTrail::StaticClassInfo() {
                                      .Prop("Enabled", &A::Enabled, &A::SetEnabled)
                                      .Default(true)
                                      .Prop("TableName", &A::TableName, &A::SetTableName)
-                                     .Default(std::string("audit_log"))
+                                     .Default(std::string(kSchemaTable))
                                      .Build();
   return info;
 }
@@ -112,14 +115,14 @@ void TkelAuditTrail::Append(TSqlTransaction& Transaction, const std::string& Act
     entry.Seq = Link ? Link->Seq + 1 : 1;
     entry.Hash = AuditEntryHash(entry, Link ? Link->Hash : std::string(), FKey);
   };
-  if (!Previous && Transaction.IsPostgreSQL()) {
+  if (!Previous && Transaction.IsPostgreSQL() && FTableName == kSchemaTable) {
     // Chained to the newest entry this trail wrote or saw; the database appends it only if that is
     // still the newest, else answers the newest, and the second call, under the chain's lock, holds.
     std::optional<TLink> newest = FNewest;
     for (int attempt = 0;; ++attempt) {
       chainTo(newest);
-      const auto found = Transaction.Query("SELECT \"Seq\", \"Hash\" FROM \"audit_append\"(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
-                                           {FTableName, entry.Seq, newest ? newest->Hash : std::string(), entry.Time, entry.Actor,
+      const auto found = Transaction.Query("SELECT \"Seq\", \"Hash\" FROM \"audit_log_append\"(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+                                           {entry.Seq, newest ? newest->Hash : std::string(), entry.Time, entry.Actor,
                                             entry.ClientAddress, entry.ServerName, entry.Action, entry.Target, entry.Details, entry.Hash});
       if (found.empty()) break;
       if (attempt == 1) throw Exception("The audit trail's newest entry changed while its lock was held.");
@@ -127,6 +130,7 @@ void TkelAuditTrail::Append(TSqlTransaction& Transaction, const std::string& Act
       newest = seq == 0 ? std::nullopt : std::optional<TLink>(TLink{seq, found[0][1].value_or("")});
     }
   } else {
+    if (!Previous && Transaction.IsPostgreSQL()) Transaction.Query(kPgChainLock);
     if (!Previous) Previous = Newest(Transaction);
     chainTo(Previous);
     Transaction.Query("INSERT INTO " + QuoteIdentifier(FTableName) + " (" + kColumns + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",

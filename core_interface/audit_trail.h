@@ -105,7 +105,7 @@ class TkelAuditTrail : public TPersistent {
   // The newest entry committed; none in an empty trail.
   std::optional<TLink> Newest(TSqlTransaction& Transaction) const;
   // The entry in Transaction, chained to Previous (the newest committed unless given; on
-  // PostgreSQL through the schema's function "audit_append", in one round trip).
+  // PostgreSQL, in the default schema's table, through its function in one round trip).
   void Append(TSqlTransaction& Transaction, const std::string& Action, const std::string& Target, const std::string& Details,
               std::optional<TLink> Previous = std::nullopt);
   // Runs Body in a transaction of its own on the users data set.
