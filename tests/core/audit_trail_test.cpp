@@ -201,6 +201,17 @@ TEST_P(AuditTrailTest, ServersSharingTheDatabaseWriteOneChain) {
   ASSERT_EQ(entries.size(), 15u);
   EXPECT_EQ(entries[0].Seq, 15);
   EXPECT_EQ(entries[0].ServerName, "server-b");
+  // The same in a table of the application's own.
+  db->Execute(Pg() ? R"(CREATE TABLE "audit_own" (LIKE "audit_log" INCLUDING ALL))"
+                   : R"(CREATE TABLE "audit_own" ("Seq" INTEGER PRIMARY KEY, "Time" TEXT, "Actor" TEXT, "ClientAddress" TEXT,
+                        "ServerName" TEXT, "Action" TEXT, "Target" TEXT, "Details" TEXT, "Hash" TEXT))");
+  for (TkelAuditTrail* trail : {&Trail(), other.Manager->AuditTrail()}) trail->SetTableName("audit_own");
+  for (int round = 0; round < 2; ++round) {
+    Trail().Record("test.event", "a");
+    other.Manager->AuditTrail()->Record("test.event", "b");
+  }
+  EXPECT_EQ(Trail().Verify().Checked, 4);
+  EXPECT_TRUE(Trail().Verify().Intact());
 }
 
 TEST_P(AuditTrailTest, VerificationReportsTheFirstEntryChangedRemovedOrPutInByHand) {
