@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <mutex>
 #include <utility>
 #include <cstdio>
 #include <ctime>
@@ -115,10 +116,11 @@ void TkelAuditTrail::Append(TSqlTransaction& Transaction, const std::string& Act
     entry.Seq = Link ? Link->Seq + 1 : 1;
     entry.Hash = AuditEntryHash(entry, Link ? Link->Hash : std::string(), FKey);
   };
-  if (!Previous && Transaction.IsPostgreSQL() && FTableName == kSchemaTable) {
-    // Chained to the newest entry this trail wrote or saw; the database appends it only if that is
+  const bool hinted = Transaction.IsPostgreSQL() && FTableName == kSchemaTable;
+  if (hinted && !Previous) {
+    // Chained to the newest entry this process knows of; the database appends it only if that is
     // still the newest, else answers the newest, and the second call, under the chain's lock, holds.
-    std::optional<TLink> newest = FNewest;
+    std::optional<TLink> newest = NewestHint(FTableName);
     for (int attempt = 0;; ++attempt) {
       chainTo(newest);
       const auto found = Transaction.Query("SELECT \"Seq\", \"Hash\" FROM \"audit_log_append\"(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
@@ -137,8 +139,8 @@ void TkelAuditTrail::Append(TSqlTransaction& Transaction, const std::string& Act
                       {entry.Seq, entry.Time, entry.Actor, entry.ClientAddress, entry.ServerName, entry.Action, entry.Target,
                        entry.Details, entry.Hash});
   }
-  // Only a hint: a transaction that rolls back leaves it ahead, and the database corrects it.
-  FNewest = TLink{entry.Seq, entry.Hash};
+  // A transaction that rolls back leaves the hint ahead, and the database corrects it.
+  if (hinted) SetNewestHint(FTableName, TLink{entry.Seq, entry.Hash});
 }
 
 void TkelAuditTrail::Record(const std::string& Action, const std::string& Target, const std::string& Details) {
@@ -271,4 +273,29 @@ std::int64_t TkelAuditTrail::DeleteBefore(const std::string& Cutoff) {
       },
       true);
   return deleted;
+}
+
+namespace {
+struct TNewestHints {
+  std::mutex Lock;
+  std::map<std::string, std::pair<std::int64_t, std::string>> ByTable;  // sequence number and hash
+};
+TNewestHints& NewestHints() {
+  static TNewestHints hints;
+  return hints;
+}
+}  // namespace
+
+std::optional<TkelAuditTrail::TLink> TkelAuditTrail::NewestHint(const std::string& Table) {
+  TNewestHints& hints = NewestHints();
+  const std::lock_guard guard(hints.Lock);
+  const auto found = hints.ByTable.find(Table);
+  if (found == hints.ByTable.end()) return std::nullopt;
+  return TLink{found->second.first, found->second.second};
+}
+
+void TkelAuditTrail::SetNewestHint(const std::string& Table, const TLink& Newest) {
+  TNewestHints& hints = NewestHints();
+  const std::lock_guard guard(hints.Lock);
+  hints.ByTable[Table] = {Newest.Seq, Newest.Hash};
 }

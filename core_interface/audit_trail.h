@@ -108,6 +108,10 @@ class TkelAuditTrail : public TPersistent {
   // PostgreSQL, in the default schema's table, through its function in one round trip).
   void Append(TSqlTransaction& Transaction, const std::string& Action, const std::string& Target, const std::string& Details,
               std::optional<TLink> Previous = std::nullopt);
+  // The newest entry that a trail of this process appended to Table on PostgreSQL, or was told of:
+  // shared by a server's sessions, and only a hint, which the database checks.
+  static std::optional<TLink> NewestHint(const std::string& Table);
+  static void SetNewestHint(const std::string& Table, const TLink& Newest);
   // Runs Body in a transaction of its own on the users data set.
   void InTransaction(const std::function<void(TSqlTransaction&)>& Body, bool Writes);
 
@@ -119,8 +123,6 @@ class TkelAuditTrail : public TPersistent {
   std::string FClientAddress;
   std::string FTool;
   std::map<const TkelBindary*, TWatch> FWatches;
-  // The newest entry this trail appended or was told of on PostgreSQL.
-  std::optional<TLink> FNewest;
   // A sign-in to record with the write of its stamp (see ExpectSignIn).
   std::optional<std::string> FSignIn;
 

@@ -38,10 +38,13 @@ test("a sign-in runs a few statements and none of the schema's", async (t) => {
   console.log(`statements of the first wrong sign-in: ${total(first)}\n  ${first.join("\n  ")}`);
   console.log(`statements of a wrong sign-in: ${total(wrong)}\n  ${wrong.join("\n  ")}`);
   console.log(`statements of a sign-in: ${total(right)}\n  ${right.join("\n  ")}`);
-  // The audit trail's entry of a sign-in takes its chain's lock, reads the newest entry and
-  // appends one: three statements of its own, counted apart.
-  const audit = (row) => /"audit_log"|pg_advisory_xact_lock/.test(row);
-  for (const rows of [first, wrong]) assert.equal(total(rows.filter(audit)), 3, rows.join("\n"));
+  // The audit trail's entry of a sign-in is one call of the schema's append function (which takes
+  // the chain's lock, reads the newest entry and appends), counted apart; the server's first
+  // entry may take a second call, to learn the newest entry.
+  const audit = (row) => /"audit_log"|pg_advisory_xact_lock|audit_log_append/.test(row);
+  const appends = (rows) => total(rows.filter((r) => /audit_log_append/.test(r)));
+  assert.ok(appends(first) >= 1 && appends(first) <= 2, first.join("\n"));
+  assert.equal(appends(wrong), 1, wrong.join("\n"));
   for (const row of [...first, ...wrong, ...right]) assert.doesNotMatch(row, /^\d+ CREATE /i);
   for (const row of [...first, ...wrong, ...right].filter((r) => !audit(r))) assert.doesNotMatch(row, /pg_advisory/i);
   const own = (rows) => total(rows.filter((r) => !audit(r)));
