@@ -217,11 +217,28 @@ void TPgDatabase::Track(TPgHandle& Handle, const std::string& Table) {
   TPgResult found = Handle.Execute("SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass($1) AND tgname = 'kel_table_version'",
                                    {Table});
   if (found.Rows() == 0) {
-    const bool outer = !Handle.InTransaction();
-    Handle.ExecuteScript(std::string(outer ? "BEGIN;" : "SAVEPOINT kel_track;") + kTrackScript +
-                         "CREATE OR REPLACE TRIGGER kel_table_version AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + Table +
-                         " FOR EACH STATEMENT EXECUTE FUNCTION kel_count_table_change();" +
-                         (outer ? "COMMIT;" : "RELEASE kel_track;"));
+    auto install = [&](TPgHandle& On) {
+      const bool outer = !On.InTransaction();
+      On.ExecuteScript(std::string(outer ? "BEGIN;" : "SAVEPOINT kel_track;") + kTrackScript +
+                       "CREATE OR REPLACE TRIGGER kel_table_version AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + Table +
+                       " FOR EACH STATEMENT EXECUTE FUNCTION kel_count_table_change();" +
+                       (outer ? "COMMIT;" : "RELEASE kel_track;"));
+    };
+    // A read-only transaction (an export's snapshot) cannot install it: a connection of its own
+    // does and commits. It cannot wait for the transaction, which holds no lock the trigger's
+    // creation needs; the transaction's snapshot sees no count yet, which reads as 0.
+    if (Handle.InTransaction() && Handle.Execute("SELECT current_setting('transaction_read_only')").Text(0, 0) == "on") {
+      TPgHandle* own = Acquire();
+      try {
+        install(*own);
+      } catch (...) {
+        Release(own);
+        throw;
+      }
+      Release(own);
+    } else {
+      install(Handle);
+    }
   }
   std::lock_guard guard(FTrackLock);
   FTracked.insert(Table);
