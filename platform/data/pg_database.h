@@ -6,8 +6,9 @@
 //   statement once per SQL text.
 // - Change tracking: every table that a TPgTable opens gets a statement-level trigger that
 //   counts its committed changes in kel_table_versions (one row per table, moved by every
-//   INSERT, UPDATE, DELETE or TRUNCATE, foreign-key cascades included, whichever server wrote).
-//   The counter is read with one indexed query; equal counters mean no commit in between.
+//   transaction that INSERTs, UPDATEs, DELETEs or TRUNCATEs there, foreign-key cascades
+//   included, whichever server wrote). The counter is read with one indexed query; equal
+//   counters mean no commit in between, and inside a transaction no statement of its own.
 // - One snapshot of each table's records, shared by every data set of the process on it
 //   (shared_database.h).
 // - The pool holds at most ConnectionLimit() server connections (leased or idle) per database and
@@ -116,7 +117,8 @@ class TPgDatabase {
 
   // Installs the change counter of a table (once per process and table), Table quoted.
   void Track(TPgHandle& Handle, const std::string& Table);
-  // The table's change counter as committed now.
+  // The table's change marker: its counter as committed now, or inside a transaction that changed
+  // the table, a mark of its latest statement there.
   std::int64_t Version(TPgHandle& Handle, const std::string& Table);
 
   using TSnapshots = TTableSnapshots<TPgHandle, std::int64_t>;  // by the table's change counter
