@@ -67,6 +67,7 @@ TTimes RunAdmin(const std::string& Database, const std::string& KeyFile, const s
 
 void Print(const char* Backend, const char* Step, const TTimes& t) {
   std::printf("%-10s  %-26s  %8.2f  %8.2f\n", Backend, Step, t.Cpu, t.Wall);
+  std::fflush(stdout);
 }
 
 // Fills Source with the large rows, exports it, imports the document into the empty Target twice,
@@ -83,19 +84,23 @@ void Measure(const char* Backend, const std::string& Source, const std::string& 
 }
 }  // namespace
 
-int main() {
+// With an argument ("sqlite" or "postgresql") only that back end is measured.
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
   try {
     std::printf("%-10s  %-26s  %8s  %8s\n", "back end", "kelsec-admin", "CPU s", "wall s");
-    {
+    if (only.empty() || only == "sqlite") {
       TTempDatabase folder, source, target;
       std::remove(target.Path().c_str());  // the import creates it
       Measure("SQLite", source.Path(), target.Path(), folder);
     }
-    if (TPgTestServer* server = TPgTestServer::Instance()) {
-      TTempDatabase folder;
-      Measure("PostgreSQL", server->NewDatabase(), server->NewDatabase(), folder);
-    } else {
-      std::printf("PostgreSQL: no server programs installed, skipped\n");
+    if (only.empty() || only == "postgresql") {
+      if (TPgTestServer* server = TPgTestServer::Instance()) {
+        TTempDatabase folder;
+        Measure("PostgreSQL", server->NewDatabase(), server->NewDatabase(), folder);
+      } else {
+        std::printf("PostgreSQL: no server programs installed, skipped\n");
+      }
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kel_admin_import_bench: %s\n", e.what());
