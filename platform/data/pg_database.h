@@ -96,6 +96,9 @@ struct TPgHandle {
   pg_conn* Conn;
   std::unordered_map<std::string, std::string> Prepared;  // SQL text -> statement name
   bool Used = false;  // a statement ran since it was leased
+  // Set by the owner of the transaction open on the handle when it gives the transaction up whole
+  // on any failure (rolls it back, raises on): the writes inside it then take no savepoint each.
+  bool WholeTransaction = false;
 };
 
 class TPgDatabase {
