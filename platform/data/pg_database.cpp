@@ -223,10 +223,7 @@ void TPgDatabase::Release(TPgHandle* Handle) {
 }
 
 void TPgDatabase::Track(TPgHandle& Handle, const std::string& Table) {
-  {
-    std::lock_guard guard(FTrackLock);
-    if (FTracked.count(Table) != 0) return;
-  }
+  if (Tracked(Table)) return;
   TPgResult found = Handle.Execute("SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass($1) AND tgname = 'kel_table_version' "
                                    "AND tgfoid = to_regproc('kel_note_table_change')",
                                    {Table});
@@ -258,12 +255,12 @@ void TPgDatabase::Track(TPgHandle& Handle, const std::string& Table) {
   FTracked.insert(Table);
 }
 
+bool TPgDatabase::Tracked(const std::string& Table) {
+  std::lock_guard guard(FTrackLock);
+  return FTracked.count(Table) != 0;
+}
+
 std::int64_t TPgDatabase::Version(TPgHandle& Handle, const std::string& Table) {
-  // Committed counters are not negative; inside a transaction that changed the table, the
-  // negated number of its latest statement there (kTrackScript).
-  TPgResult result = Handle.Execute(
-      "SELECT coalesce(-nullif(current_setting('kel_table_statement.t' || to_regclass($1)::oid, true), '')::bigint, "
-      "(SELECT version FROM kel_table_versions WHERE table_id = to_regclass($1)), 0)",
-      {Table});
-  return std::stoll(result.Text(0, 0));
+  TPgResult result = Handle.Execute(kVersionQuery, {Table});
+  return result.Rows() == 0 ? 0 : std::stoll(result.Text(0, 0));
 }
