@@ -64,12 +64,13 @@ CREATE SEQUENCE IF NOT EXISTS kel_table_statements;
 CREATE OR REPLACE FUNCTION kel_note_table_change() RETURNS trigger LANGUAGE plpgsql AS $body$
 DECLARE
   noted constant text := 'kel_table_statement.t' || TG_RELID;
+  latest text;
 BEGIN
   IF coalesce(current_setting(noted, true), '') = '' THEN
     INSERT INTO kel_table_versions AS v VALUES (TG_RELID, 1)
       ON CONFLICT (table_id) DO UPDATE SET version = v.version + 1;
   END IF;
-  PERFORM set_config(noted, nextval('kel_table_statements')::text, true);
+  latest := set_config(noted, nextval('kel_table_statements')::text, true);
   RETURN NULL;
 END
 $body$;
