@@ -6,8 +6,9 @@
 //   statement once per SQL text.
 // - Change tracking: every table that a TPgTable opens gets a statement-level trigger that
 //   counts its committed changes in kel_table_versions (one row per table, moved by every
-//   INSERT, UPDATE, DELETE or TRUNCATE, foreign-key cascades included, whichever server wrote).
-//   The counter is read with one indexed query; equal counters mean no commit in between.
+//   transaction that INSERTs, UPDATEs, DELETEs or TRUNCATEs there, foreign-key cascades
+//   included, whichever server wrote). The counter is read with one indexed query; equal
+//   counters mean no commit in between, and inside a transaction no statement of its own.
 // - One snapshot of each table's records, shared by every data set of the process on it
 //   (shared_database.h).
 // - The pool holds at most ConnectionLimit() server connections (leased or idle) per database and
@@ -24,6 +25,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -95,6 +97,9 @@ struct TPgHandle {
   pg_conn* Conn;
   std::unordered_map<std::string, std::string> Prepared;  // SQL text -> statement name
   bool Used = false;  // a statement ran since it was leased
+  // Set by the owner of the transaction open on the handle when it gives the transaction up whole
+  // on any failure (rolls it back, raises on): the writes inside it then take no savepoint each.
+  bool WholeTransaction = false;
 };
 
 class TPgDatabase {
@@ -116,19 +121,28 @@ class TPgDatabase {
 
   // Installs the change counter of a table (once per process and table), Table quoted.
   void Track(TPgHandle& Handle, const std::string& Table);
-  // The table's change counter as committed now.
+  // Whether Track installed or found the table's change counter in this process.
+  bool Tracked(const std::string& Table);
+  // The table's change marker: its counter as committed now, or inside a transaction that changed
+  // the table, a mark of its latest statement there.
   std::int64_t Version(TPgHandle& Handle, const std::string& Table);
+  // The query that Version runs, on the quoted table name as $1: one value (0 for a table never
+  // changed). Another query may take it in as a scalar subquery once the table is tracked, which
+  // reads the marker in the same statement. Committed counters are not negative; inside a
+  // transaction that changed the table, the marker is the negated number of its latest statement
+  // there (kTrackScript in pg_database.cpp).
+  static constexpr const char* kVersionQuery =
+      "SELECT coalesce(-nullif(current_setting('kel_table_statement.t' || to_regclass($1)::oid, true), '')::bigint, "
+      "(SELECT version FROM kel_table_versions WHERE table_id = to_regclass($1)), 0)";
 
   using TSnapshots = TTableSnapshots<TPgHandle, std::int64_t>;  // by the table's change counter
   using TSnapshot = TSnapshots::TSnapshot;
   // The shared records of a table read by Key (its name and columns): the current snapshot when
-  // its counter has not moved, else the one Load reads.
-  TSnapshot Snapshot(const std::string& Key, const std::string& Table, TPgHandle& Handle, const TSnapshots::TLoad& Load) {
-    return FSnapshots.Shared(Key, [&] { return Version(Handle, Table); }, Handle, Load);
-  }
-  // Reads with Load outside the shared snapshots (a handle inside a transaction of its own).
-  TSnapshot Read(const std::string& Table, TPgHandle& Handle, const TSnapshots::TLoad& Load) {
-    return TSnapshots::Private(Version(Handle, Table), Handle, Load);
+  // its counter, as Marker answers it, has not moved, else the one Load reads. Marker is asked
+  // before any rows are read.
+  TSnapshot Snapshot(const std::string& Key, const std::function<std::int64_t()>& Marker, TPgHandle& Handle,
+                     const TSnapshots::TLoad& Load) {
+    return FSnapshots.Shared(Key, Marker, Handle, Load);
   }
 
  private:

@@ -31,22 +31,23 @@ test("a sign-in runs a few statements and none of the schema's", async (t) => {
   if (!pg) return t.skip("PostgreSQL is not installed");
   const session = new HttpSession(demo.url);
   await session.get();
-  // The first attempt also opens the pool's connection and reads the table's layout once.
+  // The first attempt also reads the users table's rows, which the process then shares.
   const first = await statementsOf(() => session.click("btLogin", { edUserName: "admin", edPassword: "wrong" }));
   const wrong = await statementsOf(() => session.click("btLogin", { edUserName: "admin", edPassword: "wrong again" }));
   const right = await statementsOf(() => session.click("btLogin", { edUserName: "admin", edPassword: ADMIN_PASSWORD }));
   console.log(`statements of the first wrong sign-in: ${total(first)}\n  ${first.join("\n  ")}`);
   console.log(`statements of a wrong sign-in: ${total(wrong)}\n  ${wrong.join("\n  ")}`);
   console.log(`statements of a sign-in: ${total(right)}\n  ${right.join("\n  ")}`);
-  // The audit trail's entry of a sign-in is one call of the schema's append function (which takes
-  // the chain's lock, reads the newest entry and appends), counted apart; the server's first
-  // entry may take a second call, to learn the newest entry.
-  const audit = (row) => /"audit_log"|pg_advisory_xact_lock|audit_log_append/.test(row);
+  // The audit trail's entry of a failure is one call of the schema's append function (the server's
+  // first entry may take a second, to learn the newest entry); the function's own statements (the
+  // chain's lock, the newest entry, the append) run inside it and are counted apart. The sign-in
+  // reads the users table's layout with its change counter.
+  for (const row of [...first, ...wrong, ...right]) assert.doesNotMatch(row, /^\d+ CREATE /i);
+  const nested = (row) => /FROM "audit_log" l |INSERT INTO "audit_log"|pg_advisory_xact_lock/.test(row);
+  for (const row of [...first, ...wrong, ...right].filter((r) => !nested(r))) assert.doesNotMatch(row, /pg_advisory/i);
   const appends = (rows) => total(rows.filter((r) => /audit_log_append/.test(r)));
   assert.ok(appends(first) >= 1 && appends(first) <= 2, first.join("\n"));
   assert.equal(appends(wrong), 1, wrong.join("\n"));
-  for (const row of [...first, ...wrong, ...right]) assert.doesNotMatch(row, /^\d+ CREATE /i);
-  for (const row of [...first, ...wrong, ...right].filter((r) => !audit(r))) assert.doesNotMatch(row, /pg_advisory/i);
-  const own = (rows) => total(rows.filter((r) => !audit(r)));
-  assert.ok(own(first) <= 5 && own(wrong) <= 5, `wrong sign-ins ran ${own(first)}, then ${own(wrong)} statements`);
+  const sent = (rows) => total(rows.filter((r) => !nested(r)));
+  assert.ok(sent(first) <= 5 && sent(wrong) <= 5, `wrong sign-ins sent ${sent(first)}, then ${sent(wrong)} statements`);
 });
