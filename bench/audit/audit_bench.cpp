@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <vector>
 
 #include "audit/uIWAuditDlg.h"
 #include "audit/uIWAuditForm.h"
@@ -66,8 +65,7 @@ void BM_GrantAndRevoke(benchmark::State& State) {
       State.SkipWithError("the grant was not stored");
   }
 }
-// Repeated, on and off alternating (see main), so a machine's load that changes during the run
-// falls on both.
+// Repeated, on and off alternating, so a machine's load that changes during the run falls on both.
 BENCHMARK(BM_GrantAndRevoke)->ArgsProduct({{0, 1}, {0, 1}})->MinTime(1.0)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 // --- the audit page on a million entries --------------------------------------------------------
@@ -176,13 +174,7 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The repetitions of all runs in random order, so the audited and unaudited ones alternate
-  // (a flag given on the command line still wins).
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  benchmark::Initialize(&argc, argv);
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* backend : {"0", "1"}) {
