@@ -344,6 +344,22 @@ bool TDataSet::Locate(const std::string& KeyFields, const Variant& KeyValues, TL
   return false;
 }
 
+bool TDataSet::IsStale() {
+  CheckActive();
+  return DoIsStale();
+}
+
+std::optional<std::vector<TDataRecord>> TDataSet::ReadRecordsWithValue(const TField& Field, const std::string& Text) {
+  CheckActive();
+  std::optional<std::vector<TRecord>> records = DoReadWithValue(Field, Text);
+  // The storage may answer more (a column whose collation ignores case): the same test as the index's.
+  if (records)
+    std::erase_if(*records, [&](const TRecord& Record) {
+      return FieldText(Field.DataType(), Record.Values[static_cast<std::size_t>(Field.Index())]) != Text;
+    });
+  return records;
+}
+
 std::vector<int> TDataSet::RecordsWithValue(const std::string& FieldName, const std::string& Text) {
   CheckActive();
   int field = FieldByName(FieldName)->Index();

@@ -310,6 +310,20 @@ TDataSet::TRows TSQLiteTable::DoReload() {
   return snapshot.Rows;
 }
 
+std::optional<std::vector<TDataSet::TRecord>> TSQLiteTable::DoReadWithValue(const TField& Field, const std::string& Text) {
+  const auto column = static_cast<std::size_t>(Field.Index());
+  // Such a column stores every number as text, so the text matches whatever the field reads; a
+  // blob is read as its bytes and matched as one.
+  if (FStorage->Columns[column].Type != ftString || FStorage->Affinities[column] != TAffinity::Text) return std::nullopt;
+  TSQLiteConnection::TLease lease(*FStorage->Connection);
+  TSQLiteStatement& s = lease.Handle().Statement(FStorage->Sql->SelectWhereIn(column, "?1, CAST(?1 AS BLOB)"));
+  TSQLiteStatement::TUse use(s);
+  s.Bind(1, ftString, Text);
+  std::vector<TRecord> records;
+  while (s.Step()) records.push_back(FStorage->Read(s));
+  return records;
+}
+
 TDataSet::TRecord TSQLiteTable::DoPost(const TRecord& Record, const TRecord* Original) {
   TStorage& state = *FStorage;
   bool inserting = Original == nullptr;

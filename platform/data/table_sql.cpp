@@ -29,6 +29,10 @@ TTableSql::TTableSql(const std::string& Table, std::string RowId, const std::vec
   FDelete = "DELETE FROM " + FTable + " WHERE " + FRowId + " = " + Parameter(1);
 }
 
+std::string TTableSql::SelectWhereIn(std::size_t Column, const std::string& Values) const {
+  return "SELECT " + FList + " FROM " + FTable + " WHERE " + FNames[Column] + " IN (" + Values + ") ORDER BY " + FRowId;
+}
+
 std::string TTableSql::Insert(const std::vector<std::size_t>& Columns) const {
   if (Columns.empty()) return "INSERT INTO " + FTable + " DEFAULT VALUES";
   std::string names, params;
