@@ -1,7 +1,6 @@
 #include "core_interface/effective_access.h"
 
 #include <algorithm>
-#include <iterator>
 #include <map>
 #include <set>
 
@@ -14,21 +13,11 @@ const std::vector<int> kNoRecords;
 // The records of Key's data set, brought up to date as FindRecord does before a lookup; or, while
 // the records it holds may be out of date and Only names values, just the stored rows whose Key
 // text is one of them, read by value in row order, when the storage reads rows that way.
-std::shared_ptr<const TRecordSet> Records(const TField& Key, const std::set<std::string>* Only) {
+std::shared_ptr<const TRecordSet> Records(const TField& Key, const std::vector<std::string>* Only) {
   TDataSet& dataSet = Key.DataSet();
-  if (Only != nullptr && dataSet.State() == dsBrowse && dataSet.IsStale()) {
-    std::vector<TDataRecord> rows;
-    bool read = true;
-    for (auto text = Only->begin(); read && text != Only->end(); ++text) {
-      std::optional<std::vector<TDataRecord>> some = dataSet.ReadRecordsWithValue(Key, *text);
-      read = some.has_value();
-      if (read) std::move(some->begin(), some->end(), std::back_inserter(rows));
-    }
-    if (read) {
-      std::sort(rows.begin(), rows.end(), [](const TDataRecord& A, const TDataRecord& B) { return A.RowId < B.RowId; });
-      return std::make_shared<const TRecordSet>(std::move(rows));
-    }
-  }
+  if (Only != nullptr && dataSet.State() == dsBrowse && dataSet.IsStale())
+    if (std::optional<std::vector<TDataRecord>> rows = dataSet.ReadRecordsWithValues(Key, *Only))
+      return std::make_shared<const TRecordSet>(std::move(*rows));
   dataSet.First();
   return dataSet.Snapshot();
 }
@@ -79,15 +68,14 @@ TkelAccessSnapshot::TkelAccessSnapshot(TkelSecurityManager& Manager, const std::
   FGroupGrantPermission = column(groupGrantRows, groupGrants.PermissionField(), false);
 
   // For one user: the values whose rows are read, the user's name and then the user's groups.
-  std::set<std::string> names;
-  const std::set<std::string>* only = UserName != nullptr ? &names : nullptr;
+  std::vector<std::string> names;
+  const std::vector<std::string>* only = UserName != nullptr ? &names : nullptr;
   if (only) names = {*UserName};
   FUsers.Rows = Records(*userRows.Fields(FUserName.Index), only);
   FUserGrants.Rows = Records(*userGrantRows.Fields(FUserGrantUser.Index), only);
   FMembers.Rows = Records(*memberRows.Fields(FMemberUser.Index), only);
   if (only) {
-    const std::vector<std::string> groups = GroupsOf(*UserName);
-    names = {groups.begin(), groups.end()};
+    names = GroupsOf(*UserName);
   }
   FGroupGrants.Rows = Records(*groupGrantRows.Fields(FGroupGrantGroup.Index), only);
 }

@@ -147,11 +147,11 @@ class TDataSet : public TComponent {
   // True when the stored records may have changed since the records held were read (a commit by
   // this or any other connection): the next First reads them again.
   bool IsStale();
-  // The stored records whose field text (AsString) equals Text, in record order, read now from
-  // the storage by the field's value, so that a question about a few rows costs no read of the
-  // whole table; the records held and the cursor stay as they are. None when the storage cannot
-  // read rows by that field's value: First then reads them all.
-  std::optional<std::vector<TDataRecord>> ReadRecordsWithValue(const TField& Field, const std::string& Text);
+  // The stored records whose field text (AsString) is one of Texts, in record order, read now
+  // from the storage by the field's value, so that a question about a few rows costs no read of
+  // the whole table; the records held and the cursor stay as they are. None when the storage
+  // cannot read rows by that field's value: First then reads them all.
+  std::optional<std::vector<TDataRecord>> ReadRecordsWithValues(const TField& Field, const std::vector<std::string>& Texts);
   // Moves on every change of the records held (opened, read again, posted, deleted, closed), so
   // what a caller worked out from them stays valid while it is unchanged.
   std::uint64_t ChangeCount() const { return FChangeCount; }
@@ -172,9 +172,10 @@ class TDataSet : public TComponent {
   // Answers true when the stored records may have changed since the last load.
   virtual bool DoIsStale() = 0;
   virtual TRows DoReload() = 0;
-  // The stored records whose Field holds Text, or a superset of them, in record order; none when
-  // the storage cannot read by that field (the base's answer).
-  virtual std::optional<std::vector<TRecord>> DoReadWithValue(const TField& /*Field*/, const std::string& /*Text*/) {
+  // The stored records whose Field holds one of Texts (at least one), or a superset of them, in
+  // record order; none when the storage cannot read by that field (the base's answer).
+  virtual std::optional<std::vector<TRecord>> DoReadWithValues(const TField& /*Field*/,
+                                                               const std::vector<std::string>& /*Texts*/) {
     return std::nullopt;
   }
   // Stores the record and answers it as stored (rowid, defaults): an insert when Original is

@@ -29,8 +29,11 @@ TTableSql::TTableSql(const std::string& Table, std::string RowId, const std::vec
   FDelete = "DELETE FROM " + FTable + " WHERE " + FRowId + " = " + Parameter(1);
 }
 
-std::string TTableSql::SelectWhereIn(std::size_t Column, const std::string& Values) const {
-  return "SELECT " + FList + " FROM " + FTable + " WHERE " + FNames[Column] + " IN (" + Values + ") ORDER BY " + FRowId;
+std::string TTableSql::SelectWhereAny(std::size_t Column, const std::vector<std::string>& Values) const {
+  std::string sql;
+  for (const std::string& value : Values)
+    sql += (sql.empty() ? "" : " UNION ALL ") + ("SELECT " + FList + " FROM " + FTable + " WHERE " + FNames[Column] + " = " + value);
+  return sql;
 }
 
 std::string TTableSql::Insert(const std::vector<std::size_t>& Columns) const {

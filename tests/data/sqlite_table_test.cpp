@@ -217,8 +217,8 @@ TEST(SQLiteConnection, ClosingClosesItsTablesAndExecuteScriptReportsErrors) {
   EXPECT_THROW(db.Table("missing"), EDatabaseError);
 }
 
-// Rows of one value read by value after a commit: exactly those whose text the field reads as
-// that value (a column that ignores case answers more, a blob holds the text's bytes), in rowid
+// Rows of a few values read by value after a commit: exactly those whose text the field reads as
+// one of them (a column that ignores case answers more, a blob holds the text's bytes), in rowid
 // order, with the records held left as they were; a column of another affinity is not read so.
 TEST(SQLiteTableReadByValue, AnswersTheRowsWhoseTextIsTheValueAsCommittedNow) {
   TempDir dir;
@@ -237,12 +237,12 @@ TEST(SQLiteTableReadByValue, AnswersTheRowsWhoseTextIsTheValueAsCommittedNow) {
     for (const TDataRecord& r : Records) out.push_back(r.Values[1].AsInteger());
     return out;
   };
-  const auto ann = t->ReadRecordsWithValue(*t->FieldByName("name"), "ann");
+  const auto ann = t->ReadRecordsWithValues(*t->FieldByName("name"), {"ann"});
   ASSERT_TRUE(ann.has_value());
   EXPECT_EQ(numbers(*ann), (std::vector<std::int64_t>{3, 5}));
-  EXPECT_EQ(numbers(*t->ReadRecordsWithValue(*t->FieldByName("name"), "Ann")), (std::vector<std::int64_t>{2}));
-  EXPECT_TRUE(t->ReadRecordsWithValue(*t->FieldByName("name"), "nobody")->empty());
+  EXPECT_EQ(numbers(*t->ReadRecordsWithValues(*t->FieldByName("name"), {"Ann", "bob", "cid"})), (std::vector<std::int64_t>{2, 4}));
+  EXPECT_TRUE(t->ReadRecordsWithValues(*t->FieldByName("name"), {"nobody"})->empty());
   EXPECT_EQ(t->RecordCount(), 4) << "the records held stay until First";
-  EXPECT_FALSE(t->ReadRecordsWithValue(*t->FieldByName("n"), "2").has_value());
-  EXPECT_FALSE(t->ReadRecordsWithValue(*t->FieldByName("loose"), "ann").has_value());
+  EXPECT_FALSE(t->ReadRecordsWithValues(*t->FieldByName("n"), {"2"}).has_value());
+  EXPECT_FALSE(t->ReadRecordsWithValues(*t->FieldByName("loose"), {"ann"}).has_value());
 }
