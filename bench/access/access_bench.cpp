@@ -62,6 +62,8 @@ void BM_EffectivePermissions(benchmark::State& State) {
   const bool afterCommit = State.range(1) != 0;
   TSecurityFixture& db = Database(size);
   TkelSecurityManager& manager = *db.Manager;
+  // Over unchanged tables the data sets hold the rows as committed, as after a page read them whole.
+  if (!afterCommit) TkelAccessSnapshot whole(manager);
   std::size_t held = 0, calls = 0;
   int next = 0;
   for (auto _ : State) {
@@ -86,6 +88,7 @@ void BM_HasPermission(benchmark::State& State) {
   TkelSecurityManager& manager = *db.Manager;
   const std::string user = BenchUserName(kBenchAdmins);
   if (!manager.Login(user, kBenchPassword)) State.SkipWithError("sign-in failed");
+  if (!afterCommit) TkelAccessSnapshot whole(manager);
   std::size_t held = 0;
   int pass = 0;
   for (auto _ : State) {
