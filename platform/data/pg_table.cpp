@@ -205,13 +205,14 @@ struct TPgTable::TStorage {
     return Read(result, 0);
   }
 
-  // Runs Body and the commit in a transaction of its own (a savepoint inside one already open),
-  // so a write is stored whole or not at all.
+  // Runs Body and the commit in a transaction of its own (a savepoint inside one already open,
+  // unless that one is given up whole on a failure), so a write is stored whole or not at all.
   template <class F>
   auto InTransaction(F Body) {
     TPgConnection::TLease lease(*Connection);
     TPgHandle& handle = lease.Handle();
     const bool outer = !handle.InTransaction();
+    if (!outer && handle.WholeTransaction) return Body(handle);
     handle.Execute(outer ? "BEGIN" : "SAVEPOINT kel_write");
     try {
       auto result = Body(handle);

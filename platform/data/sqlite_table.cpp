@@ -207,15 +207,17 @@ struct TSQLiteTable::TStorage {
     CheckStillTheRowRead(Columns, ReadRow(Handle, Original.RowId), Original, Changing);
   }
 
-  // Runs Body and the commit in a transaction of its own (a savepoint inside one already open),
-  // so a write is stored whole or not at all. A writing transaction takes the write lock at once,
-  // so the row that Body checks cannot change before Body writes it.
+  // Runs Body and the commit in a transaction of its own (a savepoint inside one already open,
+  // unless that one is given up whole on a failure), so a write is stored whole or not at all. A
+  // writing transaction takes the write lock at once, so the row that Body checks cannot change
+  // before Body writes it.
   template <class F>
   auto InTransaction(F Body, bool Writes = true) {
     TSQLiteConnection::TLease lease(*Connection);
     TSQLiteHandle& handle = lease.Handle();
     sqlite3* db = handle.Db;
     bool outer = sqlite3_get_autocommit(db) != 0;
+    if (!outer && handle.WholeTransaction) return Body(handle);
     Run(handle, outer ? (Writes ? "BEGIN IMMEDIATE" : "BEGIN") : "SAVEPOINT kel_write");
     try {
       auto result = Body(handle);
