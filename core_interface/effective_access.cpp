@@ -74,9 +74,7 @@ TkelAccessSnapshot::TkelAccessSnapshot(TkelSecurityManager& Manager, const std::
   FUsers.Rows = Records(*userRows.Fields(FUserName.Index), only);
   FUserGrants.Rows = Records(*userGrantRows.Fields(FUserGrantUser.Index), only);
   FMembers.Rows = Records(*memberRows.Fields(FMemberUser.Index), only);
-  if (only) {
-    names = GroupsOf(*UserName);
-  }
+  if (only) names = GroupsOf(*UserName);
   FGroupGrants.Rows = Records(*groupGrantRows.Fields(FGroupGrantGroup.Index), only);
 }
 
