@@ -50,4 +50,6 @@ test("a sign-in runs a few statements and none of the schema's", async (t) => {
   assert.equal(appends(wrong), 1, wrong.join("\n"));
   const sent = (rows) => total(rows.filter((r) => !nested(r)));
   assert.ok(sent(first) <= 5 && sent(wrong) <= 5, `wrong sign-ins sent ${sent(first)}, then ${sent(wrong)} statements`);
+  // Counting the function's own statements too, a wrong sign-in after the first stays within 5.
+  assert.ok(total(wrong) <= 5, `a wrong sign-in ran ${total(wrong)} statements, nested ones included`);
 });
