@@ -159,18 +159,24 @@ void TIWTreeViewItem::SetExpanded(bool Value) {
 
 const std::string& TIWTreeViewItem::Caption() const {
   static const std::string none;
-  if (!FCaptionIsText) return *FRare->Caption;
+  if (!FCaptionIsText) return FRare != nullptr && FRare->Caption ? *FRare->Caption : none;
   return FText != nullptr ? *FText : none;
+}
+
+void TIWTreeViewItem::SetOwnCaption(const std::string& Html) {
+  FCaptionIsText = false;
+  // An empty caption costs nothing of its own.
+  if (!Html.empty()) Rare().Caption = std::make_unique<std::string>(Html);
+  else if (FRare) FRare->Caption.reset();
 }
 
 void TIWTreeViewItem::SetCaption(const std::string& Html) {
   if (Html == Caption()) return;
   if (FText != nullptr && Html == *FText) {
-    FRare->Caption.reset();  // a caption of its own was set, or Caption() would be the text
+    if (FRare) FRare->Caption.reset();
     FCaptionIsText = true;
   } else {
-    Rare().Caption = std::make_unique<std::string>(Html);
-    FCaptionIsText = false;
+    SetOwnCaption(Html);
   }
   // Under a filter an item without a plain text is matched by its caption.
   if (!FTree->FFilter.empty() && FText == nullptr) FTree->ChangedAll();
@@ -183,10 +189,9 @@ void TIWTreeViewItem::SetPlainTextPointer(const std::string* Text) {
   // it equals the new text, as a caption equal to the plain text is held once, as the text.
   const std::string& caption = Caption();
   if (caption != *Text) {
-    if (FCaptionIsText) Rare().Caption = std::make_unique<std::string>(caption);
-    FCaptionIsText = false;
+    if (FCaptionIsText) SetOwnCaption(caption);
   } else if (!FCaptionIsText) {
-    FRare->Caption.reset();
+    if (FRare) FRare->Caption.reset();
     FCaptionIsText = true;
   }
   FText = Text;

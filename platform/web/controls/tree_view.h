@@ -103,12 +103,13 @@ class TIWTreeViewItem {
   friend class TIWTreeView;
   // What few items have, held apart so that the many plain items pay one pointer for it.
   struct TRare {
-    std::unique_ptr<std::string> Caption;  // when it is not the plain text
+    std::unique_ptr<std::string> Caption;  // when it is not the plain text; null: empty
     std::unique_ptr<std::string> OwnText;  // a plain text of the item's own
     std::optional<TFont> Font;
     std::unique_ptr<TObject> Data;
   };
   TRare& Rare();
+  void SetOwnCaption(const std::string& Html);
   const TItemImageURLs& Images() const;
   // The caption as it stands, made the item's own (before the plain text changes under it).
   void KeepCaption();
