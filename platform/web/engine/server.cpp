@@ -285,6 +285,14 @@ struct TIWServer::TImpl {
       created = true;
     }
     if (created) response.Headers.emplace_back("Set-Cookie", Cookie(session.Id()));
+    if (TIWSessionGuard* guard = app.Guard()) {
+      TIWApplicationScope scope(app);
+      try {
+        guard->AfterRequest(app);
+      } catch (const std::exception& e) {
+        LogEvent(std::string("The session guard failed after a request: ") + e.what());
+      }
+    }
     return response;
   }
 
