@@ -4,32 +4,16 @@
 #include "rtl/typinfo.h"
 
 const TClassInfo& TkelIWAccessReviewDlg::StaticClassInfo() {
-  using D = TkelIWAccessReviewDlg;
-  static const TClassInfo info = TClassBuilder<D>("TkelIWAccessReviewDlg", &TComponent::StaticClassInfo())
-                                     .Prop("SecurityManager", &D::SecurityManager, &D::SetSecurityManager)
-                                     .Prop("FormCaption", &D::FormCaption)
-                                     .Prop("LayoutMgr", &D::LayoutMgr, &D::SetLayoutMgr)
-                                     .Build();
+  static const TClassInfo info =
+      TClassBuilder<TkelIWAccessReviewDlg>("TkelIWAccessReviewDlg", &TkelIWManagerPageDlg::StaticClassInfo()).Build();
   return info;
 }
 KEL_REGISTER_CLASS(TkelIWAccessReviewDlg)
 
-TkelIWAccessReviewDlg::TkelIWAccessReviewDlg(TComponent* AOwner) : TComponent(AOwner), FormCaption("Access Review") {}
+TkelIWAccessReviewDlg::TkelIWAccessReviewDlg(TComponent* AOwner) : TkelIWManagerPageDlg(AOwner, "Access Review") {}
 
 bool TkelIWAccessReviewDlg::Execute() {
-  TkelSecurityManager& manager = RequireSecurityManager(FSecurityManager);
-  manager.CheckBindings();
-  auto* page = CreateForm<TIWAccessReviewForm>();
-  try {
-    page->Title = FormCaption;
-    page->lbTitle->SetCaption(FormCaption);
-    page->SetSecurityManager(&manager);
-    page->SetLayoutMgr(FLayoutMgr);
-    page->ShowMatrix();
-  } catch (...) {
-    page->Release();
-    throw;
-  }
-  page->Show();
+  RequireSecurityManager(SecurityManager()).CheckBindings();
+  ShowPage<TIWAccessReviewForm>([](TIWAccessReviewForm& Page) { Page.ShowMatrix(); });
   return false;
 }

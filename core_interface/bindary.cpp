@@ -74,16 +74,17 @@ bool TkelBindary::FindRecord(const Variant& Value) {
 }
 
 bool TkelBindary::LocateRow(const std::vector<std::string>& Fields, const Variant::Array& Values) const {
+  const bool wasOpen = BoundDataSet().Active();
   TDataSet& dataSet = OpenDataSet();
   std::string fields;
   for (const std::string& field : Fields) {
     dataSet.FieldByName(field);  // a misnamed column raises here, before any lookup
     fields += (fields.empty() ? "" : ";") + field;
   }
-  // First takes in rows that other connections stored since the last read; a miss goes back to
-  // the record number it was on.
+  // First takes in rows that other connections stored since the last read (a data set opened
+  // just now has read them); a miss goes back to the record number it was on.
   const int before = dataSet.RecNo();
-  dataSet.First();
+  if (wasOpen) dataSet.First();
   if (dataSet.Locate(fields, Values.size() == 1 ? Values.front() : Variant(Values))) return true;
   if (before >= 0 && before < dataSet.RecordCount()) dataSet.SetRecNo(before);
   return false;

@@ -86,14 +86,15 @@ bool TkelSecurityManager::Login(const std::string& UserName, const std::string& 
   FCurrentUserName.clear();
   FPasswordNeedsChange = false;
   TkelUserBindary& users = *FUserBindary;
-  // Every column is resolved first, so a misnamed one raises whoever signs in.
+  // The lookup opens a closed data set, whose rows are then as fresh as a look at the change
+  // counter would make them. Every column is resolved before the password is checked, so a
+  // misnamed one raises whoever signs in.
+  const bool found = users.FindRecord(UserName);
   TField* password = users.OpenDataSet().FieldByName(users.PasswordField());
   TField* enabled = users.OptionalField(users.EnabledField());
   TField* accessCount = users.OptionalField(users.AccessCountField());
   TField* lastAccess = users.OptionalField(users.LastAccessField());
   TField* lastAccessTime = users.OptionalField(users.LastAccessTimeField());
-
-  const bool found = users.FindRecord(UserName);
   // Checked even for an unknown or disabled user, so the time taken tells nothing.
   const bool match = VerifyPassword(found ? password->AsString() : std::string(), Password);
   const bool isEnabled = found && IsEnabled(enabled);

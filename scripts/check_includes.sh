@@ -59,7 +59,7 @@ declare -A may_use=(
   [password]="rtl data web/engine web/controls core_interface security password"
   [policy]="rtl data web/engine web/controls core_interface security policy"
   [access]="rtl data web/http web/engine web/controls core_interface security access"
-  [audit]="rtl data web/engine web/controls core_interface audit"
+  [audit]="rtl data web/engine web/controls core_interface security audit"
   [design]="rtl data web/engine web/controls desktop designtime core_interface security password policy access audit design"
   [package]="rtl data web/engine web/controls desktop designtime core_interface security password policy access audit design package"
 )

@@ -210,10 +210,7 @@ void TPgDatabase::Release(TPgHandle* Handle) {
 }
 
 void TPgDatabase::Track(TPgHandle& Handle, const std::string& Table) {
-  {
-    std::lock_guard guard(FTrackLock);
-    if (FTracked.count(Table) != 0) return;
-  }
+  if (Tracked(Table)) return;
   TPgResult found = Handle.Execute("SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass($1) AND tgname = 'kel_table_version'",
                                    {Table});
   if (found.Rows() == 0) {
@@ -227,7 +224,12 @@ void TPgDatabase::Track(TPgHandle& Handle, const std::string& Table) {
   FTracked.insert(Table);
 }
 
+bool TPgDatabase::Tracked(const std::string& Table) {
+  std::lock_guard guard(FTrackLock);
+  return FTracked.count(Table) != 0;
+}
+
 std::int64_t TPgDatabase::Version(TPgHandle& Handle, const std::string& Table) {
-  TPgResult result = Handle.Execute("SELECT version FROM kel_table_versions WHERE table_id = to_regclass($1)", {Table});
+  TPgResult result = Handle.Execute(kVersionQuery, {Table});
   return result.Rows() == 0 ? 0 : std::stoll(result.Text(0, 0));
 }

@@ -24,6 +24,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -116,19 +117,23 @@ class TPgDatabase {
 
   // Installs the change counter of a table (once per process and table), Table quoted.
   void Track(TPgHandle& Handle, const std::string& Table);
+  // Whether Track installed or found the table's change counter in this process.
+  bool Tracked(const std::string& Table);
   // The table's change counter as committed now.
   std::int64_t Version(TPgHandle& Handle, const std::string& Table);
+  // The query that Version runs, on the quoted table name as $1: a value, or none for a table
+  // never changed (counter 0). Another query may take it in as a scalar subquery once the table
+  // is tracked, which reads the counter in the same statement.
+  static constexpr const char* kVersionQuery = "SELECT version FROM kel_table_versions WHERE table_id = to_regclass($1)";
 
   using TSnapshots = TTableSnapshots<TPgHandle, std::int64_t>;  // by the table's change counter
   using TSnapshot = TSnapshots::TSnapshot;
   // The shared records of a table read by Key (its name and columns): the current snapshot when
-  // its counter has not moved, else the one Load reads.
-  TSnapshot Snapshot(const std::string& Key, const std::string& Table, TPgHandle& Handle, const TSnapshots::TLoad& Load) {
-    return FSnapshots.Shared(Key, [&] { return Version(Handle, Table); }, Handle, Load);
-  }
-  // Reads with Load outside the shared snapshots (a handle inside a transaction of its own).
-  TSnapshot Read(const std::string& Table, TPgHandle& Handle, const TSnapshots::TLoad& Load) {
-    return TSnapshots::Private(Version(Handle, Table), Handle, Load);
+  // its counter, as Marker answers it, has not moved, else the one Load reads. Marker is asked
+  // before any rows are read.
+  TSnapshot Snapshot(const std::string& Key, const std::function<std::int64_t()>& Marker, TPgHandle& Handle,
+                     const TSnapshots::TLoad& Load) {
+    return FSnapshots.Shared(Key, Marker, Handle, Load);
   }
 
  private:

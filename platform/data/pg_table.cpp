@@ -86,14 +86,24 @@ std::optional<std::string> PgConstraintMessage(const EPgError& Error, const std:
   return std::nullopt;
 }
 
-constexpr const char* kColumnsSql = R"sql(
+// A table's columns in order: name, type, in a unique index, the single-column primary key; and
+// with Extra, one more value in every row.
+std::string ColumnsSql(const std::string& Extra) {
+  return R"sql(
 SELECT a.attname, format_type(a.atttypid, a.atttypmod),
        EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = a.attrelid AND i.indisunique AND a.attnum = ANY (i.indkey)),
        EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = a.attrelid AND i.indisprimary AND i.indnatts = 1
-                                          AND i.indkey[0] = a.attnum)
+                                          AND i.indkey[0] = a.attnum))sql" +
+         Extra + R"sql(
 FROM pg_attribute a
 WHERE a.attrelid = to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped
 ORDER BY a.attnum)sql";
+}
+const std::string kColumnsSql = ColumnsSql("");
+// The columns with the table's change counter, read in the same statement: a tracked table opens
+// with one query, and its layout is the server's own at that moment, whoever altered it.
+const std::string kColumnsAndVersionSql = ColumnsSql(std::string(",\n       (") + TPgDatabase::kVersionQuery + ")");
+constexpr int kVersionColumn = 4;
 // Statements on a leased server connection inside its open transaction; "?N" becomes "$N".
 class TPgTransaction : public TSqlTransaction {
  public:
@@ -167,6 +177,19 @@ struct TPgTable::TStorage {
     return records;
   }
 
+  // The table's rows as committed now (within a transaction of its own, as the handle sees them),
+  // and the change counter they were read at, as Marker answers it before any row is read.
+  std::shared_ptr<const TRecordSet> Load(TPgHandle& Handle, const std::function<std::int64_t()>& Marker) {
+    auto load = [this](TPgHandle& OnHandle) { return ReadAll(OnHandle); };
+    // Inside a transaction of its own the handle may see changes not yet committed: those rows
+    // are this data set's alone.
+    TPgDatabase::TSnapshot snapshot = Handle.InTransaction()
+                                          ? TPgDatabase::TSnapshots::Private(Marker(), Handle, load)
+                                          : Connection->Database().Snapshot(SnapshotKey, Marker, Handle, load);
+    Loaded = snapshot.Marker;
+    return snapshot.Rows;
+  }
+
   // The stored row, locked until the write's transaction ends; RaiseRecordChanged when there is none.
   TRecord LockRow(TPgHandle& Handle, std::int64_t RowId) const {
     TPgResult result = Handle.Execute(Sql->SelectRow() + " FOR UPDATE", {std::to_string(RowId)});
@@ -222,42 +245,42 @@ void TPgTable::DoOpen(std::vector<std::unique_ptr<TField>>& Fields, TRows& Rows)
   state->Connection = &connection;
   state->TableName = tableName;
   state->Table = QuoteIdentifier(tableName);
+  TPgConnection::TLease lease(connection);
+  TPgHandle& handle = lease.Handle();
+  TPgDatabase& database = connection.Database();
+  const bool tracked = database.Tracked(state->Table);
+  TPgResult columns = handle.Execute(tracked ? kColumnsAndVersionSql : kColumnsSql, {state->Table});
   std::string rowId;
-  {
-    TPgConnection::TLease lease(connection);
-    TPgResult columns = lease.Handle().Execute(kColumnsSql, {state->Table});
-    int integerKey = -1;
-    for (int row = 0; row < columns.Rows(); ++row) {
-      std::string name = columns.Text(row, 0), type = columns.Text(row, 1);
-      if (name == "rowid") {
-        rowId = QuoteIdentifier(name);
-        continue;
-      }
-      if (columns.Text(row, 3) == "t" && FieldTypeOf(type) == ftInteger) integerKey = static_cast<int>(state->Columns.size());
-      state->Columns.push_back({std::move(name), FieldTypeOf(type), columns.Text(row, 2) == "t"});
+  int integerKey = -1;
+  for (int row = 0; row < columns.Rows(); ++row) {
+    std::string name = columns.Text(row, 0), type = columns.Text(row, 1);
+    if (name == "rowid") {
+      rowId = QuoteIdentifier(name);
+      continue;
     }
-    if (state->Columns.empty() && rowId.empty()) throw EDatabaseError("Table '" + tableName + "' not found");
-    if (rowId.empty()) {
-      if (integerKey < 0)
-        throw EDatabaseError("Table '" + tableName + "' cannot be edited: it has neither a \"rowid\" column nor an integer primary key");
-      state->RowIdColumn = integerKey;
-      rowId = QuoteIdentifier(state->Columns[static_cast<std::size_t>(integerKey)].Name);
-    }
-    connection.Database().Track(lease.Handle(), state->Table);
+    if (columns.Text(row, 3) == "t" && FieldTypeOf(type) == ftInteger) integerKey = static_cast<int>(state->Columns.size());
+    state->Columns.push_back({std::move(name), FieldTypeOf(type), columns.Text(row, 2) == "t"});
   }
+  if (state->Columns.empty() && rowId.empty()) throw EDatabaseError("Table '" + tableName + "' not found");
+  if (rowId.empty()) {
+    if (integerKey < 0)
+      throw EDatabaseError("Table '" + tableName + "' cannot be edited: it has neither a \"rowid\" column nor an integer primary key");
+    state->RowIdColumn = integerKey;
+    rowId = QuoteIdentifier(state->Columns[static_cast<std::size_t>(integerKey)].Name);
+  }
+  database.Track(handle, state->Table);
+  const std::int64_t version = !tracked                               ? database.Version(handle, state->Table)
+                               : columns.IsNull(0, kVersionColumn) ? 0
+                                                                   : std::stoll(columns.Text(0, kVersionColumn));
   state->Sql = std::make_unique<TTableSql>(tableName, rowId, state->Columns, '$');
   state->SnapshotKey = state->Table;
   for (const TTableColumn& column : state->Columns)
     state->SnapshotKey += ' ' + QuoteIdentifier(column.Name) + std::to_string(static_cast<int>(column.Type));
   for (std::size_t i = 0; i < state->Columns.size(); ++i)
     Fields.push_back(std::make_unique<TField>(*this, state->Columns[i].Name, state->Columns[i].Type, static_cast<int>(i)));
+  // The counter read with the layout is the one the rows are read at: no second query for it.
+  Rows = state->Load(handle, [version] { return version; });
   FStorage = std::move(state);
-  try {
-    Rows = DoReload();
-  } catch (...) {
-    FStorage.reset();
-    throw;
-  }
 }
 
 void TPgTable::DoClose() { FStorage.reset(); }
@@ -277,15 +300,8 @@ bool TPgTable::DoIsStale() {
 
 TDataSet::TRows TPgTable::DoReload() {
   TPgConnection::TLease lease(*FStorage->Connection);
-  TPgDatabase& database = FStorage->Connection->Database();
-  auto load = [this](TPgHandle& Handle) { return FStorage->ReadAll(Handle); };
-  // Inside a transaction of its own the handle may see changes not yet committed: those rows are
-  // this data set's alone.
-  TPgDatabase::TSnapshot snapshot = lease.Handle().InTransaction()
-                                        ? database.Read(FStorage->Table, lease.Handle(), load)
-                                        : database.Snapshot(FStorage->SnapshotKey, FStorage->Table, lease.Handle(), load);
-  FStorage->Loaded = snapshot.Marker;
-  return snapshot.Rows;
+  TPgHandle& handle = lease.Handle();
+  return FStorage->Load(handle, [&] { return FStorage->Connection->Database().Version(handle, FStorage->Table); });
 }
 
 TDataSet::TRecord TPgTable::DoPost(const TRecord& Record, const TRecord* Original) {

@@ -198,6 +198,20 @@ TEST_P(TableBackendTest, TablesAndTheirConnectionGoInEitherOrder) {
   EXPECT_EQ(users->RecordCount(), 2);
 }
 
+// The layout is read at every Open, whoever changed it since this server last opened the table.
+TEST_P(TableBackendTest, ALayoutAnotherServerChangedIsTheOneTheNextOpenReads) {
+  Table("users");
+  Execute("ALTER TABLE users ADD COLUMN badge TEXT; UPDATE users SET badge = 'b1' WHERE name = 'bob'; ALTER TABLE users DROP COLUMN note;");
+  TDataSet* users = Table("users");
+  EXPECT_EQ(users->FindField("note"), nullptr);
+  ASSERT_TRUE(users->Locate("name", "bob"));
+  EXPECT_EQ(users->FieldByName("badge")->AsString(), "b1");
+  users->Edit();
+  users->FieldByName("badge")->SetAsString("b2");
+  users->Post();
+  EXPECT_EQ(Column(Table("users", 1), "badge"), " b2 ");
+}
+
 TEST_P(TableBackendTest, AMissingTableRaises) { EXPECT_THROW(Table("nothing"), EDatabaseError); }
 
 KEL_BOTH_BACKENDS(TableBackendTest);

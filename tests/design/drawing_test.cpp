@@ -23,11 +23,16 @@ QImage Grab(TQtFormView& View, const std::string& Artefact) {
   return GrabKept(View, KEL_ARTEFACT_DIR, Artefact);
 }
 
-TEST(DesignDrawing, TheAboutBoxShowsItsTitleWithTheVersionAndItsBannerAndClosesWithOk) {
-  TComponent root(nullptr);
-  TDesigner designer(&root);
-  TkelFormPolicy policy(&root);
-  TVersionEditor editor(designer, {&policy}, *GetPropInfo(policy, "Version"));
+// The About box as the Version property's editor opens it.
+class AboutBox : public ::testing::Test {
+ protected:
+  TComponent root{nullptr};
+  TDesigner designer{&root};
+  TkelFormPolicy policy{&root};
+  TVersionEditor editor{designer, {&policy}, *GetPropInfo(policy, "Version")};
+};
+
+TEST_F(AboutBox, ShowsItsTitleWithTheVersionAndItsBannerAndClosesWithOk) {
   bool shown = false;
   WhileShown([&](TQtFormView& view) {
     shown = true;
@@ -50,11 +55,7 @@ TEST(DesignDrawing, TheAboutBoxShowsItsTitleWithTheVersionAndItsBannerAndClosesW
 
 // Every text of the About box shows whole in its box, in the font the layout names (MS Sans Serif,
 // whose clone is served with the platform), on a machine that has no such font of its own.
-TEST(DesignDrawing, TheAboutBoxShowsEveryTextWholeInItsLayoutsFont) {
-  TComponent root(nullptr);
-  TDesigner designer(&root);
-  TkelFormPolicy policy(&root);
-  TVersionEditor editor(designer, {&policy}, *GetPropInfo(policy, "Version"));
+TEST_F(AboutBox, ShowsEveryTextWholeInItsLayoutsFont) {
   bool shown = false;
   WhileShown([&](TQtFormView& view) {
     shown = true;
@@ -77,11 +78,7 @@ TEST(DesignDrawing, TheAboutBoxShowsEveryTextWholeInItsLayoutsFont) {
   EXPECT_TRUE(shown);
 }
 
-TEST(DesignDrawing, EnterAndTheCloseBoxEndTheAboutBoxAsOkDoes) {
-  TComponent root(nullptr);
-  TDesigner designer(&root);
-  TkelFormPolicy policy(&root);
-  TVersionEditor editor(designer, {&policy}, *GetPropInfo(policy, "Version"));
+TEST_F(AboutBox, EndsWithEnterAndTheCloseBoxAsWithOk) {
   const std::function<void(TQtFormView&)> ways[] = {
       [](TQtFormView& view) { QTest::keyClick(&view, Qt::Key_Return); },
       [](TQtFormView& view) { view.close(); },

@@ -31,19 +31,17 @@ test("a sign-in runs a few statements and none of the schema's", async (t) => {
   if (!pg) return t.skip("PostgreSQL is not installed");
   const session = new HttpSession(demo.url);
   await session.get();
-  // The first attempt also opens the pool's connection and reads the table's layout once.
+  // The first attempt also reads the users table's rows, which the process then shares.
   const first = await statementsOf(() => session.click("btLogin", { edUserName: "admin", edPassword: "wrong" }));
   const wrong = await statementsOf(() => session.click("btLogin", { edUserName: "admin", edPassword: "wrong again" }));
   const right = await statementsOf(() => session.click("btLogin", { edUserName: "admin", edPassword: ADMIN_PASSWORD }));
   console.log(`statements of the first wrong sign-in: ${total(first)}\n  ${first.join("\n  ")}`);
   console.log(`statements of a wrong sign-in: ${total(wrong)}\n  ${wrong.join("\n  ")}`);
   console.log(`statements of a sign-in: ${total(right)}\n  ${right.join("\n  ")}`);
-  // The audit trail's entry of a sign-in takes its chain's lock, reads the newest entry and
-  // appends one: three statements of its own, counted apart.
-  const audit = (row) => /"audit_log"|pg_advisory_xact_lock/.test(row);
-  for (const rows of [first, wrong]) assert.equal(total(rows.filter(audit)), 3, rows.join("\n"));
+  // The audit trail's entry of a failure takes its chain's lock, reads the newest entry and
+  // appends one; the sign-in reads the users table's layout with its change counter.
   for (const row of [...first, ...wrong, ...right]) assert.doesNotMatch(row, /^\d+ CREATE /i);
+  const audit = (row) => /"audit_log"|pg_advisory_xact_lock/.test(row);
   for (const row of [...first, ...wrong, ...right].filter((r) => !audit(r))) assert.doesNotMatch(row, /pg_advisory/i);
-  const own = (rows) => total(rows.filter((r) => !audit(r)));
-  assert.ok(own(first) <= 5 && own(wrong) <= 5, `wrong sign-ins ran ${own(first)}, then ${own(wrong)} statements`);
+  assert.ok(total(first) <= 5 && total(wrong) <= 5, `wrong sign-ins ran ${total(first)}, then ${total(wrong)} statements`);
 });
