@@ -173,8 +173,10 @@ std::unique_ptr<TSQLiteHandle> TSQLiteDatabase::OpenHandle() {
   // The busy timeout comes first: the pragmas below wait for a writer like any statement.
   sqlite3_busy_timeout(raw, kOpeningBusyTimeoutMs);
   // These are the first statements that read the file, so they also find a file that is no
-  // database. journal_mode leaves an in-memory database as it is.
-  for (const char* pragma : {"PRAGMA foreign_keys = ON", "PRAGMA journal_mode = WAL"})
+  // database. journal_mode leaves an in-memory database as it is. Temporary data stays in memory:
+  // each write inside a longer transaction is a savepoint, whose journal of the pages it changed
+  // (a row, its indexes, its audit entry) would otherwise spill to a temporary file at every write.
+  for (const char* pragma : {"PRAGMA foreign_keys = ON", "PRAGMA journal_mode = WAL", "PRAGMA temp_store = MEMORY"})
     if (sqlite3_exec(raw, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) throw fail(raw, sqlite3_errmsg(raw));
   handle->ReadOnly = sqlite3_db_readonly(raw, "main") == 1;
   if (FShared) {

@@ -57,6 +57,9 @@ struct TSQLiteHandle {
   TSQLiteDatabase& Database;
   TSQLiteConnection* User = nullptr;  // the connection leasing it, whose commits it counts
   bool ReadOnly = false;              // SQLite opened the file read-only
+  // Set by the owner of the transaction open on the handle when it gives the transaction up whole
+  // on any failure (rolls it back, raises on): the writes inside it then take no savepoint each.
+  bool WholeTransaction = false;
   std::unordered_map<std::string, std::unique_ptr<TSQLiteStatement>> Statements;
 };
 

@@ -249,3 +249,33 @@ TEST(SQLiteConnection, ClosingClosesItsTablesAndExecuteScriptReportsErrors) {
   EXPECT_FALSE(t->Active());
   EXPECT_THROW(db.Table("missing"), EDatabaseError);
 }
+
+// Rows of a few values read by value after a commit: exactly those whose text the field reads as
+// one of them (a column that ignores case answers more, a blob holds the text's bytes), in rowid
+// order, with the records held left as they were; a column of another affinity is not read so.
+TEST(SQLiteTableReadByValue, AnswersTheRowsWhoseTextIsTheValueAsCommittedNow) {
+  TempDir dir;
+  TDatabase db(dir.File("by-value.db"), R"(
+    CREATE TABLE t (name TEXT COLLATE NOCASE, n INTEGER, loose);
+    CREATE INDEX t_name ON t (name);
+    INSERT INTO t VALUES ('ann', 1, 'ann'), ('Ann', 2, 'x'), (CAST('ann' AS BLOB), 3, 'y'), ('bob', 4, 'ann');
+  )");
+  TSQLiteTable* t = db.Table("t");
+  EXPECT_FALSE(t->IsStale());
+  TDatabase other(dir.File("by-value.db"));
+  other.Connection->ExecuteScript("INSERT INTO t VALUES ('ann', 5, NULL); DELETE FROM t WHERE n = 1");
+  EXPECT_TRUE(t->IsStale());
+  auto numbers = [](const std::vector<TDataRecord>& Records) {
+    std::vector<std::int64_t> out;
+    for (const TDataRecord& r : Records) out.push_back(r.Values[1].AsInteger());
+    return out;
+  };
+  const auto ann = t->ReadRecordsWithValues(*t->FieldByName("name"), {"ann"});
+  ASSERT_TRUE(ann.has_value());
+  EXPECT_EQ(numbers(*ann), (std::vector<std::int64_t>{3, 5}));
+  EXPECT_EQ(numbers(*t->ReadRecordsWithValues(*t->FieldByName("name"), {"Ann", "bob", "cid"})), (std::vector<std::int64_t>{2, 4}));
+  EXPECT_TRUE(t->ReadRecordsWithValues(*t->FieldByName("name"), {"nobody"})->empty());
+  EXPECT_EQ(t->RecordCount(), 4) << "the records held stay until First";
+  EXPECT_FALSE(t->ReadRecordsWithValues(*t->FieldByName("n"), {"2"}).has_value());
+  EXPECT_FALSE(t->ReadRecordsWithValues(*t->FieldByName("loose"), {"ann"}).has_value());
+}
