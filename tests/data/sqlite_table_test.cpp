@@ -1,9 +1,11 @@
 // The SQLite storage: write-through, failures, change detection, quoting, opening files.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 
 #include "data/database_error.h"
+#include "data/marker_scope.h"
 #include "data_fixture.h"
 #include "select_counter.h"
 
@@ -68,6 +70,37 @@ TEST_F(SQLiteTableTest, AnotherConnectionsCommitIsSeenOnTheNextFirst) {
   EXPECT_EQ(Column(users, "name"), "ann bob cid ");
   users->First();
   EXPECT_EQ(users->FieldByName("note")->AsString(), "x");
+}
+
+// Within a marker scope (one web request) the file is looked at once: a commit of another process
+// is seen from the next scope on, one of this process at once.
+TEST_F(SQLiteTableTest, AMarkerScopeSeesOtherProcessesAsAtItsFirstLookAndItsOwnCommitsAtOnce) {
+  TSQLiteTable* users = Db.Table("users");
+  sqlite3* elsewhere = nullptr;  // a handle the database does not know, as another process's
+  ASSERT_EQ(sqlite3_open(Dir.File("sec.db").c_str(), &elsewhere), SQLITE_OK);
+  const auto commitElsewhere = [&](const char* Sql) {
+    ASSERT_EQ(sqlite3_exec(elsewhere, Sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(elsewhere);
+  };
+  {
+    const TMarkerScope request;
+    EXPECT_EQ(Column(users, "name"), "ann bob ");
+    commitElsewhere("INSERT INTO users (name) VALUES ('cid')");
+    {
+      const TMarkerScope inner;
+      EXPECT_EQ(Column(users, "name"), "ann bob ") << "the scope looked at the file again";
+    }
+    EXPECT_EQ(Column(users, "name"), "ann bob ") << "an inner scope ended the outer one";
+    Db.Query("INSERT INTO users (name) VALUES ('dee')");
+    EXPECT_EQ(Column(users, "name"), "ann bob cid dee ");
+  }
+  commitElsewhere("DELETE FROM users WHERE name = 'ann'");
+  {
+    const TMarkerScope request;
+    EXPECT_EQ(Column(users, "name"), "bob cid dee ");
+  }
+  commitElsewhere("DELETE FROM users WHERE name = 'bob'");
+  EXPECT_EQ(Column(users, "name"), "cid dee ") << "outside a scope every First looks";
+  sqlite3_close(elsewhere);
 }
 
 TEST_F(SQLiteTableTest, FirstOverUnchangedDataRunsNoQuery) {
