@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <mutex>
 #include <utility>
 #include <cstdio>
 #include <ctime>
@@ -16,9 +17,12 @@
 #include "rtl/typinfo.h"
 
 namespace {
-// Held by the transaction that appends an entry on PostgreSQL, so servers sharing the database
-// number their entries one after another.
+// Held by the transaction that appends an entry on PostgreSQL (as the schema's function
+// "audit_log_append" takes it), so servers sharing the database number their entries one after
+// another.
 constexpr const char* kPgChainLock = "SELECT pg_advisory_xact_lock(7310251)";
+// The trail's table in the default schema, which has the function.
+constexpr const char* kSchemaTable = "audit_log";
 constexpr const char* kColumns = "\"Seq\", \"Time\", \"Actor\", \"ClientAddress\", \"ServerName\", \"Action\", \"Target\", \"Details\", \"Hash\"";
 constexpr int kVerifyBatch = 5000;
 
@@ -57,7 +61,7 @@ const TClassInfo& TkelAuditTrail::StaticClassInfo() {
                                      .Prop("Enabled", &A::Enabled, &A::SetEnabled)
                                      .Default(true)
                                      .Prop("TableName", &A::TableName, &A::SetTableName)
-                                     .Default(std::string("audit_log"))
+                                     .Default(std::string(kSchemaTable))
                                      .Build();
   return info;
 }
@@ -105,19 +109,38 @@ std::optional<TkelAuditTrail::TLink> TkelAuditTrail::Newest(TSqlTransaction& Tra
 
 void TkelAuditTrail::Append(TSqlTransaction& Transaction, const std::string& Action, const std::string& Target,
                             const std::string& Details, std::optional<TLink> Previous) {
-  const std::string table = QuoteIdentifier(FTableName);
-  if (!Previous) {
-    if (Transaction.IsPostgreSQL()) Transaction.Query(kPgChainLock);
-    Previous = Newest(Transaction);
-  }
   // A sign-in's actor is the user signing in.
   const std::string actor = Action.starts_with("signin.") ? Target : ActingUser();
-  TkelAuditEntry entry{Previous ? Previous->Seq + 1 : 1, UtcText(std::chrono::system_clock::now()), actor, FClientAddress, FServerName, Action, Target,
-                       Details, {}};
-  entry.Hash = AuditEntryHash(entry, Previous ? Previous->Hash : std::string(), FKey);
-  Transaction.Query("INSERT INTO " + table + " (" + kColumns + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-                    {entry.Seq, entry.Time, entry.Actor, entry.ClientAddress, entry.ServerName, entry.Action, entry.Target,
-                     entry.Details, entry.Hash});
+  TkelAuditEntry entry{0, UtcText(std::chrono::system_clock::now()), actor, FClientAddress, FServerName, Action, Target, Details, {}};
+  auto chainTo = [&](const std::optional<TLink>& Link) {
+    entry.Seq = Link ? Link->Seq + 1 : 1;
+    entry.Hash = AuditEntryHash(entry, Link ? Link->Hash : std::string(), FKey);
+  };
+  const bool hinted = Transaction.IsPostgreSQL() && FTableName == kSchemaTable;
+  if (hinted && !Previous) {
+    // Chained to the newest entry this process knows of; the database appends it only if that is
+    // still the newest, else answers the newest, and the second call, under the chain's lock, holds.
+    std::optional<TLink> newest = NewestHint(FTableName);
+    for (int attempt = 0;; ++attempt) {
+      chainTo(newest);
+      const auto found = Transaction.Query("SELECT \"Seq\", \"Hash\" FROM \"audit_log_append\"(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+                                           {entry.Seq, newest ? newest->Hash : std::string(), entry.Time, entry.Actor,
+                                            entry.ClientAddress, entry.ServerName, entry.Action, entry.Target, entry.Details, entry.Hash});
+      if (found.empty()) break;
+      if (attempt == 1) throw Exception("The audit trail's newest entry changed while its lock was held.");
+      const std::int64_t seq = std::stoll(found[0][0].value_or("0"));
+      newest = seq == 0 ? std::nullopt : std::optional<TLink>(TLink{seq, found[0][1].value_or("")});
+    }
+  } else {
+    if (!Previous && Transaction.IsPostgreSQL()) Transaction.Query(kPgChainLock);
+    if (!Previous) Previous = Newest(Transaction);
+    chainTo(Previous);
+    Transaction.Query("INSERT INTO " + QuoteIdentifier(FTableName) + " (" + kColumns + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                      {entry.Seq, entry.Time, entry.Actor, entry.ClientAddress, entry.ServerName, entry.Action, entry.Target,
+                       entry.Details, entry.Hash});
+  }
+  // A transaction that rolls back leaves the hint ahead, and the database corrects it.
+  if (hinted) SetNewestHint(FTableName, TLink{entry.Seq, entry.Hash});
 }
 
 void TkelAuditTrail::Record(const std::string& Action, const std::string& Target, const std::string& Details) {
@@ -250,4 +273,29 @@ std::int64_t TkelAuditTrail::DeleteBefore(const std::string& Cutoff) {
       },
       true);
   return deleted;
+}
+
+namespace {
+struct TNewestHints {
+  std::mutex Lock;
+  std::map<std::string, std::pair<std::int64_t, std::string>> ByTable;  // sequence number and hash
+};
+TNewestHints& NewestHints() {
+  static TNewestHints hints;
+  return hints;
+}
+}  // namespace
+
+std::optional<TkelAuditTrail::TLink> TkelAuditTrail::NewestHint(const std::string& Table) {
+  TNewestHints& hints = NewestHints();
+  const std::lock_guard guard(hints.Lock);
+  const auto found = hints.ByTable.find(Table);
+  if (found == hints.ByTable.end()) return std::nullopt;
+  return TLink{found->second.first, found->second.second};
+}
+
+void TkelAuditTrail::SetNewestHint(const std::string& Table, const TLink& Newest) {
+  TNewestHints& hints = NewestHints();
+  const std::lock_guard guard(hints.Lock);
+  hints.ByTable[Table] = {Newest.Seq, Newest.Hash};
 }

@@ -104,9 +104,14 @@ class TkelAuditTrail : public TPersistent {
   };
   // The newest entry committed; none in an empty trail.
   std::optional<TLink> Newest(TSqlTransaction& Transaction) const;
-  // The entry in Transaction, chained to Previous (the newest committed unless given).
+  // The entry in Transaction, chained to Previous (the newest committed unless given; on
+  // PostgreSQL, in the default schema's table, through its function in one round trip).
   void Append(TSqlTransaction& Transaction, const std::string& Action, const std::string& Target, const std::string& Details,
               std::optional<TLink> Previous = std::nullopt);
+  // The newest entry that a trail of this process appended to Table on PostgreSQL, or was told of:
+  // shared by a server's sessions, and only a hint, which the database checks.
+  static std::optional<TLink> NewestHint(const std::string& Table);
+  static void SetNewestHint(const std::string& Table, const TLink& Newest);
   // Runs Body in a transaction of its own on the users data set.
   void InTransaction(const std::function<void(TSqlTransaction&)>& Body, bool Writes);
 

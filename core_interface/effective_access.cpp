@@ -10,11 +10,16 @@
 namespace {
 const std::vector<int> kNoRecords;
 
-// The binding's data set brought up to date, as FindRecord does before a lookup.
-TDataSet& CurrentDataSet(const TkelBindary& Binding) {
-  TDataSet& dataSet = Binding.OpenDataSet();
+// The records of Key's data set, brought up to date as FindRecord does before a lookup; or, while
+// the records it holds may be out of date and Only names values, just the stored rows whose Key
+// text is one of them, read by value in row order, when the storage reads rows that way.
+std::shared_ptr<const TRecordSet> Records(const TField& Key, const std::vector<std::string>* Only) {
+  TDataSet& dataSet = Key.DataSet();
+  if (Only != nullptr && dataSet.State() == dsBrowse && dataSet.IsStale())
+    if (std::optional<std::vector<TDataRecord>> rows = dataSet.ReadRecordsWithValues(Key, *Only))
+      return std::make_shared<const TRecordSet>(std::move(*rows));
   dataSet.First();
-  return dataSet;
+  return dataSet.Snapshot();
 }
 }  // namespace
 
@@ -30,7 +35,13 @@ std::string TkelAccessSnapshot::TTable::Text(int RecNo, const TColumn& Column) c
   return FieldText(Column.Type, (*Rows)[RecNo].Values[static_cast<std::size_t>(Column.Index)]);
 }
 
-TkelAccessSnapshot::TkelAccessSnapshot(TkelSecurityManager& Manager) {
+TkelAccessSnapshot::TkelAccessSnapshot(TkelSecurityManager& Manager) : TkelAccessSnapshot(Manager, nullptr) {}
+
+TkelAccessSnapshot TkelAccessSnapshot::OfUser(TkelSecurityManager& Manager, const std::string& UserName) {
+  return TkelAccessSnapshot(Manager, &UserName);
+}
+
+TkelAccessSnapshot::TkelAccessSnapshot(TkelSecurityManager& Manager, const std::string* UserName) {
   // Columns are resolved before any record is read, so a misnamed one raises whoever asks; the
   // full name and the enabled flag may be left unnamed.
   auto column = [](const TDataSet& DataSet, const std::string& Name, bool Optional) {
@@ -42,27 +53,29 @@ TkelAccessSnapshot::TkelAccessSnapshot(TkelSecurityManager& Manager) {
   TkelUserAccessBindary& userGrants = *users.UserPermissions();
   TkelGroupMembershipBindary& members = *Manager.GroupBindary()->GroupMembershipBindary();
   TkelGroupAccessBindary& groupGrants = *Manager.GroupBindary()->GroupPermissions();
-
-  const TDataSet& userRows = CurrentDataSet(users);
+  const TDataSet& userRows = users.OpenDataSet();
   FUserName = column(userRows, users.UserNameField(), false);
   FFullName = column(userRows, users.FullNameField(), true);
   FEnabled = column(userRows, users.EnabledField(), true);
-  FUsers.Rows = userRows.Snapshot();
-
-  const TDataSet& userGrantRows = CurrentDataSet(userGrants);
+  const TDataSet& userGrantRows = userGrants.OpenDataSet();
   FUserGrantUser = column(userGrantRows, userGrants.UserNameField(), false);
   FUserGrantPermission = column(userGrantRows, userGrants.PermissionField(), false);
-  FUserGrants.Rows = userGrantRows.Snapshot();
-
-  const TDataSet& memberRows = CurrentDataSet(members);
+  const TDataSet& memberRows = members.OpenDataSet();
   FMemberUser = column(memberRows, members.UserNameField(), false);
   FMemberGroup = column(memberRows, members.GroupNameField(), false);
-  FMembers.Rows = memberRows.Snapshot();
-
-  const TDataSet& groupGrantRows = CurrentDataSet(groupGrants);
+  const TDataSet& groupGrantRows = groupGrants.OpenDataSet();
   FGroupGrantGroup = column(groupGrantRows, groupGrants.GroupNameField(), false);
   FGroupGrantPermission = column(groupGrantRows, groupGrants.PermissionField(), false);
-  FGroupGrants.Rows = groupGrantRows.Snapshot();
+
+  // For one user: the values whose rows are read, the user's name and then the user's groups.
+  std::vector<std::string> names;
+  const std::vector<std::string>* only = UserName != nullptr ? &names : nullptr;
+  if (only) names = {*UserName};
+  FUsers.Rows = Records(*userRows.Fields(FUserName.Index), only);
+  FUserGrants.Rows = Records(*userGrantRows.Fields(FUserGrantUser.Index), only);
+  FMembers.Rows = Records(*memberRows.Fields(FMemberUser.Index), only);
+  if (only) names = GroupsOf(*UserName);
+  FGroupGrants.Rows = Records(*groupGrantRows.Fields(FGroupGrantGroup.Index), only);
 }
 
 TkelAccessUser TkelAccessSnapshot::UserAt(int RecNo) const {

@@ -4,8 +4,9 @@
 // exactly when the user is enabled and EffectivePermissions lists it.
 //
 // A snapshot holds the immutable record sets of the users, user-permission, membership and
-// group-permission tables as they stood when it was taken; it may be kept and read from any
-// thread (an export streams from it after the request that took it has ended).
+// group-permission tables as they stood when it was taken (all of their rows, or those that one
+// user's access depends on); it may be kept and read from any thread (an export streams from it
+// after the request that took it has ended).
 #pragma once
 
 #include <functional>
@@ -65,6 +66,12 @@ class TkelAccessSnapshot {
   // every commit, as FindRecord does). Raises as the bindings do for a missing data source or a
   // misnamed column.
   explicit TkelAccessSnapshot(TkelSecurityManager& Manager);
+  // What one user's access depends on, as committed now: a table's shared records while no commit
+  // came since they were read, else only the rows of that user (and the grants of the user's
+  // groups) read from the table by value, so that the first question after a change does not read
+  // whole tables again. Answers FindUser, EffectivePermissions, SourcesOf, Holds and GroupsOf for
+  // that user as the full snapshot does; the other questions may see only those rows.
+  static TkelAccessSnapshot OfUser(TkelSecurityManager& Manager, const std::string& UserName);
 
   // Users in row order of the users table.
   int UserCount() const { return FUsers.Rows->Count(); }
@@ -96,6 +103,7 @@ class TkelAccessSnapshot {
     int Index = -1;  // -1: a column left unnamed
     TFieldType Type = ftString;
   };
+  TkelAccessSnapshot(TkelSecurityManager& Manager, const std::string* UserName);
   struct TTable {
     std::shared_ptr<const TRecordSet> Rows;
     // The record numbers whose column text is Text, in row order; empty when none.

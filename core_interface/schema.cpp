@@ -128,6 +128,30 @@ CREATE INDEX IF NOT EXISTS "audit_log_by_actor" ON "audit_log" ("Actor", "Time",
 CREATE INDEX IF NOT EXISTS "audit_log_by_target" ON "audit_log" ("Target", "Time", "Seq");
 CREATE INDEX IF NOT EXISTS "audit_log_by_action" ON "audit_log" ("Action", "Time", "Seq");
 CREATE INDEX IF NOT EXISTS "audit_log_by_time" ON "audit_log" ("Time", "Seq");
+-- Appends entry "seq" to "audit_log" when the newest entry is still the one the caller chained
+-- it to (seq - 1, hash "previous"); else appends nothing and answers the newest entry, for the
+-- caller to chain to instead. It holds the chain's lock to the end of the transaction, so servers
+-- sharing the database number their entries one after another. The hash is the caller's, who
+-- holds the key: one round trip per entry when the caller knew the newest entry.
+CREATE OR REPLACE FUNCTION "audit_log_append"(seq bigint, previous text, "time" text, actor text, client text,
+                                              server text, action text, target text, details text, hash text)
+RETURNS TABLE ("Seq" bigint, "Hash" text) LANGUAGE plpgsql AS $fn$
+DECLARE
+  newest_seq bigint;
+  newest_hash text;
+BEGIN
+  PERFORM pg_advisory_xact_lock(7310251);
+  SELECT l."Seq", l."Hash" INTO newest_seq, newest_hash FROM "audit_log" l ORDER BY l."Seq" DESC LIMIT 1;
+  IF coalesce(newest_seq, 0) = seq - 1 AND coalesce(newest_hash, '') = previous THEN
+    INSERT INTO "audit_log" ("Seq", "Time", "Actor", "ClientAddress", "ServerName", "Action", "Target", "Details", "Hash")
+      VALUES (seq, "time", actor, client, server, action, target, details, hash);
+  ELSE
+    "Seq" := coalesce(newest_seq, 0);
+    "Hash" := coalesce(newest_hash, '');
+    RETURN NEXT;
+  END IF;
+END
+$fn$;
 )sql";
 }  // namespace
 

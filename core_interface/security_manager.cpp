@@ -158,11 +158,11 @@ void TkelSecurityManager::ModifyPassword(const std::string& NewPassword) {
 
 bool TkelSecurityManager::HasPermission(const std::string& Permission) {
   // A user disabled or deleted after signing in holds nothing from then on.
-  return !FCurrentUserName.empty() && TkelAccessSnapshot(*this).Holds(FCurrentUserName, Permission);
+  return !FCurrentUserName.empty() && TkelAccessSnapshot::OfUser(*this, FCurrentUserName).Holds(FCurrentUserName, Permission);
 }
 
 std::vector<TkelEffectivePermission> TkelSecurityManager::EffectivePermissions(const std::string& UserName) {
-  return TkelAccessSnapshot(*this).EffectivePermissions(UserName);
+  return TkelAccessSnapshot::OfUser(*this, UserName).EffectivePermissions(UserName);
 }
 
 std::vector<TkelPermissionHolder> TkelSecurityManager::HoldersOf(const std::string& Permission) {

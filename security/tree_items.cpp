@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core_interface/access_bindary.h"
+#include "data/dataset.h"
 #include "rtl/graphics.h"
 #include "web/controls/edit.h"
 #include "web/engine/html.h"
@@ -22,19 +23,34 @@ class TItemNote : public TObject {
 
 TIWTreeViewItem* AddTextItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, const std::string& Text) {
   TIWTreeViewItem* item = Tree.Items().Add(Parent);
-  item->SetCaption(HtmlEscape(Text));
   item->SetPlainText(Text);
+  item->SetCaption(HtmlEscape(Text));  // no copy of its own when nothing needed escaping
   return item;
+}
+
+TIWTreeViewItem* AddHeldTextItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, const std::string& Text) {
+  TIWTreeViewItem* item = Tree.Items().Add(Parent);
+  item->SetPlainTextRef(Text);
+  item->SetCaption(HtmlEscape(Text));
+  return item;
+}
+
+void DecorateTreeItem(TIWTreeView& Tree, TIWTreeViewItem& Item, const TItemImages& Images) {
+  Item.SetName(Tree.Name() + std::to_string(Item.Index()));
+  Item.SetImageURLs({Images.Leaf, Images.Open, Images.Closed});
 }
 
 TIWTreeViewItem* MakeTreeItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, const std::string& Text,
                               const TItemImages& Images) {
   TIWTreeViewItem* item = AddTextItem(Tree, Parent, Text);
-  item->SetName(Tree.Name() + std::to_string(item->Index()));
-  item->SetImageURL(Images.Leaf);
-  item->SetOpenImageURL(Images.Open);
-  item->SetClosedImageURL(Images.Closed);
+  DecorateTreeItem(Tree, *item, Images);
   return item;
+}
+
+const std::string* RecordText(const TRecordSet& Rows, const TField& Field) {
+  const int record = Field.DataSet().RecNo();
+  if (record < 0 || record >= Rows.Count()) return nullptr;
+  return Rows[record].Values[static_cast<std::size_t>(Field.Index())].StringValue();
 }
 
 const std::string& ItemPlainText(const TIWTreeViewItem& Item) {
@@ -108,26 +124,34 @@ void FillOwnerTrees(const TOwnerTrees& Fill) {
   Fill.Flat.Items().Clear();
   TDataSet& owners = Fill.Owners.OpenDataSet();
   TDataSet& rights = Fill.Rights.OpenDataSet();
-  const auto add = [&Fill](TIWTreeView& tree, TIWTreeViewItem* parent, const std::string& text,
+  // The items point at the texts of the records read, which both trees keep; a value that is not
+  // a string is copied as its text.
+  const auto add = [&Fill](TIWTreeView& tree, TIWTreeViewItem* parent, const TRecordSet& rows, const TField& field,
                            const TItemImages& images) {
-    return Fill.Decorated ? MakeTreeItem(tree, parent, text, images) : AddTextItem(tree, parent, text);
+    const std::string* held = RecordText(rows, field);
+    TIWTreeViewItem* item = held != nullptr ? AddHeldTextItem(tree, parent, *held) : AddTextItem(tree, parent, field.AsString());
+    if (Fill.Decorated) DecorateTreeItem(tree, *item, images);
+    return item;
   };
   // One read of the assignments serves every owner: its rows by owner name come from the data
   // set's index, in row order, so the fill does not scan the assignments once per owner. Each
   // column is looked up at its first row, and held while the data sets stay open.
   rights.First();
+  owners.First();
+  const std::shared_ptr<const TRecordSet> ownerRows = owners.Snapshot(), rightRows = rights.Snapshot();
+  for (TIWTreeView* tree : {&Fill.Tree, &Fill.Flat}) tree->HoldTexts(ownerRows);
+  Fill.Tree.HoldTexts(rightRows);
   TField* name = nullptr;
   TField* permission = nullptr;
-  for (owners.First(); !owners.Eof(); owners.Next()) {
+  for (; !owners.Eof(); owners.Next()) {
     if (name == nullptr) name = owners.FieldByName(Fill.NameField);
-    const std::string text = name->AsString();
-    add(Fill.Flat, nullptr, text, Fill.FlatImages);
-    TIWTreeViewItem* owner = add(Fill.Tree, nullptr, text, Fill.TreeImages);
+    add(Fill.Flat, nullptr, *ownerRows, *name, Fill.FlatImages);
+    TIWTreeViewItem* owner = add(Fill.Tree, nullptr, *ownerRows, *name, Fill.TreeImages);
     if (rights.IsEmpty()) continue;
     for (int record : rights.RecordsWithValue(Fill.Rights.OwnerField(), ItemPlainText(*owner))) {
       rights.SetRecNo(record);  // rights is browsing since First, so moving changes no record
       if (permission == nullptr) permission = rights.FieldByName(Fill.Rights.PermissionField());
-      add(Fill.Tree, owner, permission->AsString(), Fill.PermissionImages);
+      add(Fill.Tree, owner, *rightRows, *permission, Fill.PermissionImages);
     }
   }
 }

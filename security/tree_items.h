@@ -9,7 +9,9 @@
 
 #include "web/controls/tree_view.h"
 
+class TField;
 class TIWEdit;
+class TRecordSet;
 class TkelAccessBindary;
 class TkelBindary;
 
@@ -28,11 +30,18 @@ struct TItemImages {
 };
 
 // Appends an item under Parent (null: top level) with Text as its plain text and Text escaped as
-// its caption; no name, no images.
+// its caption; no name, no images. The item keeps a copy of Text.
 TIWTreeViewItem* AddTextItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, const std::string& Text);
-// As AddTextItem, then names the item after the tree and its index ("tvUsers3") and sets Images.
+// The same for a Text in records that Tree holds (TIWTreeView::HoldTexts): the item points at it.
+TIWTreeViewItem* AddHeldTextItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, const std::string& Text);
+// Names Item after its tree and its index ("tvUsers3") and gives it Images.
+void DecorateTreeItem(TIWTreeView& Tree, TIWTreeViewItem& Item, const TItemImages& Images);
+// AddTextItem, then DecorateTreeItem.
 TIWTreeViewItem* MakeTreeItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, const std::string& Text,
                               const TItemImages& Images);
+// The text of the current record's Field in Rows, records of the data set that Field is of (its
+// Snapshot): null when the value is not a string.
+const std::string* RecordText(const TRecordSet& Rows, const TField& Field);
 // The text the item was made with. Raises EInvalidCast for an item made otherwise.
 const std::string& ItemPlainText(const TIWTreeViewItem& Item);
 // A note that screen readers read after the item's text (", form policy of frmOrders"), so that

@@ -359,11 +359,17 @@ void TIWSecDlgForm::RefreshPermissions() {
   TDataSet& rows = permissions.OpenDataSet();
   // A form policy is stored as a permission of its form: a plain permission may have its name.
   const TField* form = permissions.FormNameField().empty() ? nullptr : rows.FindField(permissions.FormNameField());
-  for (rows.First(); !rows.Eof(); rows.Next()) {
-    const std::string text = rows.FieldByName(permissions.KeyField())->AsString();
+  rows.First();
+  // The items point at the texts of the records read, which both trees keep.
+  const std::shared_ptr<const TRecordSet> records = rows.Snapshot();
+  for (TIWTreeView* tree : {tvPermissions, tvPermGroups}) tree->HoldTexts(records);
+  for (; !rows.Eof(); rows.Next()) {
+    const TField& key = *rows.FieldByName(permissions.KeyField());
+    const std::string* held = RecordText(*records, key);
     const std::string formName = form != nullptr ? form->AsString() : std::string();
     for (TIWTreeView* tree : {tvPermissions, tvPermGroups}) {
-      TIWTreeViewItem* item = MakeTreeItem(*tree, nullptr, text, kPermissionItem);
+      TIWTreeViewItem* item = held != nullptr ? AddHeldTextItem(*tree, nullptr, *held) : AddTextItem(*tree, nullptr, key.AsString());
+      DecorateTreeItem(*tree, *item, kPermissionItem);
       if (!formName.empty()) SetItemNote(*item, ", form policy of " + formName);
     }
   }
@@ -395,6 +401,7 @@ void TIWSecDlgForm::RefreshMembership() {
   userItems.reserve(static_cast<std::size_t>(users.Count()));
   for (int u = 0; u < users.Count(); ++u) userItems[ItemPlainText(*users[u])].Items.push_back(u);
   const TItemImages images = TItemImages::LeafOnly(kUserImageURL);
+  tvGroupMembers->ShareTexts(*tvUserMembers);
   std::vector<int> memberItems;
   for (int g = 0; g < groups; ++g) {
     TIWTreeViewItem* group = tvGroupMembers->Items()[g];
@@ -407,7 +414,13 @@ void TIWSecDlgForm::RefreshMembership() {
       memberItems.insert(memberItems.end(), found->second.Items.begin(), found->second.Items.end());
     }
     std::sort(memberItems.begin(), memberItems.end());
-    for (int u : memberItems) MakeTreeItem(*tvGroupMembers, group, ItemPlainText(*users[u]), images);
+    for (int u : memberItems) {
+    // A user's text that its item holds in the users' records is pointed at, not copied.
+    const TIWTreeViewItem& user = *users[u];
+    TIWTreeViewItem* member = user.OwnsPlainText() ? AddTextItem(*tvGroupMembers, group, ItemPlainText(user))
+                                                    : AddHeldTextItem(*tvGroupMembers, group, ItemPlainText(user));
+    DecorateTreeItem(*tvGroupMembers, *member, images);
+  }
   }
 }
 

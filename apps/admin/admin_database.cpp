@@ -46,6 +46,19 @@ TDataSet& TAdminDatabase::StoredUsers() {
 }
 
 namespace {
+// Marks the transaction open on a handle as given up whole on any failure while it is open: the
+// command then fails and changes nothing, so the writes in it need no savepoint each.
+class TWhole {
+ public:
+  explicit TWhole(bool& Flag) : FFlag(Flag) { FFlag = true; }
+  ~TWhole() { FFlag = false; }
+  TWhole(const TWhole&) = delete;
+  TWhole& operator=(const TWhole&) = delete;
+
+ private:
+  bool& FFlag;
+};
+
 void Exec(sqlite3* Db, const char* Sql) {
   char* message = nullptr;
   if (sqlite3_exec(Db, Sql, nullptr, nullptr, &message) != SQLITE_OK) {
@@ -63,6 +76,7 @@ void TAdminDatabase::Run(const std::function<void()>& Body, bool Writes) {
     TSQLiteConnection::TLease lease(*FSQLite);
     sqlite3* db = lease.Handle().Db;
     Exec(db, Writes ? "BEGIN IMMEDIATE" : "BEGIN");
+    TWhole whole(lease.Handle().WholeTransaction);
     try {
       Body();
       Exec(db, "COMMIT");
@@ -75,6 +89,7 @@ void TAdminDatabase::Run(const std::function<void()>& Body, bool Writes) {
   TPgConnection::TLease lease(*FPg);
   TPgHandle& handle = lease.Handle();
   handle.Execute(Writes ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+  TWhole whole(handle.WholeTransaction);
   try {
     Body();
     handle.Execute("COMMIT");

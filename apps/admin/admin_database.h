@@ -27,7 +27,7 @@ class TAdminDatabase {
   // exported password hash as it stands (an import): the step would take it for a typed password.
   TDataSet& StoredUsers();
   // Runs Body in one transaction on the database: every write of the bound data sets inside it
-  // (each a savepoint then) commits together when Body returns, and none when it raises.
+  // commits together when Body returns, and none when it raises (so they take no savepoint each).
   void RunInOneTransaction(const std::function<void()>& Body) { Run(Body, true); }
   // Runs Body, which only reads, on one snapshot of the database, so that the six tables it reads
   // agree with each other however others write meanwhile.

@@ -40,6 +40,7 @@ class TMainForm : public TIWAppForm {
 
   // The signed-in session's manager, not owned; the dialogs of the page are bound to it. Once it
   // is destroyed the page shows nobody signed in and opens nothing.
+  TkelSecurityManager* SecurityManager() const { return FSecurityManager.Get(); }
   void SetSecurityManager(TkelSecurityManager* Manager);
 
   void IWAppFormRender(TObject* Sender);

@@ -96,3 +96,13 @@ void TDemoSessionGuard::AfterEvent(TIWApplication&) {
     return;
   if (auto user = ReadUser()) FPasswordHash = user->PasswordHash;
 }
+
+// Between requests the guard's lookups are done, and a session on its main page alone shows no
+// records: neither keeps any, so an idle session costs nothing that grows with the tables. The
+// next use opens the tables again on their shared snapshots.
+void TDemoSessionGuard::AfterRequest(TIWApplication& App) {
+  ReleaseRecords(*FSecurity.Manager);
+  if (App.FormCount() != 1) return;
+  if (const auto* main = dynamic_cast<const TMainForm*>(App.Forms(0)); main != nullptr && main->SecurityManager() != nullptr)
+    ReleaseRecords(*main->SecurityManager());
+}

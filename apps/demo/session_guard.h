@@ -20,6 +20,7 @@ class TDemoSessionGuard : public TIWSessionGuard {
   bool BeforeRequest(TIWApplication& App) override;
   // The session's own password change (Change Password, or an administrator's own row) is its own.
   void AfterEvent(TIWApplication& App) override;
+  void AfterRequest(TIWApplication& App) override;
 
  private:
   struct TUserState {

@@ -126,6 +126,12 @@ void PrepareSecuritySchema(const std::string& DatabasePath) {
   }
 }
 
+void ReleaseRecords(const TkelSecurityManager& Manager) {
+  for (const TkelBindary* binding : Manager.Bindings())
+    if (TDataSource* source = binding->DataSource(); source != nullptr && source->DataSet() != nullptr)
+      source->DataSet()->Close();
+}
+
 TkelSecurityManager* HandOver(TSessionSecurity&& Security, TComponent& Owner) {
   // A later hand-over in the same session leaves the name to the first.
   if (Owner.FindComponent(Security.Holder->Name()) != nullptr) Security.Holder->SetName("");

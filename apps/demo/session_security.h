@@ -59,6 +59,10 @@ TSessionSecurity CreateSessionSecurity(const std::string& DatabasePath);
 // database open until the process ends.
 void PrepareSecuritySchema(const std::string& DatabasePath);
 
+// Closes the tables bound to Manager: a session that shows no records then holds none of them,
+// however large the tables, and the next use opens them again on the tables' shared snapshots.
+void ReleaseRecords(const TkelSecurityManager& Manager);
+
 // Hands the holder to Owner (the session), which owns it from then on; answers its manager. The
 // session's pages find the first one handed over by its name (SecurityData.SecurityManager).
 TkelSecurityManager* HandOver(TSessionSecurity&& Security, TComponent& Owner);

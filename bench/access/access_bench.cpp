@@ -1,8 +1,11 @@
 // Effective access as a user pays for it, at the three sizes and at 20 times the large one:
-//  - one user's effective permissions through the security manager (a fresh snapshot of the four
-//    tables, then the lookups), over unchanged tables and just after a commit to the grants (the
-//    next reader then reads that table again and builds its index: what the first request after a
-//    change pays), against SQLite answering the same question with one indexed query;
+//  - one user's effective permissions through the security manager, over unchanged tables (the
+//    tables' shared snapshots) and just after a commit that gives or takes one of that user's
+//    grants (what the first request after a change pays: the data sets then hold rows older than
+//    the commit, and the user's rows are read again), against SQLite answering the same question
+//    with one indexed query; and HasPermission for the signed-in user in the same two cases;
+//  - the same two cases on the large data as a server stores it: in a SQLite file, and on a
+//    PostgreSQL server (skipped where its programs are not installed);
 //  - the access review page opened on the large data (the first page of the matrix drawn) and a
 //    user looked up by name, rendered, in-process;
 //  - the CSV export of the whole effective-access list at 20 times the large size, streamed by
@@ -27,7 +30,9 @@
 #include "access/access_export.h"
 #include "access/uIWAccessReviewDlg.h"
 #include "bench_sizes.h"
+#include "pg_server.h"
 #include "resident_memory.h"
+#include "temp_database.h"
 #include "web/engine/test_session.h"
 #include "web/http/http_server.h"
 
@@ -44,29 +49,97 @@ TSecurityFixture& Database(int Size) {
 
 int Users(int Size) { return (Size < 3 ? kBenchSizes[Size] : kTwentyTimes).Users; }
 
+// Gives the user the grant of Permission0 on the first pass over the users and takes it on the
+// next one, committed as another writer would, so that the rows really change.
+void ChangeGrant(TSecurityFixture& Db, const std::string& User, int Pass) {
+  if (Pass % 2 == 0)
+    Db.Execute("INSERT INTO \"user_permissions\" (\"UserName\", \"Permission\") VALUES ('" + User +
+               "', 'Permission0') ON CONFLICT DO NOTHING");
+  else
+    Db.Execute("DELETE FROM \"user_permissions\" WHERE \"UserName\" = '" + User + "' AND \"Permission\" = 'Permission0'");
+}
+
 // One user's effective permissions, the users taken in turn. After a commit: a grant of the
-// user's is stored and taken away again (untimed) before each call, so every call reads the
-// grants table again.
+// user's is changed (untimed) before each call.
 void BM_EffectivePermissions(benchmark::State& State) {
   const int size = static_cast<int>(State.range(0));
   const bool afterCommit = State.range(1) != 0;
   TSecurityFixture& db = Database(size);
   TkelSecurityManager& manager = *db.Manager;
+  // Over unchanged tables the data sets hold the rows as committed, as after a page read them whole.
+  if (!afterCommit) TkelAccessSnapshot whole(manager);
   std::size_t held = 0, calls = 0;
   int next = 0;
   for (auto _ : State) {
-    const std::string user = BenchUserName(next++ % Users(size));
+    const int n = next++;
+    const std::string user = BenchUserName(n % Users(size));
     if (afterCommit) {
       State.PauseTiming();
-      db.Execute("INSERT INTO \"user_permissions\" (\"UserName\", \"Permission\") VALUES ('" + user +
-                 "', 'Permission0') ON CONFLICT DO NOTHING");
-      db.Execute("DELETE FROM \"user_permissions\" WHERE \"UserName\" = '" + user + "' AND \"Permission\" = 'Permission0'");
+      ChangeGrant(db, user, n / Users(size));
       State.ResumeTiming();
     }
     held += manager.EffectivePermissions(user).size();
     ++calls;
   }
   State.counters["held"] = static_cast<double>(held) / static_cast<double>(std::max<std::size_t>(calls, 1));
+}
+
+// The large data in a SQLite file (backend 0) or on PostgreSQL (1); null when PostgreSQL's
+// programs are not installed.
+TSecurityFixture* ServerDatabase(int Backend) {
+  static std::map<int, std::unique_ptr<TSecurityFixture>> databases;
+  static TTempDatabase file;
+  auto& db = databases[Backend];
+  if (!db && (Backend == 0 || TPgTestServer::Instance() != nullptr))
+    db = std::make_unique<TSecurityFixture>(MakeBenchRows(kBenchSizes[2]),
+                                            Backend == 0 ? file.Path() : TPgTestServer::Instance()->NewDatabase());
+  return db.get();
+}
+
+// One user's effective permissions on the large data as a server stores it, over unchanged
+// tables and after a commit, as above.
+void BM_EffectivePermissionsStored(benchmark::State& State) {
+  const bool afterCommit = State.range(1) != 0;
+  TSecurityFixture* db = ServerDatabase(static_cast<int>(State.range(0)));
+  if (db == nullptr) {
+    State.SkipWithError("PostgreSQL is not installed");
+    return;
+  }
+  TkelSecurityManager& manager = *db->Manager;
+  if (!afterCommit) TkelAccessSnapshot whole(manager);
+  int next = 0;
+  for (auto _ : State) {
+    const int n = next++;
+    const std::string user = BenchUserName(n % Users(2));
+    if (afterCommit) {
+      State.PauseTiming();
+      ChangeGrant(*db, user, n / Users(2));
+      State.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(manager.EffectivePermissions(user).size());
+  }
+}
+
+// HasPermission for the signed-in user on the large data, over unchanged tables and after a
+// commit that changes one of that user's grants.
+void BM_HasPermission(benchmark::State& State) {
+  const bool afterCommit = State.range(0) != 0;
+  TSecurityFixture& db = Database(2);
+  TkelSecurityManager& manager = *db.Manager;
+  const std::string user = BenchUserName(kBenchAdmins);
+  if (!manager.Login(user, kBenchPassword)) State.SkipWithError("sign-in failed");
+  if (!afterCommit) TkelAccessSnapshot whole(manager);
+  std::size_t held = 0;
+  int pass = 0;
+  for (auto _ : State) {
+    if (afterCommit) {
+      State.PauseTiming();
+      ChangeGrant(db, user, pass++);
+      State.ResumeTiming();
+    }
+    if (manager.HasPermission("Permission0")) ++held;
+  }
+  benchmark::DoNotOptimize(held);
 }
 
 // The same question put to SQLite: the user's permissions, direct and through groups, by name.
@@ -171,6 +244,8 @@ void BM_AccessReviewPage(benchmark::State& State) {
 }
 
 BENCHMARK(BM_EffectivePermissions)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EffectivePermissionsStored)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HasPermission)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SQLiteEffectivePermissions)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AccessReviewPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportOverHttp)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -207,6 +282,15 @@ int main(int argc, char** argv) {
     std::printf("one user on the large data: %.3f ms unchanged, %.3f ms after a commit; goal 1 ms, ratio %.2f / %.2f\n",
                 t["BM_EffectivePermissions/2/0"] / 1000, t["BM_EffectivePermissions/2/1"] / 1000,
                 t["BM_EffectivePermissions/2/0"] / 1000, t["BM_EffectivePermissions/2/1"] / 1000);
+  if (t.count("BM_HasPermission/0") && t.count("BM_HasPermission/1"))
+    std::printf("HasPermission on the large data: %.3f ms unchanged, %.3f ms after a commit; goal 1 ms, ratio %.2f / %.2f\n",
+                t["BM_HasPermission/0"] / 1000, t["BM_HasPermission/1"] / 1000, t["BM_HasPermission/0"] / 1000,
+                t["BM_HasPermission/1"] / 1000);
+  for (const char* backend : {"0", "1"})
+    if (t.count(std::string("BM_EffectivePermissionsStored/") + backend + "/1"))
+      std::printf("one user on the large data in %s: %.3f ms unchanged, %.3f ms after a commit; goal 1 ms\n",
+                  backend[0] == '0' ? "a SQLite file" : "PostgreSQL", t[std::string("BM_EffectivePermissionsStored/") + backend + "/0"] / 1000,
+                  t[std::string("BM_EffectivePermissionsStored/") + backend + "/1"] / 1000);
   auto& c = reporter.Counters;
   if (t.count("BM_AccessReviewPage/"))
     std::printf("access review on the large data: opened and rendered in %.1f ms (%.0f KiB), a user found by name "

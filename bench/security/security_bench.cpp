@@ -66,7 +66,9 @@ void BM_PageFirstFillCold(benchmark::State& State) {
   const std::filesystem::path source = DatabaseFile(static_cast<int>(State.range(0)));
   TIWTestSession session;
   std::size_t bytes = 0;
-  int copies = 0;
+  // Counted over every run of the benchmark: a name used once is never a copy's again, as a
+  // database file replaced under a path the process opened before is refused.
+  static int copies = 0;
   for (auto _ : State) {
     State.PauseTiming();
     const std::filesystem::path copy = source.parent_path() / ("cold" + std::to_string(copies++) + ".db");

@@ -43,6 +43,11 @@ struct ClickState {
   int Item = 0;
 };
 
+// The server's CPU time per round trip of a run, the clients' own taken out.
+double CpuMicrosPerRequest(const TLoadReport& Run) {
+  return Run.RoundTrips == 0 ? 0.0 : Run.ServerCpuSeconds / static_cast<double>(Run.RoundTrips) * 1e6;
+}
+
 TLoadReport Clicks(std::uint16_t port, std::size_t clients, std::chrono::microseconds gap = {}) {
   std::vector<ClickState> state(clients);
   TLoadOptions options;
@@ -105,15 +110,19 @@ void SignedInRuns(int SizeIndex) {
     TLoadReport click = site.Clicks(clicking, std::chrono::milliseconds(2000));
     TLoadReport file = site.Static(page, n, std::chrono::milliseconds(2000));
     const double clicksPerSecond = click.RoundTripsPerSecond / 2;
-    std::printf("%-7s %2zu sessions: %8.1f clicks/s (p50 %.2f ms), static %8.1f/s (p50 %.2f ms), ratio %.3f%s\n",
-                size.Name, n, clicksPerSecond, click.P50Milliseconds, file.RoundTripsPerSecond, file.P50Milliseconds,
-                clicksPerSecond / file.RoundTripsPerSecond, click.Failures + file.Failures ? "  (failures!)" : "");
+    std::printf("%-7s %2zu sessions: %8.1f clicks/s (p50 %.2f ms, server CPU %.1f us per request), static %8.1f/s "
+                "(p50 %.2f ms, %.1f us), ratio %.3f%s\n",
+                size.Name, n, clicksPerSecond, click.P50Milliseconds, CpuMicrosPerRequest(click), file.RoundTripsPerSecond,
+                file.P50Milliseconds, CpuMicrosPerRequest(file), clicksPerSecond / file.RoundTripsPerSecond,
+                click.Failures + file.Failures ? "  (failures!)" : "");
     // The same clicks answered by partial updates, against their answer's bytes served statically.
     std::string answer;
     TLoadReport partial = site.Clicks(clicking, std::chrono::milliseconds(2000), true, &answer);
     TLoadReport same = site.Static(answer, n, std::chrono::milliseconds(2000));
-    std::printf("%-7s %2zu sessions, partial updates (%zu bytes): %8.1f clicks/s (p50 %.2f ms), static %8.1f/s, ratio %.3f%s\n",
-                size.Name, n, answer.size(), partial.RoundTripsPerSecond, partial.P50Milliseconds, same.RoundTripsPerSecond,
+    std::printf("%-7s %2zu sessions, partial updates (%zu bytes): %8.1f clicks/s (p50 %.2f ms, server CPU %.1f us per "
+                "click), static %8.1f/s (%.1f us), ratio %.3f%s\n",
+                size.Name, n, answer.size(), partial.RoundTripsPerSecond, partial.P50Milliseconds,
+                CpuMicrosPerRequest(partial), same.RoundTripsPerSecond, CpuMicrosPerRequest(same),
                 partial.RoundTripsPerSecond / same.RoundTripsPerSecond, partial.Failures + same.Failures ? "  (failures!)" : "");
   }
   site.SignOut(open);
@@ -174,7 +183,7 @@ int main() {
     for (const auto gap : {std::chrono::microseconds(0), std::chrono::microseconds(2000)}) {
       TLoadReport run = Clicks(server.Port(), n, gap);
       std::printf("server CPU per request, %zu session%s, %s: %.1f us (%zu requests, %.0f/s)%s\n", n, n == 1 ? "" : "s",
-                  gap.count() ? "2 ms apart" : "back to back", run.ServerCpuSeconds / static_cast<double>(run.RoundTrips) * 1e6,
+                  gap.count() ? "2 ms apart" : "back to back", CpuMicrosPerRequest(run),
                   run.RoundTrips, run.RoundTripsPerSecond, run.Failures ? "  (failures!)" : "");
     }
 

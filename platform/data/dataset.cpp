@@ -344,6 +344,28 @@ bool TDataSet::Locate(const std::string& KeyFields, const Variant& KeyValues, TL
   return false;
 }
 
+bool TDataSet::IsStale() {
+  CheckActive();
+  return DoIsStale();
+}
+
+std::optional<std::vector<TDataRecord>> TDataSet::ReadRecordsWithValues(const TField& Field,
+                                                                        const std::vector<std::string>& Texts) {
+  CheckActive();
+  std::vector<std::string> texts = Texts;  // each once, so that no row is read twice
+  std::sort(texts.begin(), texts.end());
+  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+  if (texts.empty()) return std::vector<TDataRecord>();
+  std::optional<std::vector<TRecord>> records = DoReadWithValues(Field, texts);
+  // The storage may answer more (a column whose collation ignores case): the same test as the index's.
+  if (records)
+    std::erase_if(*records, [&](const TRecord& Record) {
+      const std::string text = FieldText(Field.DataType(), Record.Values[static_cast<std::size_t>(Field.Index())]);
+      return !std::binary_search(texts.begin(), texts.end(), text);
+    });
+  return records;
+}
+
 std::vector<int> TDataSet::RecordsWithValue(const std::string& FieldName, const std::string& Text) {
   CheckActive();
   int field = FieldByName(FieldName)->Index();

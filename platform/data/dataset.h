@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -143,6 +144,14 @@ class TDataSet : public TComponent {
   // of the caller's own, which it may keep while the cursor moves and the records change (the
   // numbers then name the records as they were when it was made).
   std::vector<int> RecordsWithValue(const std::string& FieldName, const std::string& Text);
+  // True when the stored records may have changed since the records held were read (a commit by
+  // this or any other connection): the next First reads them again.
+  bool IsStale();
+  // The stored records whose field text (AsString) is one of Texts, in record order, read now
+  // from the storage by the field's value, so that a question about a few rows costs no read of
+  // the whole table; the records held and the cursor stay as they are. None when the storage
+  // cannot read rows by that field's value: First then reads them all.
+  std::optional<std::vector<TDataRecord>> ReadRecordsWithValues(const TField& Field, const std::vector<std::string>& Texts);
   // Moves on every change of the records held (opened, read again, posted, deleted, closed), so
   // what a caller worked out from them stays valid while it is unchanged.
   std::uint64_t ChangeCount() const { return FChangeCount; }
@@ -163,6 +172,12 @@ class TDataSet : public TComponent {
   // Answers true when the stored records may have changed since the last load.
   virtual bool DoIsStale() = 0;
   virtual TRows DoReload() = 0;
+  // The stored records whose Field holds one of Texts (at least one), or a superset of them, in
+  // record order; none when the storage cannot read by that field (the base's answer).
+  virtual std::optional<std::vector<TRecord>> DoReadWithValues(const TField& /*Field*/,
+                                                               const std::vector<std::string>& /*Texts*/) {
+    return std::nullopt;
+  }
   // Stores the record and answers it as stored (rowid, defaults): an insert when Original is
   // null, else a change of Original, the record as it was read.
   virtual TRecord DoPost(const TRecord& Record, const TRecord* Original) = 0;

@@ -47,16 +47,30 @@ void StartSession(pg_conn* Conn) {
   if (PQstatus(Conn) == CONNECTION_OK) PQclear(PQexec(Conn, "SET TimeZone = 'UTC'; SET DateStyle = 'ISO, YMD'"));
 }
 
-// The change counter: one row per table, moved by a statement-level trigger on each change, so
-// it is committed, or rolled back, with the change. The advisory lock serialises servers that
-// install it at the same time.
+// The change counter: one row per table, moved by a statement-level trigger, so it is committed,
+// or rolled back, with the change. A transaction moves it once per table, at its first change
+// there: moving the one row at every statement of a long transaction (an import of thousands of
+// rows) leaves a chain of row versions that each later move walks, so the cost would grow with
+// the square of the statements. The transaction's own reads still see each of its statements:
+// the trigger notes the number of the latest one (from a sequence, so never reused) in a setting
+// local to the transaction, which a rolled-back savepoint restores with the rows. Once the
+// transaction has moved the row, no other one can change the table until it ends (its trigger
+// waits for the row), so the noted number alone tells the transaction's states apart. The
+// advisory lock serialises servers that install it at the same time.
 constexpr const char* kTrackScript = R"sql(
 SELECT pg_advisory_xact_lock(7310251);
 CREATE TABLE IF NOT EXISTS kel_table_versions (table_id oid PRIMARY KEY, version bigint NOT NULL);
-CREATE OR REPLACE FUNCTION kel_count_table_change() RETURNS trigger LANGUAGE plpgsql AS $body$
+CREATE SEQUENCE IF NOT EXISTS kel_table_statements;
+CREATE OR REPLACE FUNCTION kel_note_table_change() RETURNS trigger LANGUAGE plpgsql AS $body$
+DECLARE
+  noted constant text := 'kel_table_statement.t' || TG_RELID;
+  latest text;
 BEGIN
-  INSERT INTO kel_table_versions AS v VALUES (TG_RELID, 1)
-    ON CONFLICT (table_id) DO UPDATE SET version = v.version + 1;
+  IF coalesce(current_setting(noted, true), '') = '' THEN
+    INSERT INTO kel_table_versions AS v VALUES (TG_RELID, 1)
+      ON CONFLICT (table_id) DO UPDATE SET version = v.version + 1;
+  END IF;
+  latest := set_config(noted, nextval('kel_table_statements')::text, true);
   RETURN NULL;
 END
 $body$;
@@ -211,14 +225,32 @@ void TPgDatabase::Release(TPgHandle* Handle) {
 
 void TPgDatabase::Track(TPgHandle& Handle, const std::string& Table) {
   if (Tracked(Table)) return;
-  TPgResult found = Handle.Execute("SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass($1) AND tgname = 'kel_table_version'",
+  TPgResult found = Handle.Execute("SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass($1) AND tgname = 'kel_table_version' "
+                                   "AND tgfoid = to_regproc('kel_note_table_change')",
                                    {Table});
   if (found.Rows() == 0) {
-    const bool outer = !Handle.InTransaction();
-    Handle.ExecuteScript(std::string(outer ? "BEGIN;" : "SAVEPOINT kel_track;") + kTrackScript +
-                         "CREATE OR REPLACE TRIGGER kel_table_version AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + Table +
-                         " FOR EACH STATEMENT EXECUTE FUNCTION kel_count_table_change();" +
-                         (outer ? "COMMIT;" : "RELEASE kel_track;"));
+    auto install = [&](TPgHandle& On) {
+      const bool outer = !On.InTransaction();
+      On.ExecuteScript(std::string(outer ? "BEGIN;" : "SAVEPOINT kel_track;") + kTrackScript +
+                       "CREATE OR REPLACE TRIGGER kel_table_version AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + Table +
+                       " FOR EACH STATEMENT EXECUTE FUNCTION kel_note_table_change();" +
+                       (outer ? "COMMIT;" : "RELEASE kel_track;"));
+    };
+    // A read-only transaction (an export's snapshot) cannot install it: a connection of its own
+    // does and commits. It cannot wait for the transaction, which holds no lock the trigger's
+    // creation needs; the transaction's snapshot sees no count yet, which reads as 0.
+    if (Handle.InTransaction() && Handle.Execute("SELECT current_setting('transaction_read_only')").Text(0, 0) == "on") {
+      TPgHandle* own = Acquire();
+      try {
+        install(*own);
+      } catch (...) {
+        Release(own);
+        throw;
+      }
+      Release(own);
+    } else {
+      install(Handle);
+    }
   }
   std::lock_guard guard(FTrackLock);
   FTracked.insert(Table);

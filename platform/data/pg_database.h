@@ -6,8 +6,9 @@
 //   statement once per SQL text.
 // - Change tracking: every table that a TPgTable opens gets a statement-level trigger that
 //   counts its committed changes in kel_table_versions (one row per table, moved by every
-//   INSERT, UPDATE, DELETE or TRUNCATE, foreign-key cascades included, whichever server wrote).
-//   The counter is read with one indexed query; equal counters mean no commit in between.
+//   transaction that INSERTs, UPDATEs, DELETEs or TRUNCATEs there, foreign-key cascades
+//   included, whichever server wrote). The counter is read with one indexed query; equal
+//   counters mean no commit in between, and inside a transaction no statement of its own.
 // - One snapshot of each table's records, shared by every data set of the process on it
 //   (shared_database.h).
 // - The pool holds at most ConnectionLimit() server connections (leased or idle) per database and
@@ -96,6 +97,9 @@ struct TPgHandle {
   pg_conn* Conn;
   std::unordered_map<std::string, std::string> Prepared;  // SQL text -> statement name
   bool Used = false;  // a statement ran since it was leased
+  // Set by the owner of the transaction open on the handle when it gives the transaction up whole
+  // on any failure (rolls it back, raises on): the writes inside it then take no savepoint each.
+  bool WholeTransaction = false;
 };
 
 class TPgDatabase {
@@ -119,12 +123,17 @@ class TPgDatabase {
   void Track(TPgHandle& Handle, const std::string& Table);
   // Whether Track installed or found the table's change counter in this process.
   bool Tracked(const std::string& Table);
-  // The table's change counter as committed now.
+  // The table's change marker: its counter as committed now, or inside a transaction that changed
+  // the table, a mark of its latest statement there.
   std::int64_t Version(TPgHandle& Handle, const std::string& Table);
-  // The query that Version runs, on the quoted table name as $1: a value, or none for a table
-  // never changed (counter 0). Another query may take it in as a scalar subquery once the table
-  // is tracked, which reads the counter in the same statement.
-  static constexpr const char* kVersionQuery = "SELECT version FROM kel_table_versions WHERE table_id = to_regclass($1)";
+  // The query that Version runs, on the quoted table name as $1: one value (0 for a table never
+  // changed). Another query may take it in as a scalar subquery once the table is tracked, which
+  // reads the marker in the same statement. Committed counters are not negative; inside a
+  // transaction that changed the table, the marker is the negated number of its latest statement
+  // there (kTrackScript in pg_database.cpp).
+  static constexpr const char* kVersionQuery =
+      "SELECT coalesce(-nullif(current_setting('kel_table_statement.t' || to_regclass($1)::oid, true), '')::bigint, "
+      "(SELECT version FROM kel_table_versions WHERE table_id = to_regclass($1)), 0)";
 
   using TSnapshots = TTableSnapshots<TPgHandle, std::int64_t>;  // by the table's change counter
   using TSnapshot = TSnapshots::TSnapshot;

@@ -1,5 +1,6 @@
 #include "data/pg_table.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <iostream>
@@ -141,6 +142,7 @@ struct TPgTable::TStorage {
   std::string TableName;
   std::string Table;  // quoted
   std::vector<TTableColumn> Columns;  // in field order
+  std::vector<bool> Textual;  // of each column: text or character varying, compared as the field reads it
   int RowIdColumn = -1;  // the integer primary key field that addresses rows, when there is no "rowid"
   std::unique_ptr<TTableSql> Sql;
   std::string SnapshotKey;
@@ -203,13 +205,14 @@ struct TPgTable::TStorage {
     return Read(result, 0);
   }
 
-  // Runs Body and the commit in a transaction of its own (a savepoint inside one already open),
-  // so a write is stored whole or not at all.
+  // Runs Body and the commit in a transaction of its own (a savepoint inside one already open,
+  // unless that one is given up whole on a failure), so a write is stored whole or not at all.
   template <class F>
   auto InTransaction(F Body) {
     TPgConnection::TLease lease(*Connection);
     TPgHandle& handle = lease.Handle();
     const bool outer = !handle.InTransaction();
+    if (!outer && handle.WholeTransaction) return Body(handle);
     handle.Execute(outer ? "BEGIN" : "SAVEPOINT kel_write");
     try {
       auto result = Body(handle);
@@ -259,6 +262,7 @@ void TPgTable::DoOpen(std::vector<std::unique_ptr<TField>>& Fields, TRows& Rows)
       continue;
     }
     if (columns.Text(row, 3) == "t" && FieldTypeOf(type) == ftInteger) integerKey = static_cast<int>(state->Columns.size());
+    state->Textual.push_back(type == "text" || type.starts_with("character varying"));
     state->Columns.push_back({std::move(name), FieldTypeOf(type), columns.Text(row, 2) == "t"});
   }
   if (state->Columns.empty() && rowId.empty()) throw EDatabaseError("Table '" + tableName + "' not found");
@@ -302,6 +306,29 @@ TDataSet::TRows TPgTable::DoReload() {
   TPgConnection::TLease lease(*FStorage->Connection);
   TPgHandle& handle = lease.Handle();
   return FStorage->Load(handle, [&] { return FStorage->Connection->Database().Version(handle, FStorage->Table); });
+}
+
+std::optional<std::vector<TDataSet::TRecord>> TPgTable::DoReadWithValues(const TField& Field,
+                                                                        const std::vector<std::string>& Texts) {
+  const auto column = static_cast<std::size_t>(Field.Index());
+  if (!FStorage->Textual[column]) return std::nullopt;
+  // A few values at a time, as parameters of one statement of indexed searches.
+  constexpr std::size_t kBatch = 32;
+  TPgConnection::TLease lease(*FStorage->Connection);
+  std::vector<TRecord> records;
+  for (std::size_t first = 0; first < Texts.size(); first += kBatch) {
+    const std::size_t count = std::min(kBatch, Texts.size() - first);
+    std::vector<std::string> values;
+    std::vector<std::optional<std::string>> params;
+    for (std::size_t n = 0; n < count; ++n) {
+      values.push_back("$" + std::to_string(n + 1));
+      params.emplace_back(Texts[first + n]);
+    }
+    TPgResult result = lease.Handle().Execute(FStorage->Sql->SelectWhereAny(column, values), params);
+    for (int row = 0; row < result.Rows(); ++row) records.push_back(FStorage->Read(result, row));
+  }
+  std::sort(records.begin(), records.end(), [](const TRecord& A, const TRecord& B) { return A.RowId < B.RowId; });
+  return records;
 }
 
 TDataSet::TRecord TPgTable::DoPost(const TRecord& Record, const TRecord* Original) {

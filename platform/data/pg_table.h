@@ -11,7 +11,8 @@
 // or deleted by another user." and writes nothing. A failing write raises EDatabaseError with the
 // server's message. Its First reads the table again only when the table's change counter moved:
 // a commit by any server, foreign-key cascades included, costs every other reader one indexed
-// query per First to notice.
+// query per First to notice. The rows of a few values of a text or character varying column are
+// read by value, without the rest of the table.
 // A row is addressed by the table's column "rowid" (an identity column that the data set does
 // not show as a field), or else by a single-column integer primary key, which it shows.
 #pragma once
@@ -85,6 +86,7 @@ class TPgTable : public TConnectedTable<TPgConnection> {
   void DoClose() override;
   bool DoIsStale() override;
   TRows DoReload() override;
+  std::optional<std::vector<TRecord>> DoReadWithValues(const TField& Field, const std::vector<std::string>& Texts) override;
   TRecord DoPost(const TRecord& Record, const TRecord* Original) override;
   void DoDelete(const TRecord& Record) override;
   void DoGetFieldNames(TStringList& List) const override;

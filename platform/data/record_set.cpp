@@ -51,8 +51,17 @@ void TRecordSet::Insert(int RecNo, TDataRecord Record) {
 }
 
 void TRecordSet::Replace(int RecNo, TDataRecord Record) {
-  DropIndexes();
-  FRecords[static_cast<std::size_t>(RecNo)] = std::make_shared<const TDataRecord>(std::move(Record));
+  auto& slot = FRecords[static_cast<std::size_t>(RecNo)];
+  {
+    // The indexes of the fields that keep their value still hold (a lookup by name goes on
+    // working while other columns of row after row are written).
+    std::lock_guard guard(FIndexLock);
+    std::erase_if(FIndexes, [&](const auto& Entry) {
+      const auto field = static_cast<std::size_t>(Entry.first.first);
+      return !(slot->Values[field] == Record.Values[field]);
+    });
+  }
+  slot = std::make_shared<const TDataRecord>(std::move(Record));
 }
 
 void TRecordSet::Erase(int RecNo) {

@@ -46,7 +46,7 @@ class TRecordSet {
   // True when every record is the one of Other at the same place.
   bool SameRecords(const TRecordSet& Other) const { return FRecords == Other.FRecords; }
 
-  // Changes, for the one owner of an unshared set; each drops the indexes.
+  // Changes, for the one owner of an unshared set; each drops the indexes it may break.
   void Insert(int RecNo, TDataRecord Record);
   void Replace(int RecNo, TDataRecord Record);
   void Erase(int RecNo);

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "data/database_error.h"
+#include "data/marker_scope.h"
 #include "data/sqlite_statement.h"
 #include "data/sqlite_table.h"
 
@@ -96,7 +97,10 @@ TSQLiteStatement& TSQLiteHandle::Statement(const std::string& Sql) {
 }
 
 TSQLiteDatabase::TSQLiteDatabase(std::string Name, bool Shared)
-    : FName(std::move(Name)), FShared(Shared), FKey(Shared ? SharingKey(FName) : std::string()) {}
+    : FName(std::move(Name)), FShared(Shared), FKey(Shared ? SharingKey(FName) : std::string()), FSerial([] {
+        static std::atomic<std::uint64_t> Made{0};
+        return ++Made;
+      }()) {}
 
 TSQLiteDatabase::~TSQLiteDatabase() = default;
 
@@ -169,8 +173,10 @@ std::unique_ptr<TSQLiteHandle> TSQLiteDatabase::OpenHandle() {
   // The busy timeout comes first: the pragmas below wait for a writer like any statement.
   sqlite3_busy_timeout(raw, kOpeningBusyTimeoutMs);
   // These are the first statements that read the file, so they also find a file that is no
-  // database. journal_mode leaves an in-memory database as it is.
-  for (const char* pragma : {"PRAGMA foreign_keys = ON", "PRAGMA journal_mode = WAL"})
+  // database. journal_mode leaves an in-memory database as it is. Temporary data stays in memory:
+  // each write inside a longer transaction is a savepoint, whose journal of the pages it changed
+  // (a row, its indexes, its audit entry) would otherwise spill to a temporary file at every write.
+  for (const char* pragma : {"PRAGMA foreign_keys = ON", "PRAGMA journal_mode = WAL", "PRAGMA temp_store = MEMORY"})
     if (sqlite3_exec(raw, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) throw fail(raw, sqlite3_errmsg(raw));
   handle->ReadOnly = sqlite3_db_readonly(raw, "main") == 1;
   if (FShared) {
@@ -213,10 +219,16 @@ void TSQLiteDatabase::Release(TSQLiteHandle* Handle) {
 }
 
 TChangeMarker TSQLiteDatabase::Marker() {
+  // A scope's look holds while this process has not committed since: its own commits move the
+  // watch's data_version too, which is then read again.
+  if (const TMarkerScope::TLook* kept = TMarkerScope::Kept(FSerial); kept != nullptr && kept->Commits == FCommits.load())
+    return {kept->DataVersion, kept->Commits};
   std::lock_guard guard(FWatchLock);
   const std::uint64_t commits = FCommits.load();
   TSQLiteStatement& s = FWatch->Statement("PRAGMA data_version");
   TSQLiteStatement::TUse use(s);
   s.Step();
-  return {s.ColumnInteger(0), commits};
+  const std::int64_t version = s.ColumnInteger(0);
+  TMarkerScope::Keep({FSerial, version, commits});
+  return {version, commits};
 }

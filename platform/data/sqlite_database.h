@@ -5,7 +5,8 @@
 //   handle keeps its prepared statements.
 // - The change marker: a watch handle that never writes, whose data_version moves on every
 //   commit by any other handle (this process's or another's), and a count of the commits of
-//   this process's handles, taken by their commit hooks.
+//   this process's handles, taken by their commit hooks. Inside a marker scope the watch is read
+//   once (data/marker_scope.h).
 // - One snapshot of each table's records, shared by every data set on it (shared_database.h).
 // A file is shared under its canonical path; an in-memory database belongs to its connection
 // alone (one handle, which also watches).
@@ -56,6 +57,9 @@ struct TSQLiteHandle {
   TSQLiteDatabase& Database;
   TSQLiteConnection* User = nullptr;  // the connection leasing it, whose commits it counts
   bool ReadOnly = false;              // SQLite opened the file read-only
+  // Set by the owner of the transaction open on the handle when it gives the transaction up whole
+  // on any failure (rolls it back, raises on): the writes inside it then take no savepoint each.
+  bool WholeTransaction = false;
   std::unordered_map<std::string, std::unique_ptr<TSQLiteStatement>> Statements;
 };
 
@@ -105,6 +109,7 @@ class TSQLiteDatabase {
   std::vector<std::pair<std::string, std::pair<std::uint64_t, std::uint64_t>>> FLogFiles;
   std::atomic<bool> FMoved{false};
   std::atomic<std::uint64_t> FCommits{0};
+  const std::uint64_t FSerial;  // names it to a marker scope (data/marker_scope.h)
   std::mutex FWatchLock;
   std::unique_ptr<TSQLiteHandle> FWatch;  // for a private database, also its one pool handle
   TIdleHandles<TSQLiteHandle> FIdle;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "data/constraint_message.h"
 #include "data/database_error.h"
@@ -127,6 +129,22 @@ struct TSQLiteTable::TStorage {
     s.Step();
   }
 
+  // The SQL text that reads the rows whose column holds one of Count values (parameters 1..Count),
+  // each matched as text and as a blob; made once for each column and count.
+  std::map<std::pair<std::size_t, std::size_t>, std::string> ByValues;
+  const std::string& SelectByValues(std::size_t Column, std::size_t Count) {
+    std::string& sql = ByValues[{Column, Count}];
+    if (sql.empty()) {
+      std::vector<std::string> values;
+      for (std::size_t n = 1; n <= Count; ++n) {
+        values.push_back("?" + std::to_string(n));
+        values.push_back("CAST(?" + std::to_string(n) + " AS BLOB)");
+      }
+      sql = Sql->SelectWhereAny(Column, values);
+    }
+    return sql;
+  }
+
   // Every row, in rowid order.
   std::vector<TRecord> ReadAll(TSQLiteHandle& Handle) const {
     TSQLiteStatement& s = Handle.Statement(Sql->SelectAll());
@@ -189,15 +207,17 @@ struct TSQLiteTable::TStorage {
     CheckStillTheRowRead(Columns, ReadRow(Handle, Original.RowId), Original, Changing);
   }
 
-  // Runs Body and the commit in a transaction of its own (a savepoint inside one already open),
-  // so a write is stored whole or not at all. A writing transaction takes the write lock at once,
-  // so the row that Body checks cannot change before Body writes it.
+  // Runs Body and the commit in a transaction of its own (a savepoint inside one already open,
+  // unless that one is given up whole on a failure), so a write is stored whole or not at all. A
+  // writing transaction takes the write lock at once, so the row that Body checks cannot change
+  // before Body writes it.
   template <class F>
   auto InTransaction(F Body, bool Writes = true) {
     TSQLiteConnection::TLease lease(*Connection);
     TSQLiteHandle& handle = lease.Handle();
     sqlite3* db = handle.Db;
     bool outer = sqlite3_get_autocommit(db) != 0;
+    if (!outer && handle.WholeTransaction) return Body(handle);
     Run(handle, outer ? (Writes ? "BEGIN IMMEDIATE" : "BEGIN") : "SAVEPOINT kel_write");
     try {
       auto result = Body(handle);
@@ -308,6 +328,27 @@ TDataSet::TRows TSQLiteTable::DoReload() {
                                                   : database.Read(lease.Handle(), load);
   FStorage->Loaded = snapshot.Marker;
   return snapshot.Rows;
+}
+
+std::optional<std::vector<TDataSet::TRecord>> TSQLiteTable::DoReadWithValues(const TField& Field,
+                                                                            const std::vector<std::string>& Texts) {
+  const auto column = static_cast<std::size_t>(Field.Index());
+  // Such a column stores every number as text, so the text matches whatever the field reads; a
+  // blob is read as its bytes and matched as one.
+  if (FStorage->Columns[column].Type != ftString || FStorage->Affinities[column] != TAffinity::Text) return std::nullopt;
+  // A few values at a time, so that the statements prepared for them stay few and small.
+  constexpr std::size_t kBatch = 32;
+  TSQLiteConnection::TLease lease(*FStorage->Connection);
+  std::vector<TRecord> records;
+  for (std::size_t first = 0; first < Texts.size(); first += kBatch) {
+    const std::size_t count = std::min(kBatch, Texts.size() - first);
+    TSQLiteStatement& s = lease.Handle().Statement(FStorage->SelectByValues(column, count));
+    TSQLiteStatement::TUse use(s);
+    for (std::size_t n = 0; n < count; ++n) s.Bind(static_cast<int>(n + 1), ftString, Texts[first + n]);
+    while (s.Step()) records.push_back(FStorage->Read(s));
+  }
+  std::sort(records.begin(), records.end(), [](const TRecord& A, const TRecord& B) { return A.RowId < B.RowId; });
+  return records;
 }
 
 TDataSet::TRecord TSQLiteTable::DoPost(const TRecord& Record, const TRecord* Original) {

@@ -8,6 +8,8 @@
 // Post and Delete straight through by rowid. Its First takes a new snapshot only when the data
 // may have changed: a commit by any handle of the process (its own writes, foreign-key cascades
 // into other tables included) or SQLite's data_version (commits of other processes).
+// The rows of a few text values of a column of TEXT affinity are read by an indexed query,
+// without the rest of the table.
 // Each Post and Delete runs in a transaction of its own, so it is stored whole or not at all, and
 // first checks that the stored row is still the row that was read (rowid, key columns and the
 // columns it changes); otherwise it raises "The record was changed or deleted by another user."
@@ -96,6 +98,7 @@ class TSQLiteTable : public TConnectedTable<TSQLiteConnection> {
   void DoClose() override;
   bool DoIsStale() override;
   TRows DoReload() override;
+  std::optional<std::vector<TRecord>> DoReadWithValues(const TField& Field, const std::vector<std::string>& Texts) override;
   TRecord DoPost(const TRecord& Record, const TRecord* Original) override;
   void DoDelete(const TRecord& Record) override;
   // The table's column names in column order, read from the schema; none without a connection

@@ -29,6 +29,13 @@ TTableSql::TTableSql(const std::string& Table, std::string RowId, const std::vec
   FDelete = "DELETE FROM " + FTable + " WHERE " + FRowId + " = " + Parameter(1);
 }
 
+std::string TTableSql::SelectWhereAny(std::size_t Column, const std::vector<std::string>& Values) const {
+  std::string sql;
+  for (const std::string& value : Values)
+    sql += (sql.empty() ? "" : " UNION ALL ") + ("SELECT " + FList + " FROM " + FTable + " WHERE " + FNames[Column] + " = " + value);
+  return sql;
+}
+
 std::string TTableSql::Insert(const std::vector<std::size_t>& Columns) const {
   if (Columns.empty()) return "INSERT INTO " + FTable + " DEFAULT VALUES";
   std::string names, params;

@@ -36,6 +36,10 @@ class TTableSql {
   const std::string& SelectAll() const { return FSelectAll; }  // every row, in identity order
   const std::string& SelectRow() const { return FSelectRow; }  // the row whose identity is parameter 1
   const std::string& Delete() const { return FDelete; }        // the row whose identity is parameter 1
+  // The rows whose column equals one of Values (parameter texts, such as "?1"), in no set order:
+  // one indexed search for each value, with no sorter and no table of the values to build, which
+  // cost more than the search for a few rows.
+  std::string SelectWhereAny(std::size_t Column, const std::vector<std::string>& Values) const;
   // Inserts the given columns (parameters 1..n in their order), or a row of defaults when none.
   std::string Insert(const std::vector<std::size_t>& Columns) const;
   // Sets the given columns (parameters 1..n) of the row whose identity is parameter n+1.

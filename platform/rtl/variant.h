@@ -32,6 +32,8 @@ class Variant {
   double AsFloat() const;
   bool AsBoolean() const;
   const Array& AsArray() const;
+  // The string held, in place; null for a value of another kind.
+  const std::string* StringValue() const { return std::get_if<std::string>(&FValue); }
 
   bool operator==(const Variant&) const = default;
 

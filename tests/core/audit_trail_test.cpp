@@ -175,6 +175,54 @@ TEST_P(AuditTrailTest, AnEntryAndItsChangeCommitTogetherOrNotAtAll) {
   EXPECT_TRUE(Entries().empty());
 }
 
+// A server knows the newest entry it wrote; another server's entries, and one of its own rolled
+// back, make that stale, and the chain must still run on without a fork or a gap.
+TEST_P(AuditTrailTest, ServersSharingTheDatabaseWriteOneChain) {
+  TSecurityFixture other({}, FName);
+  other.Manager->AuditTrail()->SetKey(kKey);
+  other.Manager->AuditTrail()->SetServerName("server-b");
+  auto grants = [](TSecurityFixture& Fixture) -> TkelUserAccessBindary& { return *Fixture.Manager->UserBindary()->UserPermissions(); };
+  // An entry of a server in another process, which this one does not know of.
+  auto elsewhere = [&](const std::string& Target) {
+    const TkelAuditEntry newest = Trail().Read({.Limit = 1}).at(0);
+    TkelAuditEntry e{newest.Seq + 1, newest.Time, "bob", "", "server-c", "test.event", Target, "{}", {}};
+    e.Hash = AuditEntryHash(e, newest.Hash, kKey);
+    db->Execute(R"(INSERT INTO "audit_log" ("Seq", "Time", "Actor", "Action", "Target", "ServerName", "Hash") VALUES ()" +
+                std::to_string(e.Seq) + ", '" + e.Time + "', 'bob', 'test.event', '" + Target + "', 'server-c', '" + e.Hash + "')");
+  };
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(grants(*db).GrantPermission("alice", "Edit"));
+    ASSERT_TRUE(grants(other).RevokePermission("alice", "Edit"));
+    elsewhere("c" + std::to_string(round));
+    other.Manager->AuditTrail()->Record("test.event", "b" + std::to_string(round));
+    Trail().Record("test.event", "a" + std::to_string(round));
+  }
+  // An append that the database refuses after it was chained leaves this server's newest ahead.
+  db->Execute(Pg() ? R"(ALTER TABLE "audit_log" ADD CONSTRAINT no_x CHECK ("Target" <> 'x'))"
+                   : R"(CREATE TRIGGER no_x BEFORE INSERT ON "audit_log" WHEN NEW."Target" = 'x' BEGIN SELECT RAISE(ABORT, 'refused'); END)");
+  EXPECT_THROW(Trail().Record("test.event", "x"), EDatabaseError);
+  Trail().Record("test.event", "after");
+  other.Manager->AuditTrail()->Record("test.event", "after-b");
+  const TkelAuditVerification v = Trail().Verify();
+  EXPECT_TRUE(v.Intact()) << v.Break->Message();
+  EXPECT_EQ(v.Checked, 18);  // the sign-in, five entries a round and the two after
+  const auto entries = Trail().Read({.Limit = 20});
+  ASSERT_EQ(entries.size(), 18u);
+  EXPECT_EQ(entries[0].Seq, 18);
+  EXPECT_EQ(entries[0].ServerName, "server-b");
+  // The same in a table of the application's own.
+  db->Execute(Pg() ? R"(CREATE TABLE "audit_own" (LIKE "audit_log" INCLUDING ALL))"
+                   : R"(CREATE TABLE "audit_own" ("Seq" INTEGER PRIMARY KEY, "Time" TEXT, "Actor" TEXT, "ClientAddress" TEXT,
+                        "ServerName" TEXT, "Action" TEXT, "Target" TEXT, "Details" TEXT, "Hash" TEXT))");
+  for (TkelAuditTrail* trail : {&Trail(), other.Manager->AuditTrail()}) trail->SetTableName("audit_own");
+  for (int round = 0; round < 2; ++round) {
+    Trail().Record("test.event", "a");
+    other.Manager->AuditTrail()->Record("test.event", "b");
+  }
+  EXPECT_EQ(Trail().Verify().Checked, 4);
+  EXPECT_TRUE(Trail().Verify().Intact());
+}
+
 TEST_P(AuditTrailTest, VerificationReportsTheFirstEntryChangedRemovedOrPutInByHand) {
   for (int i = 0; i < 5; ++i) Trail().Record("test.event", "t" + std::to_string(i));
   EXPECT_EQ(Trail().Verify().Checked, 6);  // the sign-in and the five

@@ -2,6 +2,7 @@
 // groups, the pair tables' answers, the schema's cascades and refusals, and what another
 // application server stores, seen at the next lookup.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <functional>
 #include <utility>
@@ -205,6 +206,21 @@ TEST_P(CoreBackendTest, WhatAnotherServerStoresIsSeenAtTheNextLookup) {
   EXPECT_TRUE(two->Manager->UserBindary()->FindRecord("dave"));
   ASSERT_TRUE(one->Manager->GroupBindary()->GroupMembershipBindary()->RemoveMember("bob", "admins"));
   EXPECT_FALSE(two->Manager->HasPermission("SecurityAdmin")) << "refused at the next check";
+  // A grant that another process commits: on SQLite through a handle that is none of this
+  // process's, so only the file's own change counter tells.
+  const std::string grant = R"(INSERT INTO "user_permissions" ("UserName", "Permission") VALUES ('bob', 'SecurityAdmin'))";
+  if (GetParam() == TBackend::SQLite) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(Database().c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, grant.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+  } else {
+    one->Execute(grant);
+  }
+  EXPECT_TRUE(two->Manager->HasPermission("SecurityAdmin")) << "granted directly";
+  const std::vector<TkelEffectivePermission> held = two->Manager->EffectivePermissions("bob");
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0].Sources, (TkelAccessSources{true, {}}));
 }
 
 TEST_P(CoreBackendTest, StoringAPolicyReplacesTheRowOfTheSameNameAndForm) {

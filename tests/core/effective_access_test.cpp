@@ -1,6 +1,8 @@
 // Effective access against HasPermission and against a model worked out from the rows themselves,
-// on random databases whose names differ only in case or by a suffix; a what-if against what
-// storing the change then does; and a snapshot that keeps its records while the tables change.
+// on random databases whose names differ only in case or by a suffix, both from one user's rows
+// read after a commit and from whole tables; a what-if against what storing the change then does;
+// a snapshot that keeps its records while the tables change; and one user's questions after a
+// commit, which read that user's rows only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <random>
 #include <set>
 
+#include "select_counter.h"
 #include "security_fixture.h"
 
 namespace {
@@ -67,6 +70,25 @@ TkelAccessSources ModelSources(const TRandomAccess& Access, const std::string& U
   return sources;
 }
 
+// The user's effective permissions as the rows say them, by name.
+std::vector<TkelEffectivePermission> ModelPermissions(const TRandomAccess& Access, const std::string& User) {
+  std::vector<TkelEffectivePermission> expected;
+  for (const std::string& permission : kPermissions)
+    if (TkelAccessSources sources = ModelSources(Access, User, permission); !sources.Empty())
+      expected.push_back({permission, sources});
+  std::sort(expected.begin(), expected.end(), [](auto& a, auto& b) { return a.Permission < b.Permission; });
+  return expected;
+}
+
+void ExpectModel(const std::vector<TkelEffectivePermission>& Listed, const TRandomAccess& Access, const std::string& User) {
+  const std::vector<TkelEffectivePermission> expected = ModelPermissions(Access, User);
+  ASSERT_EQ(Listed.size(), expected.size()) << User;
+  for (std::size_t i = 0; i < Listed.size(); ++i) {
+    EXPECT_EQ(Listed[i].Permission, expected[i].Permission) << User;
+    EXPECT_EQ(Listed[i].Sources, expected[i].Sources) << User << " " << Listed[i].Permission;
+  }
+}
+
 TEST(EffectiveAccess, AgreesWithHasPermissionAndWithTheRowsOnRandomDatabases) {
   TSecurityRows people;
   for (const std::string& user : kUsers) people.Users.push_back({.UserName = user, .Password = "pw", .FullName = "Full " + user});
@@ -82,21 +104,15 @@ TEST(EffectiveAccess, AgreesWithHasPermissionAndWithTheRowsOnRandomDatabases) {
     std::mt19937 random(seed);
     const TRandomAccess access = RandomAccess(random);
     Store(db, access);
+    // First while the data sets hold the rows from before the commit, so each question reads only
+    // its user's rows; then from a snapshot of whole tables, which reads them all again.
+    for (const std::string& user : kUsers) ExpectModel(manager.EffectivePermissions(user), access, user);
+    for (const std::string& permission : kPermissions)
+      EXPECT_EQ(manager.HasPermission(permission), !ModelSources(access, kSignedIn, permission).Empty() &&
+                                                       access.Enabled.at(kSignedIn) == 1)
+          << permission;
     const TkelAccessSnapshot snapshot(manager);
-
-    for (const std::string& user : kUsers) {
-      std::vector<TkelEffectivePermission> expected;
-      for (const std::string& permission : kPermissions)
-        if (TkelAccessSources sources = ModelSources(access, user, permission); !sources.Empty())
-          expected.push_back({permission, sources});
-      std::sort(expected.begin(), expected.end(), [](auto& a, auto& b) { return a.Permission < b.Permission; });
-      const std::vector<TkelEffectivePermission> listed = snapshot.EffectivePermissions(user);
-      ASSERT_EQ(listed.size(), expected.size()) << user;
-      for (std::size_t i = 0; i < listed.size(); ++i) {
-        EXPECT_EQ(listed[i].Permission, expected[i].Permission) << user;
-        EXPECT_EQ(listed[i].Sources, expected[i].Sources) << user << " " << listed[i].Permission;
-      }
-    }
+    for (const std::string& user : kUsers) ExpectModel(snapshot.EffectivePermissions(user), access, user);
 
     for (const std::string& permission : kPermissions) {
       std::vector<std::string> holders;
@@ -161,6 +177,32 @@ TEST(EffectiveAccess, ASnapshotKeepsItsRecordsWhileTheTablesChange) {
   EXPECT_EQ(after.SourcesOf("ann", "Write"), (TkelAccessSources{true, {}}));
   EXPECT_TRUE(before.EffectivePermissions("nobody").empty());
   EXPECT_TRUE(before.HoldersOf("Nothing").empty());
+}
+
+TEST(EffectiveAccess, OneUsersQuestionsAfterACommitReadThatUsersRowsAndNoWholeTable) {
+  TSecurityFixture db({.Users = {{"ann", "pw"}, {.UserName = "bob"}},
+                       .UserPermissions = {{"bob", "Write"}},
+                       .Groups = {{.GroupName = "staff"}, {.GroupName = "audit"}},
+                       .GroupPermissions = {{"staff", "Read"}, {"audit", "Audit"}},
+                       .Members = {{"ann", "staff"}, {"bob", "audit"}}});
+  TkelSecurityManager& manager = *db.Manager;
+  ASSERT_TRUE(manager.Login("ann", "pw"));
+  db.OpenAll();
+  EXPECT_FALSE(manager.HasPermission("Write"));
+  db.Execute("INSERT INTO \"user_permissions\" (\"UserName\", \"Permission\") VALUES ('ann', 'Write');"
+             "INSERT INTO \"group_members\" (\"UserName\", \"GroupName\") VALUES ('ann', 'audit')");
+  const TSelectCounter selects(*db.Connection);
+  EXPECT_TRUE(manager.HasPermission("Write"));
+  EXPECT_TRUE(manager.HasPermission("Audit")) << "through the group joined in the same commit";
+  const std::vector<TkelEffectivePermission> held = manager.EffectivePermissions("ann");
+  ASSERT_EQ(held.size(), 3u);
+  EXPECT_EQ(held[0].Permission, "Audit");
+  EXPECT_EQ(held[0].Sources, (TkelAccessSources{false, {"audit"}}));
+  EXPECT_EQ(held[2].Sources, (TkelAccessSources{true, {}}));
+  EXPECT_GT(selects.Count(), 0) << "the rows are read after the commit, not taken from before it";
+  for (const std::string& sql : selects.Texts()) EXPECT_NE(sql.find(" WHERE "), std::string::npos) << sql;
+  // Whole tables are read again for what needs them, and then answer alike.
+  EXPECT_EQ(TkelAccessSnapshot(manager).EffectivePermissions("ann").size(), 3u);
 }
 
 }  // namespace

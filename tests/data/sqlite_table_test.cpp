@@ -1,9 +1,11 @@
 // The SQLite storage: write-through, failures, change detection, quoting, opening files.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 
 #include "data/database_error.h"
+#include "data/marker_scope.h"
 #include "data_fixture.h"
 #include "select_counter.h"
 
@@ -68,6 +70,37 @@ TEST_F(SQLiteTableTest, AnotherConnectionsCommitIsSeenOnTheNextFirst) {
   EXPECT_EQ(Column(users, "name"), "ann bob cid ");
   users->First();
   EXPECT_EQ(users->FieldByName("note")->AsString(), "x");
+}
+
+// Within a marker scope (one web request) the file is looked at once: a commit of another process
+// is seen from the next scope on, one of this process at once.
+TEST_F(SQLiteTableTest, AMarkerScopeSeesOtherProcessesAsAtItsFirstLookAndItsOwnCommitsAtOnce) {
+  TSQLiteTable* users = Db.Table("users");
+  sqlite3* elsewhere = nullptr;  // a handle the database does not know, as another process's
+  ASSERT_EQ(sqlite3_open(Dir.File("sec.db").c_str(), &elsewhere), SQLITE_OK);
+  const auto commitElsewhere = [&](const char* Sql) {
+    ASSERT_EQ(sqlite3_exec(elsewhere, Sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(elsewhere);
+  };
+  {
+    const TMarkerScope request;
+    EXPECT_EQ(Column(users, "name"), "ann bob ");
+    commitElsewhere("INSERT INTO users (name) VALUES ('cid')");
+    {
+      const TMarkerScope inner;
+      EXPECT_EQ(Column(users, "name"), "ann bob ") << "the scope looked at the file again";
+    }
+    EXPECT_EQ(Column(users, "name"), "ann bob ") << "an inner scope ended the outer one";
+    Db.Query("INSERT INTO users (name) VALUES ('dee')");
+    EXPECT_EQ(Column(users, "name"), "ann bob cid dee ");
+  }
+  commitElsewhere("DELETE FROM users WHERE name = 'ann'");
+  {
+    const TMarkerScope request;
+    EXPECT_EQ(Column(users, "name"), "bob cid dee ");
+  }
+  commitElsewhere("DELETE FROM users WHERE name = 'bob'");
+  EXPECT_EQ(Column(users, "name"), "cid dee ") << "outside a scope every First looks";
+  sqlite3_close(elsewhere);
 }
 
 TEST_F(SQLiteTableTest, FirstOverUnchangedDataRunsNoQuery) {
@@ -215,4 +248,34 @@ TEST(SQLiteConnection, ClosingClosesItsTablesAndExecuteScriptReportsErrors) {
   db.Connection->Close();
   EXPECT_FALSE(t->Active());
   EXPECT_THROW(db.Table("missing"), EDatabaseError);
+}
+
+// Rows of a few values read by value after a commit: exactly those whose text the field reads as
+// one of them (a column that ignores case answers more, a blob holds the text's bytes), in rowid
+// order, with the records held left as they were; a column of another affinity is not read so.
+TEST(SQLiteTableReadByValue, AnswersTheRowsWhoseTextIsTheValueAsCommittedNow) {
+  TempDir dir;
+  TDatabase db(dir.File("by-value.db"), R"(
+    CREATE TABLE t (name TEXT COLLATE NOCASE, n INTEGER, loose);
+    CREATE INDEX t_name ON t (name);
+    INSERT INTO t VALUES ('ann', 1, 'ann'), ('Ann', 2, 'x'), (CAST('ann' AS BLOB), 3, 'y'), ('bob', 4, 'ann');
+  )");
+  TSQLiteTable* t = db.Table("t");
+  EXPECT_FALSE(t->IsStale());
+  TDatabase other(dir.File("by-value.db"));
+  other.Connection->ExecuteScript("INSERT INTO t VALUES ('ann', 5, NULL); DELETE FROM t WHERE n = 1");
+  EXPECT_TRUE(t->IsStale());
+  auto numbers = [](const std::vector<TDataRecord>& Records) {
+    std::vector<std::int64_t> out;
+    for (const TDataRecord& r : Records) out.push_back(r.Values[1].AsInteger());
+    return out;
+  };
+  const auto ann = t->ReadRecordsWithValues(*t->FieldByName("name"), {"ann"});
+  ASSERT_TRUE(ann.has_value());
+  EXPECT_EQ(numbers(*ann), (std::vector<std::int64_t>{3, 5}));
+  EXPECT_EQ(numbers(*t->ReadRecordsWithValues(*t->FieldByName("name"), {"Ann", "bob", "cid"})), (std::vector<std::int64_t>{2, 4}));
+  EXPECT_TRUE(t->ReadRecordsWithValues(*t->FieldByName("name"), {"nobody"})->empty());
+  EXPECT_EQ(t->RecordCount(), 4) << "the records held stay until First";
+  EXPECT_FALSE(t->ReadRecordsWithValues(*t->FieldByName("n"), {"2"}).has_value());
+  EXPECT_FALSE(t->ReadRecordsWithValues(*t->FieldByName("loose"), {"ann"}).has_value());
 }

@@ -38,10 +38,18 @@ test("a sign-in runs a few statements and none of the schema's", async (t) => {
   console.log(`statements of the first wrong sign-in: ${total(first)}\n  ${first.join("\n  ")}`);
   console.log(`statements of a wrong sign-in: ${total(wrong)}\n  ${wrong.join("\n  ")}`);
   console.log(`statements of a sign-in: ${total(right)}\n  ${right.join("\n  ")}`);
-  // The audit trail's entry of a failure takes its chain's lock, reads the newest entry and
-  // appends one; the sign-in reads the users table's layout with its change counter.
+  // The audit trail's entry of a failure is one call of the schema's append function (the server's
+  // first entry may take a second, to learn the newest entry); the function's own statements (the
+  // chain's lock, the newest entry, the append) run inside it and are counted apart. The sign-in
+  // reads the users table's layout with its change counter.
   for (const row of [...first, ...wrong, ...right]) assert.doesNotMatch(row, /^\d+ CREATE /i);
-  const audit = (row) => /"audit_log"|pg_advisory_xact_lock/.test(row);
-  for (const row of [...first, ...wrong, ...right].filter((r) => !audit(r))) assert.doesNotMatch(row, /pg_advisory/i);
-  assert.ok(total(first) <= 5 && total(wrong) <= 5, `wrong sign-ins ran ${total(first)}, then ${total(wrong)} statements`);
+  const nested = (row) => /FROM "audit_log" l |INSERT INTO "audit_log"|pg_advisory_xact_lock/.test(row);
+  for (const row of [...first, ...wrong, ...right].filter((r) => !nested(r))) assert.doesNotMatch(row, /pg_advisory/i);
+  const appends = (rows) => total(rows.filter((r) => /audit_log_append/.test(r)));
+  assert.ok(appends(first) >= 1 && appends(first) <= 2, first.join("\n"));
+  assert.equal(appends(wrong), 1, wrong.join("\n"));
+  const sent = (rows) => total(rows.filter((r) => !nested(r)));
+  assert.ok(sent(first) <= 5 && sent(wrong) <= 5, `wrong sign-ins sent ${sent(first)}, then ${sent(wrong)} statements`);
+  // Counting the function's own statements too, a wrong sign-in after the first stays within 5.
+  assert.ok(total(wrong) <= 5, `a wrong sign-in ran ${total(wrong)} statements, nested ones included`);
 });

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "sec_dlg_fixture.h"
+#include "main_form.h"
 #include "session_guard.h"
 
 namespace {
@@ -74,3 +75,31 @@ TEST(DemoSessionGuard, OnlyTheSessionsOwnPasswordChangeIsTakenInAfterItsEvent) {
   }
 }
 }  // namespace
+
+// Between requests a session on its main page alone keeps none of its tables' records, however
+// large the tables; with another page open its tables stay as that page left them.
+TEST(DemoSessionGuard, BetweenRequestsOnlyASessionShowingMoreThanItsMainPageKeepsItsRecords) {
+  TTempDatabase file;
+  TSecurityFixture db(kRows, file.Path());
+  TIWTestSession session;
+  auto* main = CreateForm<TMainForm>();
+  main->SetSecurityManager(db.Manager);
+  main->Show();
+  TDemoSessionGuard guard(file.Path(), "admin");
+  ASSERT_TRUE(guard.BeforeRequest(session.App()));
+  const TDataSet& users = db.Manager->UserBindary()->BoundDataSet();
+  for (bool otherPage : {true, false}) {
+    SCOPED_TRACE(otherPage ? "another page open" : "the main page alone");
+    ASSERT_TRUE(db.Manager->UserBindary()->FindRecord(Variant("admin")));
+    TIWAppForm* other = otherPage ? session.App().AdoptForm(std::make_unique<TIWAppForm>(nullptr)) : nullptr;
+    if (other != nullptr) other->Show();
+    guard.AfterRequest(session.App());
+    EXPECT_EQ(users.Active(), otherPage);
+    if (other != nullptr) {
+      other->Release();
+      session.App().FreeReleasedForms();
+    }
+  }
+  // The next use opens the tables again.
+  EXPECT_TRUE(db.Manager->UserBindary()->FindRecord(Variant("admin")));
+}

@@ -1,10 +1,11 @@
-// Counts the SELECT statements a connection runs from the counter's creation on, so a test can
-// show that a step reads nothing from the database.
+// Counts the SELECT statements a connection runs from the counter's creation on, and keeps their
+// texts, so a test can show that a step reads nothing, or nothing but some rows, from the database.
 #pragma once
 
 #include <sqlite3.h>
 
 #include <string>
+#include <vector>
 
 #include "data/sqlite_table.h"
 
@@ -13,15 +14,16 @@ class TSelectCounter {
   explicit TSelectCounter(TSQLiteConnection& Connection) {
     sqlite3_trace_v2(
         Connection.Handle(), SQLITE_TRACE_STMT,
-        [](unsigned, void* count, void* statement, void*) {
-          if (std::string(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).starts_with("SELECT"))
-            ++*static_cast<int*>(count);
+        [](unsigned, void* texts, void* statement, void*) {
+          std::string sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+          if (sql.starts_with("SELECT")) static_cast<std::vector<std::string>*>(texts)->push_back(std::move(sql));
           return 0;
         },
-        &FCount);
+        &FTexts);
   }
-  int Count() const { return FCount; }
+  int Count() const { return static_cast<int>(FTexts.size()); }
+  const std::vector<std::string>& Texts() const { return FTexts; }
 
  private:
-  int FCount = 0;
+  std::vector<std::string> FTexts;
 };

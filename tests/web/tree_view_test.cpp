@@ -2,6 +2,7 @@
 // short forms that must read back exactly as they were set, and their icons rendered as classes.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -9,6 +10,40 @@
 #include "web/controls/tree_view.h"
 
 namespace {
+
+// An item that points at a text held elsewhere reads it in place, with its caption; the tree
+// keeps what holds the text until its items go, and a tree whose items point at another tree's
+// texts keeps them past that tree's Clear. A caption or text set later is the item's own.
+TEST(TreeItems, TextsHeldElsewhereLiveAsLongAsTheItemsThatPointAtThem) {
+  TIWTreeView tree(nullptr), other(nullptr);
+  auto texts = std::make_shared<std::vector<std::string>>(std::vector<std::string>{"alice", "b&b"});
+  const std::weak_ptr<std::vector<std::string>> watch = texts;
+  tree.HoldTexts(texts);
+  for (const std::string& text : *texts) {
+    TIWTreeViewItem* item = tree.Items().Add(nullptr);
+    item->SetPlainTextRef(text);
+    item->SetCaption(text == "b&b" ? "b&amp;b" : text);
+  }
+  other.ShareTexts(tree);
+  other.Items().Add(nullptr)->SetPlainTextRef((*texts)[0]);
+  texts.reset();
+  TIWTreeViewItem& alice = *tree.Items()[0];
+  EXPECT_EQ(alice.PlainText(), &(*watch.lock())[0]) << "the item points at the text, it holds no copy";
+  EXPECT_EQ(alice.Caption(), "alice");
+  EXPECT_FALSE(alice.OwnsPlainText());
+  EXPECT_EQ(tree.Items()[1]->Caption(), "b&amp;b");
+  EXPECT_EQ(*tree.Items()[1]->PlainText(), "b&b");
+  alice.SetCaption("<b>alice</b>");
+  alice.SetPlainText("alicia");
+  EXPECT_EQ(alice.Caption(), "<b>alice</b>");
+  EXPECT_EQ(*alice.PlainText(), "alicia");
+  EXPECT_TRUE(alice.OwnsPlainText());
+  tree.Items().Clear();
+  EXPECT_FALSE(watch.expired()) << "the other tree's item still points at a text";
+  EXPECT_EQ(*other.Items()[0]->PlainText(), "alice");
+  other.Items().Clear();
+  EXPECT_TRUE(watch.expired());
+}
 
 // Items survive the growth of the tree and the deletion of others at their addresses, with their
 // parents, texts and names; a deleted item takes its descendants along and the rest move up.

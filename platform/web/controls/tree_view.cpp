@@ -11,19 +11,6 @@
 #include "web/controls/caption.h"
 
 namespace {
-// The prefixes of item names, held once per process: pages of every session add items at once,
-// and the set's nodes never move, so a text stays put. Runs of items share a prefix, so each
-// thread first checks the one it interned last.
-const std::string* Intern(std::string_view Text) {
-  thread_local const std::string* last = nullptr;
-  if (last != nullptr && *last == Text) return last;
-  static std::mutex lock;
-  static std::unordered_set<std::string> texts;
-  std::lock_guard guard(lock);
-  last = &*texts.emplace(Text).first;
-  return last;
-}
-
 // Where the trailing number of a name starts: its digits, read as a number without a leading
 // zero that an int holds; Name.size() when it has none.
 std::size_t NumberStart(std::string_view Name) {
@@ -33,45 +20,97 @@ std::size_t NumberStart(std::string_view Name) {
   return at;
 }
 
-// The process's image URLs by number. The numbers are handed out under the lock; a number reaches
-// another thread only through what made it (an item of a session), so its text, written before,
-// is read there without the lock, and the blocks never move.
-class TImageURLTable {
+// Values held once per process by number: the image URLs, the triples of them that items show,
+// the prefixes of item names. Pages of every session add items at once. The numbers are handed
+// out under the lock; a number reaches another thread only through what made it (an item of a
+// session), so its value, written before, is read there without the lock, and the blocks never
+// move. Number 0 is the default value.
+template <class T, class THash>
+class TInterned {
  public:
-  static TImageURLTable& Instance() {
-    static TImageURLTable table;
-    return table;
-  }
-  std::uint32_t Id(std::string_view URL) {
+  std::uint32_t Id(const T& Value) {
+    if (Value == T{}) return 0;
     std::lock_guard guard(FLock);
-    if (auto it = FIds.find(URL); it != FIds.end()) return it->second;
+    if (auto it = FIds.find(Value); it != FIds.end()) return it->second;
     const std::uint32_t id = FCount;
-    if (id / kBlock >= kBlocks) throw EListError("Too many distinct image URLs");
+    if (id / kBlock >= kBlocks) throw EListError("Too many distinct item texts");
     auto& block = FBlocks[id / kBlock];
-    if (!block) block = std::make_unique<std::string[]>(kBlock);
-    std::string& text = block[id % kBlock];
-    text = URL;
-    FIds.emplace(text, id);
+    if (!block) block = std::make_unique<T[]>(kBlock);
+    block[id % kBlock] = Value;
+    FIds.emplace(Value, id);
     ++FCount;
     return id;
   }
-  const std::string& Text(std::uint32_t Id) const { return FBlocks[Id / kBlock][Id % kBlock]; }
+  const T& Value(std::uint32_t Id) const { return FBlocks[Id / kBlock][Id % kBlock]; }
 
  private:
   static constexpr std::uint32_t kBlock = 1024, kBlocks = 4096;
-  TImageURLTable() { FBlocks[0] = std::make_unique<std::string[]>(kBlock); }  // number 0: the empty URL
   std::mutex FLock;
-  std::unordered_map<std::string_view, std::uint32_t> FIds;  // views of the texts in FBlocks
-  std::unique_ptr<std::string[]> FBlocks[kBlocks];
+  std::unordered_map<T, std::uint32_t, THash> FIds;
+  std::unique_ptr<T[]> FBlocks[kBlocks] = {std::make_unique<T[]>(kBlock)};
   std::uint32_t FCount = 1;
 };
+
+struct TImagesHash {
+  std::size_t operator()(const TItemImageURLs& Images) const {
+    const auto id = [](const TImageURL& Url) { return std::hash<const void*>()(&Url.Str()); };
+    return id(Images.Leaf) ^ (id(Images.Open) << 1) ^ (id(Images.Closed) << 2);
+  }
+};
+
+TInterned<std::string, std::hash<std::string>>& URLs() {
+  static TInterned<std::string, std::hash<std::string>> table;
+  return table;
+}
+
+TInterned<std::string, std::hash<std::string>>& NamePrefixes() {
+  static TInterned<std::string, std::hash<std::string>> table;
+  return table;
+}
+
+TInterned<TItemImageURLs, TImagesHash>& ImageTriples() {
+  static TInterned<TItemImageURLs, TImagesHash> table;
+  return table;
+}
 }  // namespace
 
 TImageURL::TImageURL(std::string_view URL) {
-  if (!URL.empty()) FId = TImageURLTable::Instance().Id(URL);
+  if (!URL.empty()) FId = URLs().Id(std::string(URL));
 }
 
-const std::string& TImageURL::Str() const { return TImageURLTable::Instance().Text(FId); }
+const std::string& TImageURL::Str() const { return URLs().Value(FId); }
+
+TIWTreeViewItem::TIWTreeViewItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, int Index)
+    : FTree(&Tree), FIndex(Index), FParent(Parent != nullptr ? Parent->FIndex : -1) {}
+
+TIWTreeViewItem* TIWTreeViewItem::Parent() const { return FParent < 0 ? nullptr : FTree->FItems.Item(FParent); }
+
+const TItemImageURLs& TIWTreeViewItem::Images() const { return ImageTriples().Value(FImages); }
+
+void TIWTreeViewItem::SetImageURLs(const TItemImageURLs& Value) {
+  const std::uint32_t id = ImageTriples().Id(Value);
+  if (id == FImages) return;
+  FImages = id;
+  FTree->ChangedItem(this);  // the icon is drawn as a class of the item's element
+}
+
+void TIWTreeViewItem::SetImageURL(const TImageURL& Value) {
+  TItemImageURLs images = Images();
+  images.Leaf = Value;
+  SetImageURLs(images);
+}
+
+void TIWTreeViewItem::SetOpenImageURL(const TImageURL& Value) {
+  TItemImageURLs images = Images();
+  images.Open = Value;
+  SetImageURLs(images);
+}
+
+void TIWTreeViewItem::SetClosedImageURL(const TImageURL& Value) {
+  TItemImageURLs images = Images();
+  images.Closed = Value;
+  SetImageURLs(images);
+}
 
 TIWTreeViewItem::TRare& TIWTreeViewItem::Rare() {
   if (!FRare) FRare = std::make_unique<TRare>();
@@ -91,18 +130,23 @@ const TFont& TIWTreeViewItem::Font() const {
 }
 
 std::string TIWTreeViewItem::Name() const {
-  if (FNamePrefix == nullptr) return {};
-  return FNameNumber < 0 ? *FNamePrefix : *FNamePrefix + std::to_string(FNameNumber);
+  if (FNamePrefix == 0) return {};
+  const std::string& prefix = NamePrefixes().Value(FNamePrefix - 1);
+  return FNameNumber < 0 ? prefix : prefix + std::to_string(FNameNumber);
 }
 
 void TIWTreeViewItem::SetName(const std::string& Value) {
   FTree->ChangedItem(this);
   if (Value.empty()) {
-    FNamePrefix = nullptr;
+    FNamePrefix = 0;
     return;
   }
   const std::size_t number = NumberStart(Value);
-  FNamePrefix = Intern(std::string_view(Value).substr(0, number));
+  // Runs of items share a prefix: the one set last is asked first.
+  thread_local std::uint32_t last = 0;
+  if (last == 0 || NamePrefixes().Value(last - 1) != std::string_view(Value).substr(0, number))
+    last = NamePrefixes().Id(Value.substr(0, number)) + 1;
+  FNamePrefix = last;
   FNameNumber = -1;
   if (number < Value.size()) std::from_chars(Value.data() + number, Value.data() + Value.size(), FNameNumber);
 }
@@ -113,37 +157,55 @@ void TIWTreeViewItem::SetExpanded(bool Value) {
   FTree->ChangedAll();  // the item's list entry opens or closes around its children
 }
 
-void TIWTreeViewItem::SetImage(TImageURL& Field, const TImageURL& Value) {
-  if (Field == Value) return;
-  Field = Value;
-  FTree->ChangedItem(this);  // the icon is drawn as a class of the item's element
+const std::string& TIWTreeViewItem::Caption() const {
+  static const std::string none;
+  if (!FCaptionIsText) return FRare != nullptr && FRare->Caption ? *FRare->Caption : none;
+  return FText != nullptr ? *FText : none;
+}
+
+void TIWTreeViewItem::SetOwnCaption(const std::string& Html) {
+  FCaptionIsText = false;
+  // An empty caption costs nothing of its own.
+  if (!Html.empty()) Rare().Caption = std::make_unique<std::string>(Html);
+  else if (FRare) FRare->Caption.reset();
 }
 
 void TIWTreeViewItem::SetCaption(const std::string& Html) {
-  if (Html == FCaption) return;
-  if (FPlainTextIsCaption) {
-    Rare().PlainText = std::make_unique<std::string>(std::move(FCaption));
-    FPlainTextIsCaption = false;
+  if (Html == Caption()) return;
+  if (FText != nullptr && Html == *FText) {
+    if (FRare) FRare->Caption.reset();
+    FCaptionIsText = true;
+  } else {
+    SetOwnCaption(Html);
   }
-  FCaption = Html;
   // Under a filter an item without a plain text is matched by its caption.
-  if (!FTree->FFilter.empty() && PlainText() == nullptr) FTree->ChangedAll();
+  if (!FTree->FFilter.empty() && FText == nullptr) FTree->ChangedAll();
   else FTree->ChangedItem(this);
 }
 
-const std::string* TIWTreeViewItem::PlainText() const {
-  if (FPlainTextIsCaption) return &FCaption;
-  return FRare != nullptr ? FRare->PlainText.get() : nullptr;
+void TIWTreeViewItem::SetPlainTextPointer(const std::string* Text) {
+  if (!FTree->FFilter.empty()) FTree->ChangedAll();  // the filter matches the plain text
+  // The caption stays what it was: one that was the text before is the item's own now, unless
+  // it equals the new text, as a caption equal to the plain text is held once, as the text.
+  const std::string& caption = Caption();
+  if (caption != *Text) {
+    if (FCaptionIsText) SetOwnCaption(caption);
+  } else if (!FCaptionIsText) {
+    if (FRare) FRare->Caption.reset();
+    FCaptionIsText = true;
+  }
+  FText = Text;
 }
 
 void TIWTreeViewItem::SetPlainText(std::string Value) {
-  if (!FTree->FFilter.empty()) FTree->ChangedAll();  // the filter matches the plain text
-  FPlainTextIsCaption = Value == FCaption;
-  if (FPlainTextIsCaption) {
-    if (FRare) FRare->PlainText.reset();
-  } else {
-    Rare().PlainText = std::make_unique<std::string>(std::move(Value));
-  }
+  auto text = std::make_unique<std::string>(std::move(Value));
+  SetPlainTextPointer(text.get());
+  Rare().OwnText = std::move(text);  // after: the old text may be the caption's source
+}
+
+void TIWTreeViewItem::SetPlainTextRef(const std::string& Value) {
+  SetPlainTextPointer(&Value);
+  if (FRare) FRare->OwnText.reset();
 }
 
 TIWTreeViewItem* TIWTreeViewItems::Add(TIWTreeViewItem* Parent) {
@@ -163,6 +225,7 @@ TIWTreeViewItem* TIWTreeViewItems::Add(TIWTreeViewItem* Parent) {
 void TIWTreeViewItems::Clear() {
   FItems.clear();
   FBlocks.clear();
+  FTree.FTextOwners.clear();  // after the items that point at their texts
   FTree.FSelected = nullptr;  // a selection never outlives its item
   FTree.FFocused = nullptr;
   FTree.ChangedAll();
@@ -175,21 +238,41 @@ TIWTreeViewItem* TIWTreeViewItems::Item(int Index) const {
 
 void TIWTreeViewItems::Delete(int Index) {
   TIWTreeViewItem* doomed = Item(Index);
-  // Descendants always stand after their ancestor: walk once, marking by parent.
-  std::vector<TIWTreeViewItem*> gone{doomed};
-  auto isGone = [&](const TIWTreeViewItem* p) { return std::find(gone.begin(), gone.end(), p) != gone.end(); };
-  for (std::size_t i = static_cast<std::size_t>(Index) + 1; i < FItems.size(); ++i)
-    if (isGone(FItems[i]->FParent)) gone.push_back(FItems[i]);
-  if (FTree.FSelected != nullptr && isGone(FTree.FSelected)) FTree.FSelected = nullptr;
-  if (FTree.FFocused != nullptr && isGone(FTree.FFocused)) FTree.FFocused = nullptr;
-  std::erase_if(FItems, isGone);
-  TIWTreeViewItem* parent = doomed->FParent;
+  const int parent = doomed->FParent;
+  // Descendants always stand after their ancestor: one walk marks them by their parent, and
+  // gives every item that stays its new index.
+  std::vector<int> moved(FItems.size(), -1);  // new index by old; -1: gone
+  std::vector<TIWTreeViewItem*> kept;
+  kept.reserve(FItems.size());
+  for (std::size_t i = 0; i < FItems.size(); ++i) {
+    TIWTreeViewItem* item = FItems[i];
+    if (static_cast<int>(i) == Index || (item->FParent >= 0 && moved[static_cast<std::size_t>(item->FParent)] < 0)) continue;
+    moved[i] = static_cast<int>(kept.size());
+    kept.push_back(item);
+  }
+  const auto isGone = [&](const TIWTreeViewItem* item) { return item != nullptr && moved[static_cast<std::size_t>(item->FIndex)] < 0; };
+  if (isGone(FTree.FSelected)) FTree.FSelected = nullptr;
+  if (isGone(FTree.FFocused)) FTree.FFocused = nullptr;
   // The slots stay until Clear; what the items held goes now.
-  for (TIWTreeViewItem* item : gone) *item = TIWTreeViewItem(FTree, nullptr, -1);
-  if (parent != nullptr)
-    parent->FHasChildren = std::any_of(FItems.begin(), FItems.end(), [&](auto* item) { return item->FParent == parent; });
-  for (std::size_t i = 0; i < FItems.size(); ++i) FItems[i]->FIndex = static_cast<int>(i);
+  for (std::size_t i = 0; i < FItems.size(); ++i)
+    if (moved[i] < 0) *FItems[i] = TIWTreeViewItem(FTree, nullptr, -1);
+  FItems = std::move(kept);
+  for (TIWTreeViewItem* item : FItems) {
+    item->FIndex = moved[static_cast<std::size_t>(item->FIndex)];
+    if (item->FParent >= 0) item->FParent = moved[static_cast<std::size_t>(item->FParent)];
+  }
+  if (parent >= 0) {
+    const int at = moved[static_cast<std::size_t>(parent)];
+    FItems[static_cast<std::size_t>(at)]->FHasChildren =
+        std::any_of(FItems.begin(), FItems.end(), [&](auto* item) { return item->FParent == at; });
+  }
   FTree.ChangedAll();
+}
+
+void TIWTreeView::HoldTexts(std::shared_ptr<const void> Owner) { FTextOwners.push_back(std::move(Owner)); }
+
+void TIWTreeView::ShareTexts(const TIWTreeView& Other) {
+  if (&Other != this) FTextOwners.insert(FTextOwners.end(), Other.FTextOwners.begin(), Other.FTextOwners.end());
 }
 
 const TClassInfo& TIWTreeView::StaticClassInfo() {
@@ -291,8 +374,7 @@ void TIWTreeView::WalkRows(TVisit&& Visit) const {
   {
     std::vector<int> lastChild(static_cast<std::size_t>(n) + 1, -1);
     for (int i = 0; i < n; ++i) {
-      const TIWTreeViewItem* parent = FItems.Item(i)->FParent;
-      const std::size_t slot = parent == nullptr ? 0 : static_cast<std::size_t>(parent->FIndex) + 1;
+      const std::size_t slot = static_cast<std::size_t>(FItems.Item(i)->FParent + 1);
       (lastChild[slot] < 0 ? firstChild[slot] : nextSibling[static_cast<std::size_t>(lastChild[slot])]) = i;
       lastChild[slot] = i;
     }
@@ -306,7 +388,7 @@ void TIWTreeView::WalkRows(TVisit&& Visit) const {
     for (int i = n - 1; i >= 0; --i) {
       const TIWTreeViewItem& item = *FItems.Item(i);
       if (HoldsIgnoringCase(TextOf(item), filter, false)) marks[static_cast<std::size_t>(i)] |= 1;
-      if (marks[static_cast<std::size_t>(i)] != 0 && item.FParent != nullptr) marks[static_cast<std::size_t>(item.FParent->FIndex)] |= 2;
+      if (marks[static_cast<std::size_t>(i)] != 0 && item.FParent >= 0) marks[static_cast<std::size_t>(item.FParent)] |= 2;
     }
   }
   // In a list under a match, or with no filter, every item shows.
@@ -547,7 +629,7 @@ struct TIWTreeView::TItemWriter {
   THtmlWriter& W;
   TIconClasses Icons;
   const TIWTreeViewItem* TabStop;
-  const std::string* EscapedFor = nullptr;  // the name prefix EscapedPrefix holds escaped
+  std::uint32_t EscapedFor = 0;  // the name prefix EscapedPrefix holds escaped
   std::string EscapedPrefix;
 };
 
@@ -598,18 +680,18 @@ void TIWTreeView::RenderItemElement(TItemWriter& Out, const TIWTreeViewItem& Ite
   W.Raw("<span class=\"kel-item");
   // The leaf image, or the open and the closed one of an item with children.
   if (leaf) {
-    W.Raw(Out.Icons.Of(Item.FImageURL, TIconPlace::Leaf));
+    W.Raw(Out.Icons.Of(Item.ImageURL(), TIconPlace::Leaf));
   } else {
-    W.Raw(Out.Icons.Of(Item.FOpenImageURL, TIconPlace::Open));
-    W.Raw(Out.Icons.Of(Item.FClosedImageURL, TIconPlace::Closed));
+    W.Raw(Out.Icons.Of(Item.OpenImageURL(), TIconPlace::Open));
+    W.Raw(Out.Icons.Of(Item.ClosedImageURL(), TIconPlace::Closed));
   }
   if (Item.HasFont())
     if (std::string font = Item.Font().Css(); !font.empty()) W.Raw(" ").Raw(W.StyleClass(font));
   W.Raw("\" role=\"treeitem\"").Attr("data-index", Item.FIndex);
-  if (Item.FNamePrefix != nullptr) {
+  if (Item.FNamePrefix != 0) {
     if (Item.FNamePrefix != Out.EscapedFor) {  // the items of a tree mostly share one prefix
       Out.EscapedFor = Item.FNamePrefix;
-      Out.EscapedPrefix = HtmlEscape(*Out.EscapedFor);
+      Out.EscapedPrefix = HtmlEscape(NamePrefixes().Value(Out.EscapedFor - 1));
     }
     W.Raw(" id=\"").Raw(Out.EscapedPrefix);
     if (Item.FNameNumber >= 0) W.Number(Item.FNameNumber);
@@ -618,7 +700,7 @@ void TIWTreeView::RenderItemElement(TItemWriter& Out, const TIWTreeViewItem& Ite
   W.Attr("aria-level", Row.Level).Attr("aria-setsize", Row.SetSize).Attr("aria-posinset", Row.PosInSet);
   if (!leaf) W.Raw(Item.FExpanded ? " aria-expanded=\"true\"" : " aria-expanded=\"false\"");
   if (&Item == FSelected) W.Raw(" aria-selected=\"true\"");
-  W.Raw(&Item == Out.TabStop ? " tabindex=\"0\">" : " tabindex=\"-1\">").Raw(Item.FCaption).Raw("</span>");
+  W.Raw(&Item == Out.TabStop ? " tabindex=\"0\">" : " tabindex=\"-1\">").Raw(Item.Caption()).Raw("</span>");
 }
 
 void TIWTreeView::RenderPart(THtmlWriter& W, int Key) const {

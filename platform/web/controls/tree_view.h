@@ -45,50 +45,55 @@ class TImageURL {
   std::uint32_t FId = 0;  // in the process's table, which never drops a text; 0: none
 };
 
+// The three image URLs of an item (see TIWTreeViewItem::ImageURL), held once per process for
+// each distinct triple, so that an item holds only its number.
+struct TItemImageURLs {
+  TImageURL Leaf;
+  TImageURL Open;
+  TImageURL Closed;
+  bool operator==(const TItemImageURLs&) const = default;
+};
+
 // An item tells its tree about every change to what it renders, so that an update of the page
 // renders only the items that changed (see TIWTreeView::TakeContentChanges).
 class TIWTreeViewItem {
  public:
-  TIWTreeViewItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, int Index) : FIndex(Index), FTree(&Tree), FParent(Parent) {}
+  TIWTreeViewItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, int Index);
 
-  const std::string& Caption() const { return FCaption; }
+  // HTML; the plain text itself while it has nothing to escape and no caption of its own was set.
+  const std::string& Caption() const;
   void SetCaption(const std::string& Html);
   std::string Name() const;
-  bool HasName() const { return FNamePrefix != nullptr; }
+  bool HasName() const { return FNamePrefix != 0; }
   void SetName(const std::string& Value);
   // Made on first change: most items keep the tree's font and pay nothing for one. Taking the
   // font to change it counts as a change of the item.
   TFont& Font();
   const TFont& Font() const;
   bool HasFont() const { return FRare != nullptr && FRare->Font.has_value(); }
-  TIWTreeViewItem* Parent() const { return FParent; }
+  TIWTreeViewItem* Parent() const;
   int Index() const { return FIndex; }
   std::int64_t Tag = 0;
   bool Expanded() const { return FExpanded; }
   void SetExpanded(bool Value);
 
- private:
-  bool FExpanded = true;
-  bool FPlainTextIsCaption = false;  // beside FExpanded, where the item has room for it
-  bool FHasChildren = false;
-  // A name is held as an interned prefix and a trailing number ("tvUsers" and 12), so that the
-  // usual names made from a tree's name and an index cost no string of their own; FNameNumber
-  // is -1 for a name without one. No prefix: no name.
-  int FNameNumber = -1;
-
- public:
   // Image URLs: an item with children shows the open or closed one, an item without children
   // the plain one. Empty: no image.
-  const TImageURL& ImageURL() const { return FImageURL; }
-  const TImageURL& OpenImageURL() const { return FOpenImageURL; }
-  const TImageURL& ClosedImageURL() const { return FClosedImageURL; }
-  void SetImageURL(const TImageURL& Value) { SetImage(FImageURL, Value); }
-  void SetOpenImageURL(const TImageURL& Value) { SetImage(FOpenImageURL, Value); }
-  void SetClosedImageURL(const TImageURL& Value) { SetImage(FClosedImageURL, Value); }
+  const TImageURL& ImageURL() const { return Images().Leaf; }
+  const TImageURL& OpenImageURL() const { return Images().Open; }
+  const TImageURL& ClosedImageURL() const { return Images().Closed; }
+  void SetImageURL(const TImageURL& Value);
+  void SetOpenImageURL(const TImageURL& Value);
+  void SetClosedImageURL(const TImageURL& Value);
+  void SetImageURLs(const TItemImageURLs& Value);
   // The plain text the caption was made from, for code that made it so; null when none was set.
-  // A plain text equal to its caption (nothing to escape) is held once, as the caption.
-  const std::string* PlainText() const;
+  const std::string* PlainText() const { return FText; }
+  // A text of the item's own.
   void SetPlainText(std::string Value);
+  bool OwnsPlainText() const { return FRare != nullptr && FRare->OwnText != nullptr; }
+  // A text held elsewhere that outlives the item: in records that the tree holds (see
+  // TIWTreeView::HoldTexts), so that items made from table rows copy none of their texts.
+  void SetPlainTextRef(const std::string& Value);
   // An object the item owns, for data that a text does not hold.
   TObject* Data() const { return FRare != nullptr ? FRare->Data.get() : nullptr; }
   void SetData(std::unique_ptr<TObject> Value) { Rare().Data = std::move(Value); }
@@ -98,21 +103,31 @@ class TIWTreeViewItem {
   friend class TIWTreeView;
   // What few items have, held apart so that the many plain items pay one pointer for it.
   struct TRare {
-    std::unique_ptr<std::string> PlainText;  // when it differs from the caption
+    std::unique_ptr<std::string> Caption;  // when it is not the plain text; null: empty
+    std::unique_ptr<std::string> OwnText;  // a plain text of the item's own
     std::optional<TFont> Font;
     std::unique_ptr<TObject> Data;
   };
   TRare& Rare();
-  void SetImage(TImageURL& Field, const TImageURL& Value);
-  TImageURL FImageURL;
-  TImageURL FOpenImageURL;
-  TImageURL FClosedImageURL;
-  int FIndex;
-  std::string FCaption;
+  void SetOwnCaption(const std::string& Html);
+  const TItemImageURLs& Images() const;
+  // The caption as it stands, made the item's own (before the plain text changes under it).
+  void KeepCaption();
+  void SetPlainTextPointer(const std::string* Text);
+  const std::string* FText = nullptr;  // the plain text: FRare->OwnText, or held by the tree
   TIWTreeView* FTree;
-  TIWTreeViewItem* FParent;
   std::unique_ptr<TRare> FRare;
-  const std::string* FNamePrefix = nullptr;  // see FNameNumber
+  int FIndex;
+  int FParent;  // index, -1: top level
+  std::uint32_t FImages = 0;  // the process's number of the triple; 0: none
+  // A name is held as an interned prefix and a trailing number ("tvUsers" and 12), so that the
+  // usual names made from a tree's name and an index cost no string of their own; FNameNumber
+  // is -1 for a name without one. FNamePrefix is the prefix's number plus one; 0: no name.
+  std::uint32_t FNamePrefix = 0;
+  int FNameNumber = -1;
+  bool FExpanded = true;
+  bool FHasChildren = false;
+  bool FCaptionIsText = true;  // no caption of its own: the plain text (empty when none) is it
 };
 
 class TIWTreeViewItems {
@@ -145,6 +160,10 @@ class TIWTreeView : public TIWControl {
   ~TIWTreeView() override;
 
   TIWTreeViewItems& Items() { return FItems; }
+  // Keeps Owner, which holds texts that items point at (SetPlainTextRef), as long as the items:
+  // until Items().Clear(). ShareTexts keeps what Other keeps, for items that point at its texts.
+  void HoldTexts(std::shared_ptr<const void> Owner);
+  void ShareTexts(const TIWTreeView& Other);
   const TIWTreeViewItems& Items() const { return FItems; }
   TIWTreeViewItem* Selected() const { return FSelected; }
   void SetSelected(TIWTreeViewItem* Item);
@@ -238,6 +257,7 @@ class TIWTreeView : public TIWControl {
   void ChangedAll();
   void ChangedItem(const TIWTreeViewItem* Item);
   TIWTreeViewItems FItems;
+  std::vector<std::shared_ptr<const void>> FTextOwners;  // see HoldTexts
   TIWTreeViewItem* FSelected = nullptr;
   std::string FSelectedItemName;
   TIWTreeViewItem* FFocused = nullptr;

@@ -28,6 +28,9 @@ class TIWSessionGuard {
   virtual ~TIWSessionGuard() = default;
   virtual bool BeforeRequest(TIWApplication& App) = 0;
   virtual void AfterEvent(TIWApplication& /*App*/) {}
+  // Once each request of the session is done and answered but for sending, while the session
+  // waits for its next one: a guard may let go of what the session need not hold meanwhile.
+  virtual void AfterRequest(TIWApplication& /*App*/) {}
 };
 
 // Handed to the work that a deferred event starts: call it once, from any thread, with what is

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string_view>
 
+#include "data/marker_scope.h"
 #include "rtl/layout_fonts.h"
 #include "web/engine/application.h"
 #include "web/engine/event_log.h"
@@ -285,6 +286,14 @@ struct TIWServer::TImpl {
       created = true;
     }
     if (created) response.Headers.emplace_back("Set-Cookie", Cookie(session.Id()));
+    if (TIWSessionGuard* guard = app.Guard()) {
+      TIWApplicationScope scope(app);
+      try {
+        guard->AfterRequest(app);
+      } catch (const std::exception& e) {
+        LogEvent(std::string("The session guard failed after a request: ") + e.what());
+      }
+    }
     return response;
   }
 
@@ -304,6 +313,8 @@ struct TIWServer::TImpl {
     item.Run = [this, session, work, req = std::move(req), created, responder] {
       std::optional<THttpResponse> response;
       try {
+        // The request's many checks for changed tables look at each database file once.
+        const TMarkerScope Looks;
         response = RunInSession(session, work, req, created, responder);
       } catch (...) {
         response = Failed("a request");

@@ -183,11 +183,10 @@ THttpResponse Failed() { return THttpResponse{0, "", "", {}}; }
 
 void WriteToStderr(const std::string& Line) { std::cerr << Line << '\n'; }
 
-// The current time as ISO 8601 in UTC with milliseconds.
-std::string IsoNow() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+// A moment as ISO 8601 in UTC with milliseconds.
+std::string IsoTime(std::chrono::system_clock::time_point At) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(At);
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(At.time_since_epoch()).count() % 1000;
   std::tm utc{};
   gmtime_r(&seconds, &utc);
   char text[32];
@@ -266,15 +265,18 @@ struct TServerContext {
   }
 
   // "2026-01-31T12:00:00.123Z 127.0.0.1 GET /path 200 5120 1.25ms alice": time (UTC), client,
-  // request, status, body bytes, milliseconds and the signed-in user ("-" for none). Only the
-  // line is made here; the log's thread writes it.
+  // request, status, body bytes, milliseconds and the signed-in user ("-" for none). The parts
+  // are copied here; the log's thread words the line.
   void Log(std::string_view Method, std::string_view Path, unsigned Status, std::size_t Bytes, TClock::duration Elapsed,
-           const std::string& Client, const std::string& User) {
-    char Millis[32];
-    std::snprintf(Millis, sizeof Millis, "%.2fms", std::chrono::duration<double, std::milli>(Elapsed).count());
-    const auto Field = [](std::string_view Text) { return Text.empty() ? std::string("-") : LogText(Text, true); };
-    Writer.Write(IsoNow() + ' ' + Field(Client) + ' ' + Field(Method) + ' ' + Field(Path) + ' ' + std::to_string(Status) +
-                 ' ' + std::to_string(Bytes) + ' ' + Millis + ' ' + Field(User));
+           const std::string& Client, std::string User) {
+    Writer.Write([At = std::chrono::system_clock::now(), Method = std::string(Method), Path = std::string(Path), Status,
+                  Bytes, Elapsed, Client, User = std::move(User)] {
+      char Millis[32];
+      std::snprintf(Millis, sizeof Millis, "%.2fms", std::chrono::duration<double, std::milli>(Elapsed).count());
+      const auto Field = [](std::string_view Text) { return Text.empty() ? std::string("-") : LogText(Text, true); };
+      return IsoTime(At) + ' ' + Field(Client) + ' ' + Field(Method) + ' ' + Field(Path) + ' ' + std::to_string(Status) +
+             ' ' + std::to_string(Bytes) + ' ' + Millis + ' ' + Field(User);
+    });
   }
 };
 

@@ -20,7 +20,11 @@ TLogWriter::~TLogWriter() {
   FThread.join();
 }
 
-void TLogWriter::Write(std::string Line) {
+void TLogWriter::Write(std::string Line) { Queue(std::move(Line)); }
+
+void TLogWriter::Write(TMaker Make) { Queue(std::move(Make)); }
+
+void TLogWriter::Queue(TEntry Entry) {
   bool Wake = false;
   {
     const std::lock_guard Lock(FMutex);
@@ -28,7 +32,7 @@ void TLogWriter::Write(std::string Line) {
       ++FDropped;
       return;
     }
-    FLines.push_back(std::move(Line));
+    FLines.push_back(std::move(Entry));
     // The first line starts a batch; half the queue ends the gathering early.
     Wake = FLines.size() == 1 || FLines.size() == FMaxWaiting / 2;
   }
@@ -43,12 +47,23 @@ void TLogWriter::Flush() {
   --FFlushing;
 }
 
-// A sink that fails loses its line, not the log.
+// A sink that fails loses its line, not the log; so does a maker that fails.
 void TLogWriter::Hand(const std::string& Line) {
   try {
     FSink(Line);
   } catch (...) {
   }
+}
+
+void TLogWriter::Hand(const TEntry& Entry) {
+  if (const auto* Line = std::get_if<std::string>(&Entry)) return Hand(*Line);
+  std::string Made;
+  try {
+    Made = std::get<TMaker>(Entry)();
+  } catch (...) {
+    return;
+  }
+  Hand(Made);
 }
 
 void TLogWriter::Run() {
@@ -58,11 +73,11 @@ void TLogWriter::Run() {
     if (FLines.empty()) return;  // stopping, and everything is written
     FWaiting.wait_for(Lock, GatherTime,
                       [this] { return FStopping || FFlushing > 0 || FLines.size() >= FMaxWaiting / 2; });
-    std::deque<std::string> Batch = std::exchange(FLines, {});
+    std::deque<TEntry> Batch = std::exchange(FLines, {});
     FBusy = true;
     const std::size_t Dropped = std::exchange(FDropped, 0);
     Lock.unlock();
-    for (const std::string& Line : Batch) Hand(Line);
+    for (const TEntry& Entry : Batch) Hand(Entry);
     if (Dropped > 0) Hand("log: " + std::to_string(Dropped) + " lines dropped, the log's output was too slow");
     Lock.lock();
     FBusy = false;
