@@ -19,18 +19,19 @@ std::string ReadPasswordFile(const std::string& Path) {
 
 namespace {
 // Reads one line from standard input with the terminal's echo off, restoring it however the
-// read ends.
+// read ends. Echo goes off before the prompt shows: what was typed before the prompt is dropped,
+// and nothing typed after it is echoed or lost.
 std::string ReadHidden(const std::string& Prompt) {
   termios saved{};
   tcgetattr(STDIN_FILENO, &saved);
   termios quiet = saved;
   quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
   quiet.c_lflag |= ECHONL;
-  std::cerr << Prompt << std::flush;
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  std::cerr << Prompt << std::flush;
   std::string line;
   const bool read = static_cast<bool>(std::getline(std::cin, line));
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   if (!read) throw Exception("No password was typed.");
   return line;
 }
