@@ -65,7 +65,8 @@ void BM_GrantAndRevoke(benchmark::State& State) {
       State.SkipWithError("the grant was not stored");
   }
 }
-// Repeated, on and off alternating, so a machine's load that changes during the run falls on both.
+// Five repetitions of each case, one case after another: a machine whose load changes during the
+// run moves the ratio, so compare runs on a quiet machine.
 BENCHMARK(BM_GrantAndRevoke)->ArgsProduct({{0, 1}, {0, 1}})->MinTime(1.0)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 // --- the audit page on a million entries --------------------------------------------------------
