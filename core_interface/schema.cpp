@@ -152,6 +152,18 @@ BEGIN
   END IF;
 END
 $fn$;
+-- The same, for a caller that sends the entry without waiting for the answer (with the change it
+-- records, or its commit): an entry not chained to the newest one is refused with an error, which
+-- the caller takes back to a savepoint before chaining it again.
+CREATE OR REPLACE FUNCTION "audit_log_append_if_newest"(seq bigint, previous text, "time" text, actor text, client text,
+                                                        server text, action text, target text, details text, hash text)
+RETURNS void LANGUAGE plpgsql AS $fn$
+BEGIN
+  IF EXISTS (SELECT 1 FROM "audit_log_append"(seq, previous, "time", actor, client, server, action, target, details, hash)) THEN
+    RAISE EXCEPTION 'The audit trail''s newest entry is not entry %.', seq - 1;
+  END IF;
+END
+$fn$;
 )sql";
 }  // namespace
 

@@ -108,16 +108,9 @@ constexpr int kVersionColumn = 4;
 // Statements on a leased server connection inside its open transaction; "?N" becomes "$N".
 class TPgTransaction : public TSqlTransaction {
  public:
-  explicit TPgTransaction(TPgHandle& Handle) : FHandle(Handle) {}
+  TPgTransaction(TPgHandle& Handle, const std::string& DatabaseName) : FHandle(Handle), FDatabaseName(DatabaseName) {}
   std::vector<TRow> Query(const std::string& Sql, const std::vector<Variant>& Params) override {
-    std::string text = Sql;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i)
-      if (text[i] == '?' && std::isdigit(static_cast<unsigned char>(text[i + 1]))) text[i] = '$';
-    std::vector<std::optional<std::string>> params;
-    params.reserve(Params.size());
-    for (const Variant& value : Params)
-      params.push_back(value.IsNull() ? std::nullopt : std::optional<std::string>(value.AsString()));
-    TPgResult result = FHandle.Execute(text, params);
+    TPgResult result = FHandle.Execute(PgText(Sql), PgParams(Params));
     std::vector<TRow> rows;
     rows.reserve(static_cast<std::size_t>(result.Rows()));
     for (int r = 0; r < result.Rows(); ++r) {
@@ -128,10 +121,37 @@ class TPgTransaction : public TSqlTransaction {
     }
     return rows;
   }
+  void Defer(const std::string& Sql, const std::vector<Variant>& Params, TRecover Recover) override {
+    TPgHandle::TRecover recover;
+    // The recovery runs at a later statement, when this object may be gone.
+    if (Recover)
+      recover = [Recover = std::move(Recover), name = FDatabaseName](const EDatabaseError& Error, TPgHandle& Handle) {
+        TPgTransaction transaction(Handle, name);
+        Recover(Error, transaction);
+      };
+    FHandle.Defer(PgText(Sql), PgParams(Params), std::move(recover));
+  }
   bool IsPostgreSQL() const override { return true; }
+  const std::string& DatabaseName() const override { return FDatabaseName; }
+  std::optional<std::uint64_t> Identity() const override { return FHandle.Transaction; }
 
  private:
+  static std::string PgText(const std::string& Sql) {
+    std::string text = Sql;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+      if (text[i] == '?' && std::isdigit(static_cast<unsigned char>(text[i + 1]))) text[i] = '$';
+    return text;
+  }
+  static TPgHandle::TParams PgParams(const std::vector<Variant>& Params) {
+    TPgHandle::TParams params;
+    params.reserve(Params.size());
+    for (const Variant& value : Params)
+      params.push_back(value.IsNull() ? std::nullopt : std::optional<std::string>(value.AsString()));
+    return params;
+  }
+
   TPgHandle& FHandle;
+  std::string FDatabaseName;
 };
 }  // namespace
 
@@ -219,13 +239,7 @@ struct TPgTable::TStorage {
       handle.Execute(outer ? "COMMIT" : "RELEASE SAVEPOINT kel_write");
       return result;
     } catch (...) {
-      // A broken connection has lost its transaction with it; the server rolled it back.
-      if (!handle.Broken()) {
-        try {
-          handle.ExecuteScript(outer ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT kel_write; RELEASE SAVEPOINT kel_write");
-        } catch (const EDatabaseError&) {
-        }
-      }
+      handle.RollBack(outer ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT kel_write; RELEASE SAVEPOINT kel_write");
       throw;
     }
   }
@@ -357,7 +371,7 @@ TDataSet::TRecord TPgTable::DoPost(const TRecord& Record, const TRecord* Origina
     if (inserting) {
       // What was stored comes back: the row's identity, column defaults, values that triggers set.
       TRecord stored = state.Read(write(Handle), 0);
-      TPgTransaction transaction(Handle);
+      TPgTransaction transaction(Handle, state.Connection->DatabaseName());
       RunWriteHooks({TRowWrite::Inserted, nullptr, &stored}, transaction);
       return stored;
     }
@@ -367,7 +381,7 @@ TDataSet::TRecord TPgTable::DoPost(const TRecord& Record, const TRecord* Origina
     if (state.RowIdColumn >= 0 && !Record.Values[static_cast<std::size_t>(state.RowIdColumn)].IsNull())
       rowId = Record.Values[static_cast<std::size_t>(state.RowIdColumn)].AsInteger();
     TRecord stored = state.ReadRow(Handle, rowId);
-    TPgTransaction transaction(Handle);
+    TPgTransaction transaction(Handle, state.Connection->DatabaseName());
     RunWriteHooks({TRowWrite::Updated, Original, &stored}, transaction);
     return stored;
   });
@@ -378,7 +392,7 @@ void TPgTable::DoDelete(const TRecord& Record) {
   state.InTransaction([&](TPgHandle& Handle) {
     CheckStillTheRowRead(state.Columns, state.LockRow(Handle, Record.RowId), Record, ColumnsCheckedOnDelete(state.Columns));
     Handle.Execute(state.Sql->Delete(), {std::to_string(Record.RowId)});
-    TPgTransaction transaction(Handle);
+    TPgTransaction transaction(Handle, state.Connection->DatabaseName());
     RunWriteHooks({TRowWrite::Deleted, &Record, nullptr}, transaction);
     return true;
   });
@@ -387,7 +401,7 @@ void TPgTable::DoDelete(const TRecord& Record) {
 void TPgTable::RunInTransaction(const std::function<void(TSqlTransaction&)>& Body, bool /*Writes*/) {
   Open();
   FStorage->InTransaction([&](TPgHandle& Handle) {
-    TPgTransaction transaction(Handle);
+    TPgTransaction transaction(Handle, FStorage->Connection->DatabaseName());
     Body(transaction);
     return true;
   });
