@@ -112,7 +112,7 @@ void TPgHandle::NoteTransaction(bool WasInTransaction) {
 }
 
 TPgResult TPgHandle::Execute(const std::string& Sql, const TParams& Params) {
-  if (!FDeferred.empty()) return std::move(*Flush(&Sql, &Params));
+  if (!FDeferred.empty()) return std::move(*SendDeferred(&Sql, &Params));
   std::vector<const char*> values;
   for (const auto& p : Params) values.push_back(p ? p->c_str() : nullptr);
   const int count = static_cast<int>(values.size());
@@ -164,9 +164,9 @@ void TPgHandle::Defer(const std::string& Sql, TParams Params, TRecover Recover) 
   }
   // A statement with a recovery is the last of its pipeline: what comes after it may depend on
   // what the recovery did.
-  if (!FDeferred.empty() && FDeferred.back().Recover) Flush(nullptr, nullptr);
+  if (!FDeferred.empty() && FDeferred.back().Recover) SendDeferred(nullptr, nullptr);
   FDeferred.push_back({Sql, std::move(Params), std::move(Recover)});
-  if (FDeferred.size() >= kDeferredLimit) Flush(nullptr, nullptr);
+  if (FDeferred.size() >= kDeferredLimit) SendDeferred(nullptr, nullptr);
 }
 
 const std::string& TPgHandle::PreparedName(const std::string& Sql, bool& Prepare) {
@@ -176,7 +176,7 @@ const std::string& TPgHandle::PreparedName(const std::string& Sql, bool& Prepare
   return name;
 }
 
-std::optional<TPgResult> TPgHandle::Flush(const std::string* Current, const TParams* CurrentParams) {
+std::optional<TPgResult> TPgHandle::SendDeferred(const std::string* Current, const TParams* CurrentParams) {
   Used = true;
   for (;;) {
     std::vector<TDeferred> batch = std::move(FDeferred);
@@ -272,8 +272,12 @@ std::optional<TPgResult> TPgHandle::Flush(const std::string* Current, const TPar
   }
 }
 
+void TPgHandle::Flush() {
+  if (!FDeferred.empty()) SendDeferred(nullptr, nullptr);
+}
+
 void TPgHandle::ExecuteScript(const std::string& Sql) {
-  if (!FDeferred.empty()) Flush(nullptr, nullptr);
+  Flush();
   // As in Execute: a script that finds its pooled connection broken at once runs again on a new
   // one. A script runs as one transaction, so a loss part way leaves nothing of it behind.
   const bool mayRetry = !Used && !InTransaction();

@@ -101,6 +101,8 @@ struct TPgHandle {
   // statement after it runs once Recover returns; a statement deferred after it waits for its
   // outcome, since it may depend on what Recover did. Outside a transaction it runs at once.
   void Defer(const std::string& Sql, TParams Params, TRecover Recover = {});
+  // Sends the deferred statements now (none: no round trip).
+  void Flush();
   // Runs SQL text without parameters, possibly several statements, as one transaction unless the
   // text says otherwise; reconnects and runs again as Execute does. Deferred statements go first.
   void ExecuteScript(const std::string& Sql);
@@ -131,7 +133,7 @@ struct TPgHandle {
   };
   // Sends the deferred statements and then Current (when given) in one pipeline; answers
   // Current's result.
-  std::optional<TPgResult> Flush(const std::string* Current, const TParams* CurrentParams);
+  std::optional<TPgResult> SendDeferred(const std::string* Current, const TParams* CurrentParams);
   // The prepared statement's name for Sql, prepared in the pipeline when it is new.
   const std::string& PreparedName(const std::string& Sql, bool& Prepare);
   void NoteTransaction(bool WasInTransaction);

@@ -131,6 +131,7 @@ class TPgTransaction : public TSqlTransaction {
       };
     FHandle.Defer(PgText(Sql), PgParams(Params), std::move(recover));
   }
+  void Flush() override { FHandle.Flush(); }
   bool IsPostgreSQL() const override { return true; }
   const std::string& DatabaseName() const override { return FDatabaseName; }
   std::optional<std::uint64_t> Identity() const override { return FHandle.Transaction; }

@@ -45,6 +45,9 @@ class TSqlTransaction {
     }
   }
 
+  // Sends the deferred statements now, raising a failure as Defer says. Here: nothing to send.
+  virtual void Flush() {}
+
   virtual bool IsPostgreSQL() const = 0;
   // The database, as its connection names it (a file, a connection string).
   virtual const std::string& DatabaseName() const = 0;

@@ -1,6 +1,11 @@
 // Write hooks on both back ends: what a hook writes through the write's transaction commits with
-// the row, and a hook that raises takes the row's write back with its own.
+// the row, and a hook that raises takes the row's write back with its own. Deferred statements
+// (sent together with the commit on PostgreSQL) commit with the rest, a failing one takes the
+// whole transaction back with its own error, and one with a recovery is replaced by it.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
 
 #include "backend_fixture.h"
 #include "rtl/exception.h"
@@ -77,6 +82,51 @@ TEST_P(WriteHookTest, RunInTransactionRollsBackWhenItsBodyRaises) {
   rows->RunInTransaction([](TSqlTransaction& Transaction) { Transaction.Query("INSERT INTO log (what) VALUES (?1)", {"kept"}); },
                          true);
   EXPECT_EQ(Log(), (std::vector<std::string>{"kept"}));
+}
+
+TEST_P(WriteHookTest, ADeferredStatementThatFailsTakesTheTransactionBackWithItsOwnError) {
+  const struct {
+    const char* Third;
+    const char* Says;  // in the error's words, lower-cased, on both back ends
+  } cases[] = {{"INSERT INTO t (name) VALUES ('one')", "unique"}, {"INSERT INTO no_such_table (name) VALUES ('x')", "no_such_table"}};
+  for (const auto& c : cases) {
+    try {
+      rows->RunInTransaction(
+          [&](TSqlTransaction& Transaction) {
+            Transaction.Defer("INSERT INTO t (name) VALUES ('one')", {});
+            Transaction.Defer("INSERT INTO log (what) VALUES (?1)", {"two"});
+            Transaction.Defer(c.Third, {});
+            Transaction.Defer("INSERT INTO log (what) VALUES (?1)", {"four"});
+          },
+          true);
+      ADD_FAILURE() << c.Third << " did not fail";
+    } catch (const EDatabaseError& e) {
+      std::string words = e.Message();
+      std::transform(words.begin(), words.end(), words.begin(), [](unsigned char ch) { return std::tolower(ch); });
+      EXPECT_NE(words.find(c.Says), std::string::npos) << e.Message();
+    }
+    EXPECT_TRUE(Log().empty()) << c.Third;
+    TDataSet* stored = Table("t", 1);
+    stored->First();
+    EXPECT_EQ(stored->RecordCount(), 0) << c.Third;
+  }
+}
+
+TEST_P(WriteHookTest, ADeferredStatementsRecoveryReplacesItAndTheRestCommits) {
+  std::string handed;
+  rows->RunInTransaction(
+      [&](TSqlTransaction& Transaction) {
+        Transaction.Defer("INSERT INTO log (what) VALUES (?1)", {"one"});
+        Transaction.Defer("INSERT INTO no_such_table (what) VALUES (?1)", {"lost"},
+                          [&](const EDatabaseError& Error, TSqlTransaction& Again) {
+                            handed = Error.Message();
+                            Again.Query("INSERT INTO log (what) VALUES (?1)", {"instead"});
+                          });
+        Transaction.Defer("INSERT INTO log (what) VALUES (?1)", {"three"});
+      },
+      true);
+  EXPECT_NE(handed.find("no_such_table"), std::string::npos) << handed;
+  EXPECT_EQ(Log(), (std::vector<std::string>{"one", "instead", "three"}));
 }
 
 KEL_BOTH_BACKENDS(WriteHookTest);
