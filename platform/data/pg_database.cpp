@@ -280,11 +280,15 @@ void TPgHandle::ExecuteScript(const std::string& Sql) {
   Flush();
   // As in Execute: a script that finds its pooled connection broken at once runs again on a new
   // one. A script runs as one transaction, so a loss part way leaves nothing of it behind.
-  const bool mayRetry = !Used && !InTransaction();
+  const bool wasInTransaction = InTransaction();
+  const bool mayRetry = !Used && !wasInTransaction;
   Used = true;
   for (int attempt = 0;; ++attempt) {
     TPgResult result(PQexec(Conn, Sql.c_str()));
-    if (Succeeded(result.Raw())) return;
+    if (Succeeded(result.Raw())) {
+      NoteTransaction(wasInTransaction);
+      return;
+    }
     if (attempt == 0 && mayRetry && Broken()) {
       Reconnect();
       if (!Broken()) continue;
