@@ -21,6 +21,8 @@ class TDemoSessionGuard : public TIWSessionGuard {
   // The session's own password change (Change Password, or an administrator's own row) is its own.
   void AfterEvent(TIWApplication& App) override;
   void AfterRequest(TIWApplication& App) override;
+  // Records that the server ended the session (idle past its timeout, or at the user's cap).
+  void Ended(TIWApplication& App, TIWSessionEnd Why) override;
 
  private:
   struct TUserState {
