@@ -92,8 +92,11 @@ void TSessionStore::TakeExpired(TSessionClock::time_point Now, TDropped& Dropped
 }
 
 // Each list is in order of last use and has one timeout, so its front expires first: the thread
-// wakes only when a session may have expired, or when one arrives in an empty list.
+// wakes only when a session may have expired, or when one arrives in an empty list. It sleeps a
+// little past the earliest expiry, so that sessions expiring close together (a burst of guests)
+// go in one wake; a request meanwhile finds its session expired all the same.
 void TSessionStore::SweepUntilStopped() {
+  constexpr auto Slack = std::chrono::milliseconds(200);
   for (;;) {
     TDropped Dropped;  // ended after the lock is released
     std::unique_lock Lock(FMutex);
@@ -107,7 +110,7 @@ void TSessionStore::SweepUntilStopped() {
     if (!FGuests.empty()) Next = std::min(Next, FGuests.front().LastUsed + FOptions.GuestIdleTimeout);
     if (!FSignedIn.empty()) Next = std::min(Next, FSignedIn.front().LastUsed + FOptions.IdleTimeout);
     if (Next <= At) TakeExpired(At, Dropped);
-    else FWake.wait_for(Lock, Next - At);
+    else FWake.wait_for(Lock, Next - At + Slack);
   }
 }
 
