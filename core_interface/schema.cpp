@@ -6,10 +6,6 @@
 namespace {
 // The audit trail (audit_trail.h) numbers its entries by "Seq"; the page reads them newest first
 // by "Time" and "Seq", narrowed by actor, target, action or time: each index ends in that order.
-// On SQLite, where each index is a page more that every audited commit writes and syncs, an
-// action (one of a few dozen names) has no index of its own: its filter walks the time index
-// newest first and reads the action from it, with no row looked up until one matches. Databases
-// made before this drop the action index and the time index without the action.
 // Names keep the rules of core_interface/name_rules.h (not empty, no blank at either end, at most
 // 64 characters, no control character); child tables name their user or group; the foreign keys carry deletes and renames over, so no
 // assignment or membership outlives its user or group. The UNIQUE pairs double as the indexes
@@ -67,9 +63,8 @@ CREATE TABLE IF NOT EXISTS "audit_log" (
 );
 CREATE INDEX IF NOT EXISTS "audit_log_by_actor" ON "audit_log" ("Actor", "Time", "Seq");
 CREATE INDEX IF NOT EXISTS "audit_log_by_target" ON "audit_log" ("Target", "Time", "Seq");
-CREATE INDEX IF NOT EXISTS "audit_log_by_time_action" ON "audit_log" ("Time", "Seq", "Action");
-DROP INDEX IF EXISTS "audit_log_by_action";
-DROP INDEX IF EXISTS "audit_log_by_time";
+CREATE INDEX IF NOT EXISTS "audit_log_by_action" ON "audit_log" ("Action", "Time", "Seq");
+CREATE INDEX IF NOT EXISTS "audit_log_by_time" ON "audit_log" ("Time", "Seq");
 )sql";
 
 constexpr const char* kPgSchema = R"sql(

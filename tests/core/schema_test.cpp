@@ -95,19 +95,4 @@ TEST(Schema, CreatingItAgainKeepsTheRows) {
   EXPECT_EQ(All(db, "group_members").size(), 3u);
 }
 
-// Every index is a page more that each audited commit writes: a database made with the audit
-// trail's earlier indexes (one for the action, a time index without it) keeps its entries and
-// ends with the three that serve every filter.
-TEST(Schema, AnEarlierAuditTrailsIndexesAreReplaced) {
-  TSecurityFixture db(TwoOfEach());
-  db.Execute(R"(DROP INDEX "audit_log_by_time_action";
-                CREATE INDEX "audit_log_by_action" ON "audit_log" ("Action", "Time", "Seq");
-                CREATE INDEX "audit_log_by_time" ON "audit_log" ("Time", "Seq");
-                INSERT INTO "audit_log" ("Seq", "Time", "Actor", "Action", "Hash") VALUES (1, '2026-01-01', 'ann', 'test', '00'))");
-  CreateSecuritySchema(*db.Connection);
-  EXPECT_EQ(db.Query(R"(SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'audit_log' ORDER BY name)"),
-            (std::vector<TTextRow>{{"audit_log_by_actor"}, {"audit_log_by_target"}, {"audit_log_by_time_action"}}));
-  EXPECT_EQ(All(db, "audit_log").size(), 1u);
-}
-
 }  // namespace
