@@ -129,9 +129,9 @@ void TkelAuditTrail::Append(TSqlTransaction& Transaction, const std::string& Act
     // commit: the database appends it only if that is still the newest, else refuses it, and the
     // entry is chained again as AppendChained does. A transaction that appended the newest entry
     // itself holds the chain's lock, so nobody appended since: its entries take no savepoint. Its
-    // entry still on the way may be chained again: it goes first, and the hint says where to.
+    // entry still on the way may be chained again: it is settled first, and the hint says where to.
     if (Transaction.Identity() && NewestHint(Transaction.DatabaseName(), FTableName).Transaction == Transaction.Identity())
-      Transaction.Flush();
+      Transaction.Settle();
     const THint hint = NewestHint(Transaction.DatabaseName(), FTableName);
     chainTo(hint.Newest);
     const bool held = Transaction.Identity() && hint.Transaction == Transaction.Identity();

@@ -112,7 +112,7 @@ void TPgHandle::NoteTransaction(bool WasInTransaction) {
 }
 
 TPgResult TPgHandle::Execute(const std::string& Sql, const TParams& Params) {
-  if (!FDeferred.empty()) return std::move(*SendDeferred(&Sql, &Params));
+  if (!FDeferred.empty()) return std::move(SendDeferred({{Sql, Params}}, nullptr).front());
   std::vector<const char*> values;
   for (const auto& p : Params) values.push_back(p ? p->c_str() : nullptr);
   const int count = static_cast<int>(values.size());
@@ -164,9 +164,9 @@ void TPgHandle::Defer(const std::string& Sql, TParams Params, TRecover Recover) 
   }
   // A statement with a recovery is the last of its pipeline: what comes after it may depend on
   // what the recovery did.
-  if (!FDeferred.empty() && FDeferred.back().Recover) SendDeferred(nullptr, nullptr);
+  Settle();
   FDeferred.push_back({Sql, std::move(Params), std::move(Recover)});
-  if (FDeferred.size() >= kDeferredLimit) SendDeferred(nullptr, nullptr);
+  if (FDeferred.size() >= kDeferredLimit) Flush();
 }
 
 const std::string& TPgHandle::PreparedName(const std::string& Sql, bool& Prepare) {
@@ -176,12 +176,16 @@ const std::string& TPgHandle::PreparedName(const std::string& Sql, bool& Prepare
   return name;
 }
 
-std::optional<TPgResult> TPgHandle::SendDeferred(const std::string* Current, const TParams* CurrentParams) {
+std::vector<TPgResult> TPgHandle::ExecuteAll(const std::vector<TPgStatement>& Statements, std::size_t* Failed) {
+  return SendDeferred(Statements, Failed);
+}
+
+std::vector<TPgResult> TPgHandle::SendDeferred(const std::vector<TPgStatement>& Currents, std::size_t* Failed) {
   Used = true;
   for (;;) {
     std::vector<TDeferred> batch = std::move(FDeferred);
     FDeferred.clear();
-    // Each command sent, by the statement it belongs to (Current's number is batch.size()).
+    // Each command sent, by the statement it belongs to (the currents follow the batch's).
     struct TCommand {
       std::size_t Statement;
       const std::string* Prepares;  // the SQL text a prepare command prepares
@@ -209,12 +213,12 @@ std::optional<TPgResult> TPgHandle::SendDeferred(const std::string* Current, con
       sendPrepared(i, batch[i].Sql, batch[i].Params);
       if (batch[i].Recover) sendPlain(i, kDeferredRelease);
     }
-    if (Current != nullptr) sendPrepared(batch.size(), *Current, *CurrentParams);
+    for (std::size_t i = 0; i < Currents.size(); ++i) sendPrepared(batch.size() + i, Currents[i].Sql, Currents[i].Params);
     sent = sent && PQpipelineSync(Conn) == 1;
 
     // The results come in the order sent, each command's ended by a null; the first failure's
     // error is kept, and the commands after it answer that the pipeline was aborted.
-    std::optional<TPgResult> answer;
+    std::vector<TPgResult> answers;
     std::optional<std::size_t> failed;
     std::exception_ptr error;
     std::size_t command = 0;
@@ -246,21 +250,22 @@ std::optional<TPgResult> TPgHandle::SendDeferred(const std::string* Current, con
             error = std::current_exception();
           }
         }
-      } else if (c.Statement == batch.size() && c.Prepares == nullptr && Current != nullptr) {
-        answer.emplace(std::move(owned));
+      } else if (c.Statement >= batch.size() && c.Prepares == nullptr) {
+        answers.push_back(std::move(owned));
       }
     }
     PQexitPipelineMode(Conn);
-    if (!sent || (!failed && Current != nullptr && !answer)) {
+    if (!sent || (!failed && answers.size() != Currents.size())) {
       // Statements never sent or never answered, or the connection broke: the transaction is lost.
       for (const TCommand& c : commands)
         if (c.Prepares != nullptr) Prepared.erase(*c.Prepares);
       RaiseError(Conn, nullptr);
     }
-    if (!failed) return answer;
+    if (!failed) return answers;
+    if (*failed >= batch.size() && Failed != nullptr) *Failed = *failed - batch.size();
     if (*failed >= batch.size() || !batch[*failed].Recover || Broken()) std::rethrow_exception(error);
-    // Back to before the failed statement (the last deferred one, see Defer); Current runs once
-    // its recovery is done.
+    // Back to before the failed statement (the last deferred one, see Defer); the currents run
+    // once its recovery is done.
     TPgResult undone(PQexec(Conn, kDeferredRollback));
     if (!Succeeded(undone.Raw())) RaiseError(Conn, undone.Raw());
     try {
@@ -268,12 +273,16 @@ std::optional<TPgResult> TPgHandle::SendDeferred(const std::string* Current, con
     } catch (const EDatabaseError& e) {
       batch[*failed].Recover(e, *this);
     }
-    if (FDeferred.empty() && Current == nullptr) return std::nullopt;
+    if (FDeferred.empty() && Currents.empty()) return answers;
   }
 }
 
 void TPgHandle::Flush() {
-  if (!FDeferred.empty()) SendDeferred(nullptr, nullptr);
+  if (!FDeferred.empty()) SendDeferred({}, nullptr);
+}
+
+void TPgHandle::Settle() {
+  if (!FDeferred.empty() && FDeferred.back().Recover) Flush();
 }
 
 void TPgHandle::ExecuteScript(const std::string& Sql) {

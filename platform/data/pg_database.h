@@ -77,6 +77,12 @@ class TPgResult {
   pg_result* FResult;
 };
 
+// A statement and its text parameters (nullopt for NULL).
+struct TPgStatement {
+  std::string Sql;
+  std::vector<std::optional<std::string>> Params;
+};
+
 struct TPgHandle {
   using TParams = std::vector<std::optional<std::string>>;
   // Called when a deferred statement failed, once the transaction is back where it stood before
@@ -93,6 +99,10 @@ struct TPgHandle {
   // EDatabaseError with the server's message on failure.
   // The statements deferred before it go first, in the same round trip.
   TPgResult Execute(const std::string& Sql, const TParams& Params = {});
+  // Runs Statements in order, after the deferred ones, all in one round trip, and answers their
+  // results. A failure raises the failing statement's error, those after it not run (Failed,
+  // when given, is set to its number among Statements).
+  std::vector<TPgResult> ExecuteAll(const std::vector<TPgStatement>& Statements, std::size_t* Failed = nullptr);
   // Queues a statement of the open transaction whose rows nobody reads: it is sent with the next
   // statement that Execute runs (the COMMIT at the latest), all in one round trip (libpq's
   // pipeline mode). A failure is raised there as the failing statement's own error, the statements
@@ -103,6 +113,8 @@ struct TPgHandle {
   void Defer(const std::string& Sql, TParams Params, TRecover Recover = {});
   // Sends the deferred statements now (none: no round trip).
   void Flush();
+  // Sends them now if one of them has a recovery (the last one, see Defer).
+  void Settle();
   // Runs SQL text without parameters, possibly several statements, as one transaction unless the
   // text says otherwise; reconnects and runs again as Execute does. Deferred statements go first.
   void ExecuteScript(const std::string& Sql);
@@ -131,9 +143,8 @@ struct TPgHandle {
     TParams Params;
     TRecover Recover;
   };
-  // Sends the deferred statements and then Current (when given) in one pipeline; answers
-  // Current's result.
-  std::optional<TPgResult> SendDeferred(const std::string* Current, const TParams* CurrentParams);
+  // Sends the deferred statements and then Currents in one pipeline; answers the currents' results.
+  std::vector<TPgResult> SendDeferred(const std::vector<TPgStatement>& Currents, std::size_t* Failed);
   // The prepared statement's name for Sql, prepared in the pipeline when it is new.
   const std::string& PreparedName(const std::string& Sql, bool& Prepare);
   void NoteTransaction(bool WasInTransaction);

@@ -131,7 +131,7 @@ class TPgTransaction : public TSqlTransaction {
       };
     FHandle.Defer(PgText(Sql), PgParams(Params), std::move(recover));
   }
-  void Flush() override { FHandle.Flush(); }
+  void Settle() override { FHandle.Settle(); }
   bool IsPostgreSQL() const override { return true; }
   const std::string& DatabaseName() const override { return FDatabaseName; }
   std::optional<std::uint64_t> Identity() const override { return FHandle.Transaction; }
@@ -346,26 +346,38 @@ std::optional<std::vector<TDataSet::TRecord>> TPgTable::DoReadWithValues(const T
   return records;
 }
 
+TPgStatement TPgTable::WriteOf(const TRecord& Record, const TRecord* Original,
+                                        const std::vector<std::size_t>& Columns) const {
+  const TStorage& state = *FStorage;
+  TPgStatement statement{Original == nullptr ? state.Sql->Insert(Columns) + " RETURNING " + state.Sql->List()
+                                                      : state.Sql->Update(Columns),
+                                  {}};
+  for (std::size_t column : Columns) statement.Params.push_back(ParameterOf(state.Columns[column].Type, Record.Values[column]));
+  if (Original != nullptr) statement.Params.push_back(std::to_string(Record.RowId));
+  return statement;
+}
+
+// A broken constraint says what is wrong in words and values; the server's text goes on.
+void TPgTable::RaiseWriteError(const EPgError& Error, const TRecord& Record) const {
+  const TStorage& state = *FStorage;
+  auto message = PgConstraintMessage(Error, state.TableName, [&](const std::string& Column) {
+    return WrittenText(state.Columns, Record, Column);
+  });
+  if (!message) throw Error;
+  throw EPgError(*message, Error.DatabaseText(), Error.Parts());
+}
+
 TDataSet::TRecord TPgTable::DoPost(const TRecord& Record, const TRecord* Original) {
   TStorage& state = *FStorage;
   const bool inserting = Original == nullptr;
   std::vector<std::size_t> columns = ColumnsToWrite(Record, Original);
   if (!inserting && columns.empty()) return Record;
-  const std::string sql = inserting ? state.Sql->Insert(columns) + " RETURNING " + state.Sql->List()
-                                    : state.Sql->Update(columns);
-  std::vector<std::optional<std::string>> params;
-  for (std::size_t column : columns) params.push_back(ParameterOf(state.Columns[column].Type, Record.Values[column]));
-  if (!inserting) params.push_back(std::to_string(Record.RowId));
-  // A broken constraint says what is wrong in words and values; the server's text goes on.
+  const TPgStatement statement = WriteOf(Record, Original, columns);
   auto write = [&](TPgHandle& Handle) {
     try {
-      return Handle.Execute(sql, params);
+      return Handle.Execute(statement.Sql, statement.Params);
     } catch (const EPgError& e) {
-      auto message = PgConstraintMessage(e, state.TableName, [&](const std::string& Column) {
-        return WrittenText(state.Columns, Record, Column);
-      });
-      if (!message) throw;
-      throw EPgError(*message, e.DatabaseText(), e.Parts());
+      RaiseWriteError(e, Record);
     }
   };
   return state.InTransaction([&](TPgHandle& Handle) {
@@ -386,6 +398,36 @@ TDataSet::TRecord TPgTable::DoPost(const TRecord& Record, const TRecord* Origina
     RunWriteHooks({TRowWrite::Updated, Original, &stored}, transaction);
     return stored;
   });
+}
+
+void TPgTable::DoPostAll(const std::vector<TRecord>& Records, const std::function<void(TRecord)>& Stored) {
+  TStorage& state = *FStorage;
+  TPgConnection::TLease lease(*state.Connection);
+  TPgHandle& handle = lease.Handle();
+  // Sent together only inside a transaction that a failure gives up whole: otherwise each insert
+  // is its own transaction, committed before the next one is written.
+  if (!handle.InTransaction() || !handle.WholeTransaction) return TDataSet::DoPostAll(Records, Stored);
+  constexpr std::size_t kBatch = 64;
+  TPgTransaction transaction(handle, state.Connection->DatabaseName());
+  for (std::size_t first = 0; first < Records.size(); first += kBatch) {
+    const std::size_t count = std::min(kBatch, Records.size() - first);
+    std::vector<TPgStatement> inserts;
+    inserts.reserve(count);
+    for (std::size_t i = first; i < first + count; ++i) inserts.push_back(WriteOf(Records[i], nullptr, ColumnsToWrite(Records[i], nullptr)));
+    std::vector<TPgResult> results;
+    std::size_t failed = 0;
+    try {
+      results = handle.ExecuteAll(inserts, &failed);
+    } catch (const EPgError& e) {
+      RaiseWriteError(e, Records[first + failed]);
+    }
+    // The write hooks see each row as stored, in order; what they defer goes with the next batch.
+    for (const TPgResult& result : results) {
+      TRecord stored = state.Read(result, 0);
+      RunWriteHooks({TRowWrite::Inserted, nullptr, &stored}, transaction);
+      Stored(std::move(stored));
+    }
+  }
 }
 
 void TPgTable::DoDelete(const TRecord& Record) {

@@ -45,8 +45,9 @@ class TSqlTransaction {
     }
   }
 
-  // Sends the deferred statements now, raising a failure as Defer says. Here: nothing to send.
-  virtual void Flush() {}
+  // Sends the deferred statements now if one of them has a recovery, so that every recovery due
+  // has run when it returns; raises a failure as Defer says. Here: nothing is deferred.
+  virtual void Settle() {}
 
   virtual bool IsPostgreSQL() const = 0;
   // The database, as its connection names it (a file, a connection string).

@@ -8,6 +8,8 @@
 #include <cctype>
 
 #include "backend_fixture.h"
+#include "data/pg_database.h"
+#include "data/pg_table.h"
 #include "rtl/exception.h"
 
 namespace {
@@ -127,6 +129,52 @@ TEST_P(WriteHookTest, ADeferredStatementsRecoveryReplacesItAndTheRestCommits) {
       true);
   EXPECT_NE(handed.find("no_such_table"), std::string::npos) << handed;
   EXPECT_EQ(Log(), (std::vector<std::string>{"one", "instead", "three"}));
+}
+
+// Records appended together are stored in order, each with its hook's write, as posts one by one
+// are; on PostgreSQL, inside a transaction given up whole on a failure, they go in batches, and
+// a failing one is named in the words its own post would raise.
+TEST_P(WriteHookTest, RecordsAppendedTogetherAreStoredInOrderWithTheirHooksWrites) {
+  auto appendAll = [&](const std::vector<std::string>& Names) {
+    rows->AppendAll(Names.size(), [&](std::size_t i) { rows->FieldByName("name")->SetAsString(Names[i]); });
+  };
+  appendAll({"a", "b"});
+  EXPECT_EQ(Log(), (std::vector<std::string>{"0 - a", "0 - b"}));
+  ASSERT_EQ(rows->RecordCount(), 2);
+  EXPECT_EQ(rows->FieldByName("name")->AsString(), "b");
+  if (!Pg()) return;
+  std::vector<std::string> many;
+  for (int i = 0; i < 150; ++i) many.push_back("n" + std::to_string(i));
+  auto inWholeTransaction = [&](const std::function<void()>& Body) {
+    TPgConnection::TLease lease(*static_cast<TPgConnection*>(Connection(0)));
+    TPgHandle& handle = lease.Handle();
+    handle.Execute("BEGIN");
+    handle.WholeTransaction = true;
+    try {
+      Body();
+      handle.WholeTransaction = false;
+      handle.Execute("COMMIT");
+    } catch (...) {
+      handle.WholeTransaction = false;
+      handle.RollBack("ROLLBACK");
+      throw;
+    }
+  };
+  inWholeTransaction([&] { appendAll(many); });
+  const std::vector<std::string> log = Log();
+  ASSERT_EQ(log.size(), 152u);
+  EXPECT_EQ(log[2], "0 - n0");
+  EXPECT_EQ(log[151], "0 - n149");
+  // The duplicate is the 100th record, in the second batch.
+  many = {};
+  for (int i = 0; i < 120; ++i) many.push_back(i == 99 ? std::string("a") : "m" + std::to_string(i));
+  try {
+    inWholeTransaction([&] { appendAll(many); });
+    ADD_FAILURE() << "a duplicate name was stored";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message().find("'a'"), std::string::npos) << e.Message();
+  }
+  EXPECT_EQ(Log().size(), 152u);
 }
 
 KEL_BOTH_BACKENDS(WriteHookTest);
