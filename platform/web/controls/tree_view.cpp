@@ -264,6 +264,7 @@ int TIWTreeViewItems::AddOfKind(int Parent, int Kind, std::uint32_t Number) {
   if (NeedsEscaping(*text) || !FRemoved.empty()) {
     TIWTreeViewItem* item = Make(index);
     if (NeedsEscaping(*text)) item->SetOwnCaption(HtmlEscape(*text));
+    if (FKinds[static_cast<std::size_t>(Kind)].Kind.Named) item->AssignName(FTree.Name() + std::to_string(index));
   }
   return index;
 }
@@ -289,7 +290,7 @@ TIWTreeViewItem* TIWTreeViewItems::Make(int Index) const {
   item.FHasChildren = (slot & 2) != 0;
   item.FText = kind.Kind.Texts->Text(static_cast<std::uint32_t>(slot >> 32));
   item.FImages = kind.Images;
-  if (kind.Kind.Named) item.AssignName(FTree.Name() + std::to_string(FRemoved.empty() ? Index : MadeAt(Index)));
+  if (kind.Kind.Named) item.AssignName(FTree.Name() + std::to_string(MadeAt(Index)));
   slot = reinterpret_cast<std::uintptr_t>(&item);
   return &item;
 }
