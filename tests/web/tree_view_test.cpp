@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <regex>
 #include <string>
@@ -177,6 +178,15 @@ class TTexts : public TTreeItemTexts {
   std::vector<std::string> Values;
 };
 
+// Every number's text is the number.
+class TNumberTexts : public TTreeItemTexts {
+ public:
+  const std::string* Text(std::uint32_t Number) const override {
+    return &Made.emplace_back(std::to_string(Number));
+  }
+  mutable std::deque<std::string> Made;
+};
+
 // Items of a kind are entries until asked for: the rows, a filter and type-ahead over a long tree
 // make none but those rendered and found. Made, an item reads as one made by hand from the same
 // text (its caption escaped, its name from its index as made, the kind's images), through deletes
@@ -195,7 +205,7 @@ TEST(TreeItems, ItemsOfAKindAreMadeOnlyWhenAskedForAndReadAsIfMadeByHand) {
   EXPECT_THROW(items.AddOfKind(-1, kind, 1000), EListError) << "a number without a text";
   EXPECT_THROW(items.AddOfKind(1000, kind, 0), EListError);
   items.AddKind({texts, {}, false});
-  items.AddKind({texts, {}, false});
+  const int numbered = items.AddKind({std::make_shared<TNumberTexts>(), {}, false});
   EXPECT_THROW(items.AddKind({texts, {}, false}), EListError) << "past the kinds a tree holds";
   texts.reset();
   EXPECT_EQ(*items.PlainTextOf(15), "user15");
@@ -212,6 +222,14 @@ TEST(TreeItems, ItemsOfAKindAreMadeOnlyWhenAskedForAndReadAsIfMadeByHand) {
   for (int i : {199, 612, 995}) EXPECT_FALSE(items.KindAt(i).has_value()) << i << " was rendered or found";
   EXPECT_EQ(*tree.Focused()->PlainText(), "user612");
 
+  // Entries hold a parent up to about a thousand entries back and numbers below 2^18.
+  for (std::uint32_t i = 0; i < 30; ++i) items.AddOfKind(-1, plain, i);
+  const int far = items.AddOfKind(0, kind, 7), large = items.AddOfKind(-1, numbered, 300000);
+  EXPECT_EQ(items.ParentOf(far), 0);
+  EXPECT_FALSE(items.KindAt(far).has_value()) << "made at once";
+  EXPECT_EQ(items[far]->Parent(), items[0]);
+  EXPECT_EQ(*items.PlainTextOf(large), "300000");
+  items.Delete(large);
   EXPECT_FALSE(items.KindAt(1).has_value()) << "a text that escaping changes is made at once";
   EXPECT_EQ(items[1]->Caption(), "b&amp;b");
   EXPECT_EQ(*items[1]->PlainText(), "b&b");

@@ -226,8 +226,10 @@ TIWTreeViewItem& TIWTreeViewItems::NewItem(int Parent, int Index) const {
 }
 
 TIWTreeViewItem* TIWTreeViewItems::Add(TIWTreeViewItem* Parent) {
-  TIWTreeViewItem& item = NewItem(Parent != nullptr ? Parent->FIndex : -1, Count());
-  FSlots.push_back(reinterpret_cast<std::uintptr_t>(&item));
+  const int index = Count();
+  TIWTreeViewItem& item = NewItem(Parent != nullptr ? Parent->FIndex : -1, index);
+  FEntries.push_back(kMade);
+  FMade[index] = &item;
   if (Parent != nullptr) Parent->FHasChildren = true;
   FTree.ChangedAll();
   return &item;
@@ -245,6 +247,10 @@ const TTreeItemKind& TIWTreeViewItems::Kind(int Number) const {
   return FKinds[static_cast<std::size_t>(Number)].Kind;
 }
 
+const std::string* TIWTreeViewItems::TextOfKind(int Kind, std::uint32_t Number) const {
+  return FKinds[static_cast<std::size_t>(Kind)].Kind.Texts->Text(Number);
+}
+
 namespace {
 bool NeedsEscaping(std::string_view Text) { return Text.find_first_of("&<>\"'") != std::string_view::npos; }
 }  // namespace
@@ -253,23 +259,28 @@ int TIWTreeViewItems::AddOfKind(int Parent, int Kind, std::uint32_t Number) {
   const std::string* text = this->Kind(Kind).Texts->Text(Number);
   if (text == nullptr) throw EListError("Tree item text " + std::to_string(Number) + " is not a text");
   if (Parent < -1 || Parent >= Count()) throw EListError("List index out of bounds (" + std::to_string(Parent) + ")");
-  constexpr int kMostItems = (1 << 28) - 2;
-  if (Count() >= kMostItems) throw EListError("Too many tree items");
   const int index = Count();
-  FSlots.push_back(1 | (static_cast<TSlot>(Kind) << 2) | (static_cast<TSlot>(Parent + 1) << 4) | (static_cast<TSlot>(Number) << 32));
+  const int distance = Parent < 0 ? 0 : index - Parent;
+  // A text that escaping changes, an index past a removal (its name is its index now, which
+  // MadeAt would not answer), or a parent or number that the entry cannot hold: made at once.
+  const bool now = NeedsEscaping(*text) || !FRemoved.empty() || distance > kFarthest || Number >= kNumbers;
+  if (now) {
+    TIWTreeViewItem& item = NewItem(Parent, index);
+    item.FText = text;
+    item.FImages = FKinds[static_cast<std::size_t>(Kind)].Images;
+    if (NeedsEscaping(*text)) item.SetOwnCaption(HtmlEscape(*text));
+    if (FKinds[static_cast<std::size_t>(Kind)].Kind.Named) item.AssignName(FTree.Name() + std::to_string(index));
+    FEntries.push_back(kMade);
+    FMade[index] = &item;
+  } else {
+    FEntries.push_back((static_cast<TEntry>(Kind) << 28) | (static_cast<TEntry>(distance) << 18) | Number);
+  }
   if (Parent >= 0) MarkHasChildren(Parent, true);
   FTree.ChangedAll();
-  // A text that escaping changes, or an index past a removal (its name is its index now, which
-  // MadeAt would not answer), is made at once with its own caption.
-  if (NeedsEscaping(*text) || !FRemoved.empty()) {
-    TIWTreeViewItem* item = Make(index);
-    if (NeedsEscaping(*text)) item->SetOwnCaption(HtmlEscape(*text));
-    if (FKinds[static_cast<std::size_t>(Kind)].Kind.Named) item->AssignName(FTree.Name() + std::to_string(index));
-  }
   return index;
 }
 
-void TIWTreeViewItems::Reserve(int Count) { FSlots.reserve(static_cast<std::size_t>(std::max(Count, 0))); }
+void TIWTreeViewItems::Reserve(int Count) { FEntries.reserve(static_cast<std::size_t>(std::max(Count, 0))); }
 
 int TIWTreeViewItems::MadeAt(int Index) const {
   // The smallest made-at index with Index entries before it that are still there.
@@ -283,59 +294,66 @@ int TIWTreeViewItems::MadeAt(int Index) const {
 }
 
 TIWTreeViewItem* TIWTreeViewItems::Make(int Index) const {
-  TSlot& slot = FSlots[static_cast<std::size_t>(Index)];
-  if (IsMade(slot)) return MadeItem(slot);
-  const TKindEntry& kind = FKinds[static_cast<std::size_t>((slot >> 2) & 3)];
-  TIWTreeViewItem& item = NewItem(static_cast<int>((slot >> 4) & 0xFFFFFFF) - 1, Index);
-  item.FHasChildren = (slot & 2) != 0;
-  item.FText = kind.Kind.Texts->Text(static_cast<std::uint32_t>(slot >> 32));
+  TEntry& entry = FEntries[static_cast<std::size_t>(Index)];
+  if ((entry & kMade) != 0) return MadeAtIndex(Index);
+  const TKindEntry& kind = FKinds[static_cast<std::size_t>(KindOf(entry))];
+  const int distance = DistanceOf(entry);
+  TIWTreeViewItem& item = NewItem(distance == 0 ? -1 : Index - distance, Index);
+  item.FHasChildren = (entry & kHasChildren) != 0;
+  item.FText = kind.Kind.Texts->Text(NumberOf(entry));
   item.FImages = kind.Images;
   if (kind.Kind.Named) item.AssignName(FTree.Name() + std::to_string(MadeAt(Index)));
-  slot = reinterpret_cast<std::uintptr_t>(&item);
+  entry = kMade;
+  FMade[Index] = &item;
   return &item;
 }
 
 const std::string* TIWTreeViewItems::PlainTextOf(int Index) const {
-  const TSlot slot = FSlots[static_cast<std::size_t>(Index)];
-  if (IsMade(slot)) return MadeItem(slot)->FText;
-  return FKinds[static_cast<std::size_t>((slot >> 2) & 3)].Kind.Texts->Text(static_cast<std::uint32_t>(slot >> 32));
+  const TEntry entry = FEntries[static_cast<std::size_t>(Index)];
+  return (entry & kMade) != 0 ? MadeAtIndex(Index)->FText : TextOfKind(KindOf(entry), NumberOf(entry));
 }
 
 int TIWTreeViewItems::ParentOf(int Index) const {
-  const TSlot slot = FSlots[static_cast<std::size_t>(Index)];
-  return IsMade(slot) ? MadeItem(slot)->FParent : static_cast<int>((slot >> 4) & 0xFFFFFFF) - 1;
+  const TEntry entry = FEntries[static_cast<std::size_t>(Index)];
+  if ((entry & kMade) != 0) return MadeAtIndex(Index)->FParent;
+  return DistanceOf(entry) == 0 ? -1 : Index - DistanceOf(entry);
 }
 
 bool TIWTreeViewItems::HasChildren(int Index) const {
-  const TSlot slot = FSlots[static_cast<std::size_t>(Index)];
-  return IsMade(slot) ? MadeItem(slot)->FHasChildren : (slot & 2) != 0;
+  const TEntry entry = FEntries[static_cast<std::size_t>(Index)];
+  return (entry & kMade) != 0 ? MadeAtIndex(Index)->FHasChildren : (entry & kHasChildren) != 0;
 }
 
 bool TIWTreeViewItems::ExpandedAt(int Index) const {
-  const TSlot slot = FSlots[static_cast<std::size_t>(Index)];
-  return !IsMade(slot) || MadeItem(slot)->FExpanded;  // an item opens or closes only once made
+  // An item opens or closes only once made.
+  return (FEntries[static_cast<std::size_t>(Index)] & kMade) == 0 || MadeAtIndex(Index)->FExpanded;
 }
 
 std::optional<std::pair<int, std::uint32_t>> TIWTreeViewItems::KindAt(int Index) const {
-  const TSlot slot = FSlots[static_cast<std::size_t>(Index)];
-  if (IsMade(slot)) return std::nullopt;
-  return std::pair{static_cast<int>((slot >> 2) & 3), static_cast<std::uint32_t>(slot >> 32)};
+  const TEntry entry = FEntries[static_cast<std::size_t>(Index)];
+  if ((entry & kMade) != 0) return std::nullopt;
+  return std::pair{KindOf(entry), NumberOf(entry)};
 }
 
 void TIWTreeViewItems::SetParentAt(int Index, int Parent) {
-  TSlot& slot = FSlots[static_cast<std::size_t>(Index)];
-  if (IsMade(slot)) MadeItem(slot)->FParent = Parent;
-  else slot = (slot & ~(static_cast<TSlot>(0xFFFFFFF) << 4)) | (static_cast<TSlot>(Parent + 1) << 4);
+  TEntry& entry = FEntries[static_cast<std::size_t>(Index)];
+  const int distance = Parent < 0 ? 0 : Index - Parent;
+  if ((entry & kMade) == 0 && distance <= kFarthest) {
+    entry = (entry & ~(static_cast<TEntry>(kFarthest) << 18)) | (static_cast<TEntry>(distance) << 18);
+    return;
+  }
+  Make(Index)->FParent = Parent;
 }
 
 void TIWTreeViewItems::MarkHasChildren(int Index, bool Value) {
-  TSlot& slot = FSlots[static_cast<std::size_t>(Index)];
-  if (IsMade(slot)) MadeItem(slot)->FHasChildren = Value;
-  else slot = Value ? (slot | 2) : (slot & ~static_cast<TSlot>(2));
+  TEntry& entry = FEntries[static_cast<std::size_t>(Index)];
+  if ((entry & kMade) != 0) MadeAtIndex(Index)->FHasChildren = Value;
+  else entry = Value ? (entry | kHasChildren) : (entry & ~kHasChildren);
 }
 
 void TIWTreeViewItems::Clear() {
-  FSlots.clear();
+  FEntries.clear();
+  FMade.clear();
   FBlocks.clear();
   FKinds.clear();
   FRemoved.clear();
@@ -354,11 +372,13 @@ void TIWTreeViewItems::Delete(int Index) {
   Item(Index);  // checks the index
   const int parent = ParentOf(Index);
   // Descendants always stand after their ancestor: one walk marks them by their parent, and
-  // gives every entry that stays its new index.
-  const std::size_t n = FSlots.size();
+  // gives every entry that stays its new index and its parent's.
+  const std::size_t n = FEntries.size();
   std::vector<int> moved(n, -1);  // new index by old; -1: gone
-  std::vector<TSlot> kept;
+  std::vector<TEntry> kept;
   kept.reserve(n);
+  std::vector<int> parents;  // by new index
+  parents.reserve(n);
   std::vector<int> removed;  // as made
   for (std::size_t i = 0; i < n; ++i) {
     const int up = ParentOf(static_cast<int>(i));
@@ -367,28 +387,30 @@ void TIWTreeViewItems::Delete(int Index) {
       continue;
     }
     moved[i] = static_cast<int>(kept.size());
-    kept.push_back(FSlots[i]);
+    kept.push_back(FEntries[i]);
+    parents.push_back(up >= 0 ? moved[static_cast<std::size_t>(up)] : -1);
   }
   const auto isGone = [&](const TIWTreeViewItem* item) { return item != nullptr && moved[static_cast<std::size_t>(item->FIndex)] < 0; };
   if (isGone(FTree.FSelected)) FTree.FSelected = nullptr;
   if (isGone(FTree.FFocused)) FTree.FFocused = nullptr;
   // The block slots stay until Clear; what the items held goes now.
-  for (std::size_t i = 0; i < n; ++i)
-    if (moved[i] < 0 && IsMade(FSlots[i])) *MadeItem(FSlots[i]) = TIWTreeViewItem(FTree, nullptr, -1);
-  std::vector<int> parents(kept.size());
-  for (std::size_t i = 0; i < n; ++i)
-    if (moved[i] >= 0) {
-      const int up = ParentOf(static_cast<int>(i));
-      parents[static_cast<std::size_t>(moved[i])] = up >= 0 ? moved[static_cast<std::size_t>(up)] : -1;
+  std::unordered_map<int, TIWTreeViewItem*> made;
+  made.reserve(FMade.size());
+  for (auto [at, item] : FMade) {
+    if (const int now = moved[static_cast<std::size_t>(at)]; now >= 0) {
+      item->FIndex = now;
+      made[now] = item;
+    } else {
+      *item = TIWTreeViewItem(FTree, nullptr, -1);
     }
-  FSlots = std::move(kept);
-  for (std::size_t i = 0; i < FSlots.size(); ++i) {
-    if (IsMade(FSlots[i])) MadeItem(FSlots[i])->FIndex = static_cast<int>(i);
-    SetParentAt(static_cast<int>(i), parents[i]);
   }
+  FEntries = std::move(kept);
+  FMade = std::move(made);
   std::vector<int> merged;
   std::merge(FRemoved.begin(), FRemoved.end(), removed.begin(), removed.end(), std::back_inserter(merged));
   FRemoved = std::move(merged);
+  // Made items carry their parents; an entry's distance to its parent shrinks or stays.
+  for (std::size_t i = 0; i < FEntries.size(); ++i) SetParentAt(static_cast<int>(i), parents[i]);
   if (parent >= 0) {
     const int at = moved[static_cast<std::size_t>(parent)];
     MarkHasChildren(at, std::find(parents.begin(), parents.end(), at) != parents.end());

@@ -17,6 +17,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "web/engine/control.h"
@@ -150,7 +151,7 @@ struct TTreeItemKind {
   bool Named = false;
 };
 
-// The flat list of a tree's items. An item made in bulk from a kind (AddOfKind) is held as a few
+// The flat list of a tree's items. An item made in bulk from a kind (AddOfKind) is held as four
 // bytes, its kind, its text's number and its parent, until code asks for it as an item (Item):
 // then it is made, with the same text, caption, name and images, and stays made until Clear. So
 // a large tree holds items only for the rows shown and the items code has touched; the rows,
@@ -170,7 +171,7 @@ class TIWTreeViewItems {
   // Room for Count items in all, before a fill of a known size.
   void Reserve(int Count);
   void Clear();
-  int Count() const { return static_cast<int>(FSlots.size()); }
+  int Count() const { return static_cast<int>(FEntries.size()); }
   TIWTreeViewItem* Item(int Index) const;  // EListError outside 0..Count-1
   TIWTreeViewItem* operator[](int Index) const { return Item(Index); }
   // Removes the item and its descendants; the items after it move up.
@@ -187,22 +188,27 @@ class TIWTreeViewItems {
 
  private:
   friend class TIWTreeView;
-  // An entry: a made item's address (even), or an item of a kind not made yet: bit 0 set, bit 1
-  // its children, bits 2-3 its kind, bits 4-31 its parent's index plus one, bits 32-63 its text's
-  // number.
-  using TSlot = std::uint64_t;
-  static bool IsMade(TSlot Slot) { return (Slot & 1) == 0; }
-  static TIWTreeViewItem* MadeItem(TSlot Slot) { return reinterpret_cast<TIWTreeViewItem*>(static_cast<std::uintptr_t>(Slot)); }
-  static constexpr int kKinds = 4;
+  // An entry: bit 31 set for an item made (held in FMade), else an item of a kind not made yet:
+  // bit 30 its children, bits 28-29 its kind, bits 18-27 how far before it its parent stands (0:
+  // top level), bits 0-17 its text's number. An item whose parent or number does not fit is made.
+  using TEntry = std::uint32_t;
+  static constexpr TEntry kMade = 1u << 31, kHasChildren = 1u << 30;
+  static constexpr int kKinds = 4, kFarthest = (1 << 10) - 1, kNumbers = 1 << 18;
+  static int KindOf(TEntry Entry) { return static_cast<int>((Entry >> 28) & 3); }
+  static int DistanceOf(TEntry Entry) { return static_cast<int>((Entry >> 18) & kFarthest); }
+  static std::uint32_t NumberOf(TEntry Entry) { return Entry & (kNumbers - 1); }
   TIWTreeViewItem& NewItem(int Parent, int Index) const;
   TIWTreeViewItem* Make(int Index) const;
+  TIWTreeViewItem* MadeAtIndex(int Index) const { return FMade.at(Index); }
+  const std::string* TextOfKind(int Kind, std::uint32_t Number) const;
   void SetParentAt(int Index, int Parent);
   void MarkHasChildren(int Index, bool Value);
   // The flat index at which the item of a kind now at Index was made (its name's number): the
   // entries before it that Delete removed, counted back in.
   int MadeAt(int Index) const;
   TIWTreeView& FTree;
-  mutable std::vector<TSlot> FSlots;  // in flat order
+  mutable std::vector<TEntry> FEntries;  // in flat order
+  mutable std::unordered_map<int, TIWTreeViewItem*> FMade;  // by flat index
   // The items made, by value in blocks that are never reallocated, so that an item stays
   // where it was made until Clear; a deleted item's block slot stays empty until then.
   mutable std::vector<std::vector<TIWTreeViewItem>> FBlocks;
