@@ -398,6 +398,7 @@ void TIWSecDlgForm::RefreshMembership() {
   const std::string& groupField = members.GroupNameField();
   rows.FieldByName(groupField);
   rows.First();
+  tvGroupMembers->Items().Reserve(groups + rows.RecordCount());  // at most one member a row
   // User item indices by plain text (two user rows of one name give two items), and the last
   // group that took them, so that a user listed twice under a group is added once.
   struct TUserItems {
