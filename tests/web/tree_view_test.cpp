@@ -222,8 +222,9 @@ TEST(TreeItems, ItemsOfAKindAreMadeOnlyWhenAskedForAndReadAsIfMadeByHand) {
   for (int i : {199, 612, 995}) EXPECT_FALSE(items.KindAt(i).has_value()) << i << " was rendered or found";
   EXPECT_EQ(*tree.Focused()->PlainText(), "user612");
 
-  // Entries hold a parent up to about a thousand entries back and numbers below 2^18.
+  // Entries hold numbers below 2^18, and parents that stand close to those of the entries near them.
   for (std::uint32_t i = 0; i < 30; ++i) items.AddOfKind(-1, plain, i);
+  items.AddOfKind(1020, kind, 8);
   const int far = items.AddOfKind(0, kind, 7), large = items.AddOfKind(-1, numbered, 300000);
   EXPECT_EQ(items.ParentOf(far), 0);
   EXPECT_FALSE(items.KindAt(far).has_value()) << "made at once";

@@ -228,7 +228,7 @@ TIWTreeViewItem& TIWTreeViewItems::NewItem(int Parent, int Index) const {
 TIWTreeViewItem* TIWTreeViewItems::Add(TIWTreeViewItem* Parent) {
   const int index = Count();
   TIWTreeViewItem& item = NewItem(Parent != nullptr ? Parent->FIndex : -1, index);
-  FEntries.push_back(kMade);
+  PushEntry(kMade);
   FMade[index] = &item;
   if (Parent != nullptr) Parent->FHasChildren = true;
   FTree.ChangedAll();
@@ -260,20 +260,20 @@ int TIWTreeViewItems::AddOfKind(int Parent, int Kind, std::uint32_t Number) {
   if (text == nullptr) throw EListError("Tree item text " + std::to_string(Number) + " is not a text");
   if (Parent < -1 || Parent >= Count()) throw EListError("List index out of bounds (" + std::to_string(Parent) + ")");
   const int index = Count();
-  const int distance = Parent < 0 ? 0 : index - Parent;
+  PushEntry(kMade);
+  const int code = ParentCode(index, Parent);
   // A text that escaping changes, an index past a removal (its name is its index now, which
   // MadeAt would not answer), or a parent or number that the entry cannot hold: made at once.
-  const bool now = NeedsEscaping(*text) || !FRemoved.empty() || distance > kFarthest || Number >= kNumbers;
+  const bool now = NeedsEscaping(*text) || !FRemoved.empty() || code < 0 || Number >= kNumbers;
   if (now) {
     TIWTreeViewItem& item = NewItem(Parent, index);
     item.FText = text;
     item.FImages = FKinds[static_cast<std::size_t>(Kind)].Images;
     if (NeedsEscaping(*text)) item.SetOwnCaption(HtmlEscape(*text));
     if (FKinds[static_cast<std::size_t>(Kind)].Kind.Named) item.AssignName(FTree.Name() + std::to_string(index));
-    FEntries.push_back(kMade);
     FMade[index] = &item;
   } else {
-    FEntries.push_back((static_cast<TEntry>(Kind) << 28) | (static_cast<TEntry>(distance) << 18) | Number);
+    FEntries.back() = (static_cast<TEntry>(Kind) << 28) | (static_cast<TEntry>(code) << 18) | Number;
   }
   if (Parent >= 0) MarkHasChildren(Parent, true);
   FTree.ChangedAll();
@@ -297,8 +297,7 @@ TIWTreeViewItem* TIWTreeViewItems::Make(int Index) const {
   TEntry& entry = FEntries[static_cast<std::size_t>(Index)];
   if ((entry & kMade) != 0) return MadeAtIndex(Index);
   const TKindEntry& kind = FKinds[static_cast<std::size_t>(KindOf(entry))];
-  const int distance = DistanceOf(entry);
-  TIWTreeViewItem& item = NewItem(distance == 0 ? -1 : Index - distance, Index);
+  TIWTreeViewItem& item = NewItem(ParentOf(Index), Index);
   item.FHasChildren = (entry & kHasChildren) != 0;
   item.FText = kind.Kind.Texts->Text(NumberOf(entry));
   item.FImages = kind.Images;
@@ -316,7 +315,8 @@ const std::string* TIWTreeViewItems::PlainTextOf(int Index) const {
 int TIWTreeViewItems::ParentOf(int Index) const {
   const TEntry entry = FEntries[static_cast<std::size_t>(Index)];
   if ((entry & kMade) != 0) return MadeAtIndex(Index)->FParent;
-  return DistanceOf(entry) == 0 ? -1 : Index - DistanceOf(entry);
+  const int code = ParentCodeOf(entry);
+  return code == kTopLevel ? -1 : FBases[static_cast<std::size_t>(Index / kBlock)] + code;
 }
 
 bool TIWTreeViewItems::HasChildren(int Index) const {
@@ -335,12 +335,26 @@ std::optional<std::pair<int, std::uint32_t>> TIWTreeViewItems::KindAt(int Index)
   return std::pair{KindOf(entry), NumberOf(entry)};
 }
 
+void TIWTreeViewItems::PushEntry(TEntry Entry) {
+  if (FEntries.size() % kBlock == 0) FBases.push_back(-1);
+  FEntries.push_back(Entry);
+}
+
+int TIWTreeViewItems::ParentCode(int Index, int Parent) {
+  if (Parent < 0) return kTopLevel;
+  int& base = FBases[static_cast<std::size_t>(Index / kBlock)];
+  if (base < 0) base = Parent;
+  const int code = Parent - base;
+  return code >= 0 && code < kTopLevel ? code : -1;
+}
+
 void TIWTreeViewItems::SetParentAt(int Index, int Parent) {
   TEntry& entry = FEntries[static_cast<std::size_t>(Index)];
-  const int distance = Parent < 0 ? 0 : Index - Parent;
-  if ((entry & kMade) == 0 && distance <= kFarthest) {
-    entry = (entry & ~(static_cast<TEntry>(kFarthest) << 18)) | (static_cast<TEntry>(distance) << 18);
-    return;
+  if ((entry & kMade) == 0) {
+    if (const int code = ParentCode(Index, Parent); code >= 0) {
+      entry = (entry & ~(static_cast<TEntry>(kTopLevel) << 18)) | (static_cast<TEntry>(code) << 18);
+      return;
+    }
   }
   Make(Index)->FParent = Parent;
 }
@@ -353,6 +367,7 @@ void TIWTreeViewItems::MarkHasChildren(int Index, bool Value) {
 
 void TIWTreeViewItems::Clear() {
   FEntries.clear();
+  FBases.clear();
   FMade.clear();
   FBlocks.clear();
   FKinds.clear();
@@ -406,10 +421,17 @@ void TIWTreeViewItems::Delete(int Index) {
   }
   FEntries = std::move(kept);
   FMade = std::move(made);
+  // Each block's base anew: the least parent of its entries not made.
+  FBases.assign((FEntries.size() + kBlock - 1) / kBlock, -1);
+  for (std::size_t i = 0; i < FEntries.size(); ++i)
+    if ((FEntries[i] & kMade) == 0 && parents[i] >= 0) {
+      int& base = FBases[i / kBlock];
+      base = base < 0 ? parents[i] : std::min(base, parents[i]);
+    }
   std::vector<int> merged;
   std::merge(FRemoved.begin(), FRemoved.end(), removed.begin(), removed.end(), std::back_inserter(merged));
   FRemoved = std::move(merged);
-  // Made items carry their parents; an entry's distance to its parent shrinks or stays.
+  // Made items carry their parents; an entry whose parent no longer fits is made.
   for (std::size_t i = 0; i < FEntries.size(); ++i) SetParentAt(static_cast<int>(i), parents[i]);
   if (parent >= 0) {
     const int at = moved[static_cast<std::size_t>(parent)];

@@ -189,14 +189,20 @@ class TIWTreeViewItems {
  private:
   friend class TIWTreeView;
   // An entry: bit 31 set for an item made (held in FMade), else an item of a kind not made yet:
-  // bit 30 its children, bits 28-29 its kind, bits 18-27 how far before it its parent stands (0:
-  // top level), bits 0-17 its text's number. An item whose parent or number does not fit is made.
+  // bit 30 its children, bits 28-29 its kind, bits 18-27 its parent (kTopLevel, or how far past
+  // the parent base of its block of kBlock entries it stands), bits 0-17 its text's number. The
+  // fills add children in the order of their parents, so a block's parents stand close together;
+  // an item whose parent or number does not fit is made.
   using TEntry = std::uint32_t;
   static constexpr TEntry kMade = 1u << 31, kHasChildren = 1u << 30;
-  static constexpr int kKinds = 4, kFarthest = (1 << 10) - 1, kNumbers = 1 << 18;
+  static constexpr int kKinds = 4, kTopLevel = (1 << 10) - 1, kNumbers = 1 << 18, kBlock = 256;
   static int KindOf(TEntry Entry) { return static_cast<int>((Entry >> 28) & 3); }
-  static int DistanceOf(TEntry Entry) { return static_cast<int>((Entry >> 18) & kFarthest); }
+  static int ParentCodeOf(TEntry Entry) { return static_cast<int>((Entry >> 18) & kTopLevel); }
   static std::uint32_t NumberOf(TEntry Entry) { return Entry & (kNumbers - 1); }
+  void PushEntry(TEntry Entry);
+  // The code of Parent in the entry at Index, -1 when it does not fit; takes Parent as the base
+  // of a block that has none.
+  int ParentCode(int Index, int Parent);
   TIWTreeViewItem& NewItem(int Parent, int Index) const;
   TIWTreeViewItem* Make(int Index) const;
   TIWTreeViewItem* MadeAtIndex(int Index) const { return FMade.at(Index); }
@@ -209,6 +215,7 @@ class TIWTreeViewItems {
   TIWTreeView& FTree;
   mutable std::vector<TEntry> FEntries;  // in flat order
   mutable std::unordered_map<int, TIWTreeViewItem*> FMade;  // by flat index
+  std::vector<int> FBases;  // the parent base of each block of entries; -1: none yet
   // The items made, by value in blocks that are never reallocated, so that an item stays
   // where it was made until Clear; a deleted item's block slot stays empty until then.
   mutable std::vector<std::vector<TIWTreeViewItem>> FBlocks;
