@@ -8,8 +8,10 @@
 // those reads in each worker thread's arena. That growth stops once every arena has held the
 // largest reread; it is not held by a session. So the cost of one more session is measured over
 // the second batch (the slope), and the first batch's growth beyond that slope is reported as the
-// one-time growth. The open settings page is measured the same way; the shared table snapshots
-// are read by a page opened before any measure.
+// one-time growth. At 20 times the data that growth may still be under way in the second batch
+// (its slope then shows it, and a run again tells): the live heap per session, from a heap
+// profile, is the steadier figure there. The open settings page is measured the same way; the
+// shared table snapshots are read by a page opened before any measure.
 // Slow, so not part of the test suite:
 //   cd tests/e2e && KELSEC_BIN=<build>/bin SCALE=20 node session_memory.mjs
 import { readFileSync } from "node:fs";
