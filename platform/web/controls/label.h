@@ -10,7 +10,7 @@ class TIWLabel : public TIWControl {
  public:
   explicit TIWLabel(TComponent* AOwner) : TIWControl(AOwner) {}
   const std::string& Caption() const { return FCaption; }
-  void SetCaption(const std::string& Value) { SetLayout(FCaption, Value); }  // it may name the control beside it
+  void SetCaption(const std::string& Value) { SetNamingText(FCaption, Value); }  // it may name the control beside it
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value) { SetOwn(FWordWrap, Value); }
   bool LiveRegion() const { return FLiveRegion; }

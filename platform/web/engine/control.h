@@ -25,6 +25,8 @@ struct TContentChanges {
 class TIWContainer {
  public:
   virtual ~TIWContainer();
+  // The control that this container is (a region, a tab page), null for a page.
+  TIWControl* AsControl() const { return FSelf; }
   int ControlCount() const { return static_cast<int>(FControls.size()); }
   TIWControl* Controls(int Index) const { return FControls.at(static_cast<std::size_t>(Index)); }
   const std::vector<TIWControl*>& ControlList() const { return FControls; }
@@ -41,10 +43,15 @@ class TIWContainer {
   // others keep their places (and with them their stacking).
   void RenderControls(THtmlWriter& W) const;
 
+  TIWContainer() = default;
+  // A container that is a control too: each knows the other without a cast.
+  explicit TIWContainer(TIWControl& Self);
+
  private:
   friend class TIWControl;
   std::vector<TIWControl*> FControls;
   std::uint64_t FLayoutStamp = 0;
+  TIWControl* FSelf = nullptr;
 };
 
 class TIWControl : public TComponent {
@@ -92,6 +99,8 @@ class TIWControl : public TComponent {
   virtual bool TracksChanges() const { return false; }
 
   TIWContainer* Parent() const { return FParent; }
+  // The container that this control is, null for a control that holds none.
+  const TIWContainer* AsContainer() const { return FAsContainer; }
   void SetParent(TIWContainer* Value);
   void SetParentComponent(TComponent* Parent) override;
   TComponent* GetParentComponent() const override;
@@ -161,6 +170,16 @@ class TIWControl : public TComponent {
     Field = Value;
     LayoutChanged();
   }
+  // A text by which the control may name the control beside it (see web/controls/caption.h):
+  // the controls around it read only whether it is empty, so only a text that comes or goes
+  // changes how they render.
+  void SetNamingText(std::string& Field, const std::string& Value) {
+    if (Field == Value) return;
+    const bool cameOrWent = Field.empty() != Value.empty();
+    Field = Value;
+    if (cameOrWent) LayoutChanged();
+    else Changed();
+  }
 
  private:
   // The element with its parts marked in Parts when given.
@@ -177,5 +196,6 @@ class TIWControl : public TComponent {
   bool FEnabled = true;
   TFont FFont;
   TIWContainer* FParent = nullptr;
+  TIWContainer* FAsContainer = nullptr;
   std::uint64_t FChangeStamp;
 };

@@ -129,7 +129,7 @@ bool LookParts(const TIWControl& C, const TContentChanges& Changes, bool Unchang
 // container is showing, so C is when it is visible itself.
 bool Look(const TIWControl& C, TPageView& View, TPatch* Patch, bool Inner, bool SameLayout, bool ParentShowing) {
   const bool showing = ParentShowing && C.Visible();
-  if (auto* container = dynamic_cast<const TIWContainer*>(&C)) {
+  if (const TIWContainer* container = C.AsContainer()) {
     TFrameView& frame = View.Frames[C.Name()];
     const bool unchanged = SameLayout && C.TracksChanges() && frame.Control == &C && frame.Stamp == C.ChangeStamp() &&
                            showing == !frame.Html.empty();
@@ -184,7 +184,7 @@ TPageView LookAt(const TIWAppForm& Page) {
 }
 
 void LookAgain(const TIWControl& Control, TPageView& View) {
-  auto* parent = dynamic_cast<const TIWControl*>(Control.Parent());
+  const TIWControl* parent = Control.Parent() != nullptr ? Control.Parent()->AsControl() : nullptr;
   Look(Control, View, nullptr, false, false, parent == nullptr || parent->IsShowing());
 }
 
