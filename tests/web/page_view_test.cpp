@@ -406,6 +406,7 @@ TEST_F(PageViewTest, AChangeThroughEverySetterReachesTheBrowser) {
       {"tab inactive colour", [&] { f.Tabs->SetInactiveTabColor(f.Tabs->InactiveTabColor() == clWhite ? clNone : clWhite); }},
       {"tab inactive font", [&] { f.Tabs->InactiveTabFont()->SetColor(ColorFromRGB(0, 0x80, 0)); }},
       {"tree hint", [&] { f.Tree->SetHint(f.Tree->Hint().empty() ? "Items" : ""); }},
+      {"name", [&] { f.btGo->SetName(f.btGo->Name() == "btGo" ? "btGone" : "btGo"); }},
       {"edit text", [&] { f.edCode->Text = flip(f.edCode->Text, "A1"); }},
       {"edit placeholder", [&] { f.edCode->Placeholder = flip(f.edCode->Placeholder, "Code"); }},
       {"edit read-only", [&] { f.edCode->ReadOnly = !f.edCode->ReadOnly; }},
