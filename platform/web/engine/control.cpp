@@ -77,6 +77,14 @@ void TIWControl::LayoutChanged() {
   }
 }
 
+void TIWControl::SetNamingText(std::string& Field, const std::string& Value) {
+  if (Field == Value) return;
+  const bool cameOrWent = Field.empty() != Value.empty();
+  Field = Value;
+  Changed();
+  if (cameOrWent && FParent != nullptr) FParent->FNamingStamp = FChangeStamp;
+}
+
 void TIWControl::SetParent(TIWContainer* Value) {
   if (FParent == Value) return;
   if (FParent != nullptr) {

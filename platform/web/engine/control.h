@@ -36,6 +36,9 @@ class TIWContainer {
   // Moves whenever a control inside (at any depth) changes in a way that may change how the
   // controls around it render: placed, moved, shown, hidden, recoloured, captioned.
   std::uint64_t LayoutStamp() const { return FLayoutStamp; }
+  // Moves whenever a text by which a control inside may name another control beside it comes or
+  // goes (see TIWControl::SetNamingText): the controls inside render again, not the whole page.
+  std::uint64_t NamingStamp() const { return FNamingStamp; }
 
  protected:
   // The visible controls, those with a TabOrder in its order among the places they take in the
@@ -51,6 +54,7 @@ class TIWContainer {
   friend class TIWControl;
   std::vector<TIWControl*> FControls;
   std::uint64_t FLayoutStamp = 0;
+  std::uint64_t FNamingStamp = 0;
   TIWControl* FSelf = nullptr;
 };
 
@@ -170,16 +174,10 @@ class TIWControl : public TComponent {
     Field = Value;
     LayoutChanged();
   }
-  // A text by which the control may name the control beside it (see web/controls/caption.h):
-  // the controls around it read only whether it is empty, so only a text that comes or goes
-  // changes how they render.
-  void SetNamingText(std::string& Field, const std::string& Value) {
-    if (Field == Value) return;
-    const bool cameOrWent = Field.empty() != Value.empty();
-    Field = Value;
-    if (cameOrWent) LayoutChanged();
-    else Changed();
-  }
+  // A text by which the control may name a control beside it in its container (see
+  // web/controls/caption.h): those read only whether it is empty, so only a text that comes or
+  // goes changes how they render, and it moves the naming stamp of the container.
+  void SetNamingText(std::string& Field, const std::string& Value);
 
  private:
   // The element with its parts marked in Parts when given.

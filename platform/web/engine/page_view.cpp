@@ -171,13 +171,16 @@ bool Look(const TIWControl& C, TPageView& View, TPatch* Patch, bool Inner, bool 
     leaf = {};
     return true;
   }
-  const bool unchanged = SameLayout && C.TracksChanges() && leaf.Control == &C && leaf.Stamp == C.ChangeStamp();
+  const std::uint64_t naming = C.Parent() != nullptr ? C.Parent()->NamingStamp() : 0;
+  const bool unchanged = SameLayout && C.TracksChanges() && leaf.Control == &C && leaf.Stamp == C.ChangeStamp() &&
+                         leaf.Naming == naming;
   if (leaf.Control != &C) {
     leaf = {};
     leaf.Control = &C;
   }
   leaf.Showing = true;
   leaf.Stamp = C.ChangeStamp();
+  leaf.Naming = naming;
   if (std::optional<TContentChanges> changes = C.TakeContentChanges(leaf.Seen))
     return LookParts(C, *changes, unchanged, leaf, View, Patch);
   return unchanged || LookRendered(C, leaf, View, Patch);

@@ -24,6 +24,7 @@ struct TLeafView {
   bool Showing = false;
   const TIWControl* Control = nullptr;
   std::uint64_t Stamp = 0;
+  std::uint64_t Naming = 0;  // its container's naming stamp at the look
   TPartedHtml Html;
   std::string StartTag;
   std::uint64_t Seen = 0;
