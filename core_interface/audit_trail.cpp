@@ -190,8 +190,11 @@ void TkelAuditTrail::Watch(const TkelBindary& Binding) {
     if (!FEnabled) return;
     if (auto change = DescribeChange(FManager, *binding, Rows, Write))
       Append(Transaction, change->Action, change->Target, change->Details);
-    else if (binding == FManager.UserBindary() && FSignIn && Write.Kind == TRowWrite::Updated)
-      Append(Transaction, "signin.success", *std::exchange(FSignIn, std::nullopt), "{}");
+    else if (binding == FManager.UserBindary() && FSignIn && Write.Kind == TRowWrite::Updated) {
+      // Kept until the sign-in is over: a write whose transaction is run again records it again.
+      Append(Transaction, "signin.success", *FSignIn, "{}");
+      FSignInRecorded = true;
+    }
   });
 }
 

@@ -139,10 +139,19 @@ class TkelAuditTrail : public TPersistent {
   std::map<const TkelBindary*, TWatch> FWatches;
   // A sign-in to record with the write of its stamp (see ExpectSignIn).
   std::optional<std::string> FSignIn;
+  bool FSignInRecorded = false;
 
  public:
   // The next write of the users data set is the stamp of this user's sign-in: "signin.success"
   // is recorded in its transaction. Answers whether it was (no stamp column written, no entry).
-  void ExpectSignIn(const std::string& UserName) { FSignIn = UserName; }
-  bool TakeUnrecordedSignIn() { return std::exchange(FSignIn, std::nullopt).has_value(); }
+  void ExpectSignIn(const std::string& UserName) {
+    FSignIn = UserName;
+    FSignInRecorded = false;
+  }
+  bool TakeUnrecordedSignIn() {
+    const bool unrecorded = FSignIn && !FSignInRecorded;
+    FSignIn.reset();
+    FSignInRecorded = false;
+    return unrecorded;
+  }
 };

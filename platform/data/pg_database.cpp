@@ -165,7 +165,10 @@ void TPgHandle::Defer(const std::string& Sql, TParams Params, TRecover Recover) 
   // A statement with a recovery is the last of its pipeline: what comes after it may depend on
   // what the recovery did.
   Settle();
-  FDeferred.push_back({Sql, std::move(Params), std::move(Recover)});
+  if (OneWrite && Recover)
+    FDeferred.push_back({Sql, std::move(Params), {}, true});
+  else
+    FDeferred.push_back({Sql, std::move(Params), std::move(Recover)});
   if (FDeferred.size() >= kDeferredLimit) Flush();
 }
 
@@ -263,6 +266,7 @@ std::vector<TPgResult> TPgHandle::SendDeferred(const std::vector<TPgStatement>& 
     }
     if (!failed) return answers;
     if (*failed >= batch.size() && Failed != nullptr) *Failed = *failed - batch.size();
+    if (*failed < batch.size() && batch[*failed].Redone && !Broken()) Refused = true;
     if (*failed >= batch.size() || !batch[*failed].Recover || Broken()) std::rethrow_exception(error);
     // Back to before the failed statement (the last deferred one, see Defer); the currents run
     // once its recovery is done.

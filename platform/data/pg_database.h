@@ -110,6 +110,9 @@ struct TPgHandle {
   // runs inside a savepoint: its failure rolls back to that point and calls Recover, and the
   // statement after it runs once Recover returns; a statement deferred after it waits for its
   // outcome, since it may depend on what Recover did. Outside a transaction it runs at once.
+  // In a transaction of one write (OneWrite), a statement with Recover takes no savepoint: its
+  // failure loses the transaction, as any failure does, and sets Refused, for the owner to run
+  // the write again in a new transaction.
   void Defer(const std::string& Sql, TParams Params, TRecover Recover = {});
   // Sends the deferred statements now (none: no round trip).
   void Flush();
@@ -133,6 +136,10 @@ struct TPgHandle {
   // Set by the owner of the transaction open on the handle when it gives the transaction up whole
   // on any failure (rolls it back, raises on): the writes inside it then take no savepoint each.
   bool WholeTransaction = false;
+  // Set by the owner of a transaction it began for one write, which it runs again whole, once,
+  // when a deferred statement with a recovery failed (Refused, see Defer).
+  bool OneWrite = false;
+  bool Refused = false;
   // Tells the transaction open on the handle apart from every other of the process: a new number
   // when it begins and when it rolls back to a savepoint, since the locks it took may be gone.
   std::uint64_t Transaction = 0;
@@ -142,6 +149,7 @@ struct TPgHandle {
     std::string Sql;
     TParams Params;
     TRecover Recover;
+    bool Redone = false;  // deferred with a recovery in a transaction of one write (see Defer)
   };
   // Sends the deferred statements and then Currents in one pipeline; answers the currents' results.
   std::vector<TPgResult> SendDeferred(const std::vector<TPgStatement>& Currents, std::size_t* Failed);

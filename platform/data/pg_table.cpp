@@ -5,6 +5,7 @@
 #include <charconv>
 #include <iostream>
 #include <optional>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -228,20 +229,31 @@ struct TPgTable::TStorage {
 
   // Runs Body and the commit in a transaction of its own (a savepoint inside one already open,
   // unless that one is given up whole on a failure), so a write is stored whole or not at all.
+  // Body of OneWrite, the database work of one Post or Delete, may run twice: in a transaction of
+  // its own, a deferred statement that would take a savepoint (an audit entry chained to a stale
+  // hint) takes none, and when it is refused the transaction is rolled back and Body runs again,
+  // once, in a new one with the savepoints. Nothing of the first run is kept: Body reads and
+  // writes only the database and hands the caller what the second run stored.
   template <class F>
-  auto InTransaction(F Body) {
+  auto InTransaction(F Body, bool OneWrite = false) {
     TPgConnection::TLease lease(*Connection);
     TPgHandle& handle = lease.Handle();
     const bool outer = !handle.InTransaction();
     if (!outer && handle.WholeTransaction) return Body(handle);
-    handle.Execute(outer ? "BEGIN" : "SAVEPOINT kel_write");
-    try {
-      auto result = Body(handle);
-      handle.Execute(outer ? "COMMIT" : "RELEASE SAVEPOINT kel_write");
-      return result;
-    } catch (...) {
-      handle.RollBack(outer ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT kel_write; RELEASE SAVEPOINT kel_write");
-      throw;
+    for (bool again = OneWrite && outer;; again = false) {
+      handle.OneWrite = again;
+      handle.Refused = false;
+      handle.Execute(outer ? "BEGIN" : "SAVEPOINT kel_write");
+      try {
+        auto result = Body(handle);
+        handle.Execute(outer ? "COMMIT" : "RELEASE SAVEPOINT kel_write");
+        handle.OneWrite = false;
+        return result;
+      } catch (...) {
+        handle.OneWrite = false;
+        handle.RollBack(outer ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT kel_write; RELEASE SAVEPOINT kel_write");
+        if (!(again && std::exchange(handle.Refused, false))) throw;
+      }
     }
   }
 };
@@ -397,7 +409,7 @@ TDataSet::TRecord TPgTable::DoPost(const TRecord& Record, const TRecord* Origina
     TPgTransaction transaction(Handle, state.Connection->DatabaseName());
     RunWriteHooks({TRowWrite::Updated, Original, &stored}, transaction);
     return stored;
-  });
+  }, true);
 }
 
 void TPgTable::DoPostAll(const std::vector<TRecord>& Records, const std::function<void(TRecord)>& Stored) {
@@ -438,7 +450,7 @@ void TPgTable::DoDelete(const TRecord& Record) {
     TPgTransaction transaction(Handle, state.Connection->DatabaseName());
     RunWriteHooks({TRowWrite::Deleted, &Record, nullptr}, transaction);
     return true;
-  });
+  }, true);
 }
 
 void TPgTable::RunInTransaction(const std::function<void(TSqlTransaction&)>& Body, bool /*Writes*/) {

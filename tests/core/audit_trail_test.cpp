@@ -51,6 +51,15 @@ class AuditTrailTest : public testing::TestWithParam<TBackend> {
     Rows.Post();
   }
   bool Pg() const { return GetParam() == TBackend::PostgreSQL; }
+  // An entry of a server in another process, which this one does not know of.
+  void AppendElsewhere(const std::string& Target) const {
+    const TkelAuditEntry newest = Trail().Read({.Limit = 1}).at(0);
+    TkelAuditEntry e{newest.Seq + 1, newest.Time, "bob", "", "server-c", "test.event", Target, "{}", {}};
+    e.Hash = AuditEntryHash(e, newest.Hash, kKey);
+    db->Execute(R"(INSERT INTO "audit_log" ("Seq", "Time", "Actor", "Action", "Target", "ServerName", "Hash") VALUES ()" +
+                std::to_string(e.Seq) + ", '" + e.Time + "', 'bob', 'test.event', '" + Target + "', 'server-c', '" + e.Hash + "')");
+  }
+  std::size_t Count(const std::string& Sql) const { return db->Query(Sql).size(); }
 
   TTempDatabase FFile;
   std::string FName;
@@ -182,14 +191,7 @@ TEST_P(AuditTrailTest, ServersSharingTheDatabaseWriteOneChain) {
   other.Manager->AuditTrail()->SetKey(kKey);
   other.Manager->AuditTrail()->SetServerName("server-b");
   auto grants = [](TSecurityFixture& Fixture) -> TkelUserAccessBindary& { return *Fixture.Manager->UserBindary()->UserPermissions(); };
-  // An entry of a server in another process, which this one does not know of.
-  auto elsewhere = [&](const std::string& Target) {
-    const TkelAuditEntry newest = Trail().Read({.Limit = 1}).at(0);
-    TkelAuditEntry e{newest.Seq + 1, newest.Time, "bob", "", "server-c", "test.event", Target, "{}", {}};
-    e.Hash = AuditEntryHash(e, newest.Hash, kKey);
-    db->Execute(R"(INSERT INTO "audit_log" ("Seq", "Time", "Actor", "Action", "Target", "ServerName", "Hash") VALUES ()" +
-                std::to_string(e.Seq) + ", '" + e.Time + "', 'bob', 'test.event', '" + Target + "', 'server-c', '" + e.Hash + "')");
-  };
+  auto elsewhere = [&](const std::string& Target) { AppendElsewhere(Target); };
   for (int round = 0; round < 3; ++round) {
     ASSERT_TRUE(grants(*db).GrantPermission("alice", "Edit"));
     ASSERT_TRUE(grants(other).RevokePermission("alice", "Edit"));
@@ -221,6 +223,60 @@ TEST_P(AuditTrailTest, ServersSharingTheDatabaseWriteOneChain) {
   }
   EXPECT_EQ(Trail().Verify().Checked, 4);
   EXPECT_TRUE(Trail().Verify().Intact());
+}
+
+// A Post or Delete in a transaction of its own sends its entry chained to the newest this process
+// knows of, with no savepoint; an entry appended elsewhere meanwhile has the whole transaction
+// refused, and the write runs again, once: each change and its entry are stored once, the sign-in
+// with the stamp it was refused with. Inside a longer transaction, a refusal goes back only to the
+// entry's savepoint: what the transaction wrote before it stays.
+TEST_P(AuditTrailTest, AWriteRefusedForAStaleNewestEntryIsStoredOnceWithItsEntry) {
+  if (!Pg()) GTEST_SKIP() << "the newest-entry hint is PostgreSQL's";
+  TSecurityFixture other({}, FName);
+  other.Manager->AuditTrail()->SetKey(kKey);
+  TkelUserAccessBindary& grants = *db->Manager->UserBindary()->UserPermissions();
+  TkelUserAccessBindary& otherGrants = *other.Manager->UserBindary()->UserPermissions();
+  const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+      {"user.added", [&] {
+         Users().Append();
+         Users().FieldByName("UserName")->SetAsString("bob");
+         Users().FieldByName("Password")->SetAsString("Tq9#secret-vX2mLp");
+         Users().Post();
+       }},
+      {"user.edited", [&] { EditRow(Users(), "UserName", "bob", [&] { Users().FieldByName("FullName")->SetAsString("Bob B"); }); }},
+      {"permission.granted", [&] { ASSERT_TRUE(grants.GrantPermission("alice", "Edit")); }},
+      {"permission.revoked", [&] { ASSERT_TRUE(otherGrants.RevokePermission("alice", "Edit")); }},
+      {"permission.granted", [&] { ASSERT_TRUE(otherGrants.GrantPermission("bob", "Edit")); }},
+      {"signin.success", [&] { ASSERT_TRUE(other.Manager->Login("alice", "pw")); }},
+      {"user.removed", [&] {
+         ASSERT_TRUE(Users().Locate("UserName", "bob"));
+         Users().Delete();
+       }},
+  };
+  for (const auto& [action, write] : writes) {
+    SCOPED_TRACE(action);
+    AppendElsewhere("before");
+    const std::size_t entries = Count(R"(SELECT 1 FROM "audit_log")");
+    write();
+    EXPECT_EQ(Count(R"(SELECT 1 FROM "audit_log")"), entries + 1);
+    EXPECT_EQ(Trail().Read({.Limit = 1}).at(0).Action, action);
+  }
+  EXPECT_EQ(Count(R"(SELECT 1 FROM "users" WHERE "UserName" = 'bob')"), 0u);
+  EXPECT_EQ(Count(R"(SELECT 1 FROM "user_permissions")"), 0u);
+
+  // Inside a longer transaction the row written before the refused entry is kept, once.
+  AppendElsewhere("before");
+  Users().RunInTransaction(
+      [&](TSqlTransaction& Transaction) {
+        Transaction.Query(R"(INSERT INTO "groups" ("GroupName") VALUES ('ops'))");
+        ASSERT_TRUE(grants.GrantPermission("alice", "Edit"));
+      },
+      true);
+  EXPECT_EQ(Count(R"(SELECT 1 FROM "groups" WHERE "GroupName" = 'ops')"), 1u);
+  EXPECT_EQ(Count(R"(SELECT 1 FROM "user_permissions")"), 1u);
+  const TkelAuditVerification v = Trail().Verify();
+  EXPECT_TRUE(v.Intact()) << v.Break->Message();
+  EXPECT_EQ(v.Checked, static_cast<std::int64_t>(Count(R"(SELECT 1 FROM "audit_log")")));
 }
 
 // The newest entry that a process knows of is its database's own: a process writing to two
