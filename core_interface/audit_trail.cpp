@@ -127,9 +127,11 @@ void TkelAuditTrail::Append(TSqlTransaction& Transaction, const std::string& Act
   if (hinted && !Previous) {
     // Chained to the newest entry this process knows of, and sent with the next statement or the
     // commit: the database appends it only if that is still the newest, else refuses it, and the
-    // entry is chained again as AppendChained does. A transaction that appended the newest entry
-    // itself holds the chain's lock, so nobody appended since: its entries take no savepoint. Its
-    // entry still on the way may be chained again: it is settled first, and the hint says where to.
+    // entry is chained again as AppendChained does (where the transaction is one Post's or
+    // Delete's own, the data set runs the whole write again in a new one, which does). A
+    // transaction that appended the newest entry itself holds the chain's lock, so nobody
+    // appended since: its entries take no savepoint. Its entry still on the way may be chained
+    // again: it is settled first, and the hint says where to.
     if (Transaction.Identity() && NewestHint(Transaction.DatabaseName(), FTableName).Transaction == Transaction.Identity())
       Transaction.Settle();
     const THint hint = NewestHint(Transaction.DatabaseName(), FTableName);

@@ -133,7 +133,8 @@ CREATE INDEX IF NOT EXISTS "audit_log_by_time" ON "audit_log" ("Time", "Seq");
 -- chain's lock to the end of the transaction, so servers sharing the database number their
 -- entries one after another. The hash is the caller's, who holds the key. A caller may send it
 -- with the change it records, or the commit, without waiting for the answer; one that is refused
--- goes back to a savepoint and chains the entry again (audit_log_append).
+-- goes back to a savepoint and chains the entry again (audit_log_append), or where the transaction
+-- was one write's own, rolls it back and runs the write again.
 CREATE OR REPLACE FUNCTION "audit_log_append_if_newest"(seq bigint, previous text, "time" text, actor text, client text,
                                                         server text, action text, target text, details text, hash text)
 RETURNS void LANGUAGE plpgsql AS $fn$

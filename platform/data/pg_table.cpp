@@ -240,19 +240,23 @@ struct TPgTable::TStorage {
     TPgHandle& handle = lease.Handle();
     const bool outer = !handle.InTransaction();
     if (!outer && handle.WholeTransaction) return Body(handle);
-    for (bool again = OneWrite && outer;; again = false) {
-      handle.OneWrite = again;
-      handle.Refused = false;
+    // A write inside a transaction of its own caller (a savepoint) leaves the flags to that one.
+    for (int attempt = 0;; ++attempt) {
+      const bool redoable = OneWrite && outer && attempt == 0;
+      if (outer) {
+        handle.OneWrite = redoable;
+        handle.Refused = false;
+      }
       handle.Execute(outer ? "BEGIN" : "SAVEPOINT kel_write");
       try {
         auto result = Body(handle);
         handle.Execute(outer ? "COMMIT" : "RELEASE SAVEPOINT kel_write");
-        handle.OneWrite = false;
+        if (outer) handle.OneWrite = false;
         return result;
       } catch (...) {
-        handle.OneWrite = false;
+        if (outer) handle.OneWrite = false;
         handle.RollBack(outer ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT kel_write; RELEASE SAVEPOINT kel_write");
-        if (!(again && std::exchange(handle.Refused, false))) throw;
+        if (!redoable || !std::exchange(handle.Refused, false)) throw;
       }
     }
   }

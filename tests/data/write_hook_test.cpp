@@ -1,7 +1,8 @@
 // Write hooks on both back ends: what a hook writes through the write's transaction commits with
 // the row, and a hook that raises takes the row's write back with its own. Deferred statements
 // (sent together with the commit on PostgreSQL) commit with the rest, a failing one takes the
-// whole transaction back with its own error, and one with a recovery is replaced by it.
+// whole transaction back with its own error, and one with a recovery is replaced by it (after a
+// Post or Delete of its own has been run again).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -129,6 +130,40 @@ TEST_P(WriteHookTest, ADeferredStatementsRecoveryReplacesItAndTheRestCommits) {
       true);
   EXPECT_NE(handed.find("no_such_table"), std::string::npos) << handed;
   EXPECT_EQ(Log(), (std::vector<std::string>{"one", "instead", "three"}));
+}
+
+// On PostgreSQL a Post or Delete in a transaction of its own sends a deferred statement that has a
+// recovery with no savepoint; when it fails, the whole write runs again, once, in a new
+// transaction, with the savepoint and the recovery. The row and its hooks' writes are stored once,
+// and the data set holds the row as the second run stored it. The statement here fails at its
+// first two runs (a sequence is not rolled back).
+TEST_P(WriteHookTest, APostWhoseDeferredStatementFailsRunsAgainOnceWithTheRecovery) {
+  if (!Pg()) GTEST_SKIP() << "SQLite runs a deferred statement at once";
+  Execute("CREATE SEQUENCE runs");
+  int hooked = 0, recovered = 0;
+  rows->SubscribeWrite([&](TDataSet&, const TRowWrite&, TSqlTransaction& Transaction) {
+    ++hooked;
+    Transaction.Defer("SELECT 1 / greatest(nextval('runs') - 2, 0)", {}, [&](const EDatabaseError&, TSqlTransaction& Again) {
+      ++recovered;
+      Again.Query("INSERT INTO log (what) VALUES ('recovered')");
+    });
+  });
+  rows->Append();
+  rows->FieldByName("name")->SetAsString("a");
+  rows->Post();
+  EXPECT_EQ(hooked, 2);
+  EXPECT_EQ(recovered, 1);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"0 - a", "recovered"}));
+  // The row's identity is the second run's: an edit finds it, and its statement now holds.
+  rows->Edit();
+  rows->FieldByName("name")->SetAsString("b");
+  rows->Post();
+  EXPECT_EQ(hooked, 3);
+  TDataSet* stored = Table("t", 1);
+  stored->First();
+  ASSERT_EQ(stored->RecordCount(), 1);
+  EXPECT_EQ(stored->FieldByName("name")->AsString(), "b");
+  EXPECT_EQ(Log(), (std::vector<std::string>{"0 - a", "recovered", "1 a b"}));
 }
 
 // Records appended together are stored in order, each with its hook's write, as posts one by one
