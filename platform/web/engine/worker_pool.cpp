@@ -1,5 +1,6 @@
 #include "web/engine/worker_pool.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -20,7 +21,10 @@ TWorkerPool::TWorkerPool(unsigned Workers, unsigned GuestWorkers) {
   FSleepers.reserve(Workers);
   for (unsigned i = 0; i < Workers; ++i) FSleepers.push_back(std::make_unique<TSleeper>());
   FThreads.reserve(Workers);
-  for (unsigned i = 0; i < Workers; ++i) FThreads.emplace_back([this, Self = FSleepers[i].get()] { Work(*Self); });
+  for (unsigned i = 0; i < Workers; ++i) FThreads.emplace_back([this, Self = FSleepers[i].get()] {
+      pthread_setname_np(pthread_self(), "kel-worker");
+      Work(*Self);
+    });
 }
 
 TWorkerPool::~TWorkerPool() {

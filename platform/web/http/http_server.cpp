@@ -1,5 +1,7 @@
 #include "web/http/http_server.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -796,10 +798,17 @@ void THttpServer::Start() {
   FImpl->BoundPort = Acceptor.local_endpoint().port();
   net::post(FImpl->AcceptLoop, [Impl = FImpl.get()] { Impl->DoAccept(); });
   FImpl->Work.push_back(net::make_work_guard(FImpl->AcceptLoop));
-  FImpl->Threads.emplace_back([Impl = FImpl.get()] { Impl->AcceptLoop.run(); });
+  // Named for profilers and debuggers (at most 15 characters).
+  FImpl->Threads.emplace_back([Impl = FImpl.get()] {
+    pthread_setname_np(pthread_self(), "kel-http-accept");
+    Impl->AcceptLoop.run();
+  });
   for (const auto& Loop : FImpl->Loops) {
     FImpl->Work.push_back(net::make_work_guard(*Loop));
-    FImpl->Threads.emplace_back([Loop = Loop.get()] { Loop->run(); });
+    FImpl->Threads.emplace_back([Loop = Loop.get()] {
+      pthread_setname_np(pthread_self(), "kel-http-io");
+      Loop->run();
+    });
   }
 }
 
