@@ -23,7 +23,6 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -377,7 +376,8 @@ class TConnection final : public TConnectionBase {
 
  public:
   TConnection(TStream&& Stream, std::string RemoteAddress, TServerContext& Context)
-      : FContext(Context), FStream(std::move(Stream)), FRemoteAddress(std::move(RemoteAddress)) {
+      : FContext(Context), FStream(std::move(Stream)), FRemoteAddress(std::move(RemoteAddress)),
+        FTimer(FStream.get_executor()) {
     // A write tried at once then stops where the socket's buffer is full instead of waiting.
     beast::error_code Ignored;
     Tcp().socket().non_blocking(true, Ignored);
@@ -399,7 +399,7 @@ class TConnection final : public TConnectionBase {
       if (!Self->FWriting) return Self->CloseSocket();
       // The answer being written goes out first, within the linger time.
       Self->FCloseAfterWrite = true;
-      Self->Tcp().expires_after(LingerTime);
+      Self->SetDeadline(LingerTime);
     });
   }
 
@@ -407,9 +407,37 @@ class TConnection final : public TConnectionBase {
   std::shared_ptr<TConnection> Self() { return std::static_pointer_cast<TConnection>(shared_from_this()); }
   beast::tcp_stream& Tcp() { return beast::get_lowest_layer(FStream); }
 
+  // The connection's one deadline, for what it waits on now (a request, the rest of one, a write,
+  // the peer's close): past it, the socket is closed, which ends the pending operation. Moving it
+  // later costs no more than storing it: the timer, armed for an earlier moment, finds the
+  // deadline moved when it fires and waits again for the rest. Only a deadline earlier than the
+  // timer's re-arms it, so a keep-alive request that comes whole changes no timer at all.
+  void SetDeadline(std::chrono::milliseconds Within) {
+    FDeadline = TClock::now() + Within;
+    if (FDeadline < FTimerAt) ArmTimer();
+  }
+  // Nothing to wait for on the socket: the request is with the handler.
+  void ClearDeadline() { FDeadline = TClock::time_point::max(); }
+  void ArmTimer() {
+    FTimerAt = FDeadline;
+    FTimer.expires_at(FTimerAt);
+    // The timer does not keep the connection: one that is gone has nothing left to close.
+    FTimer.async_wait([Weak = weak_from_this()](beast::error_code Ec) {
+      const auto Alive = Weak.lock();
+      if (!Alive || Ec) return;  // gone, or re-armed or cancelled meanwhile
+      static_cast<TConnection&>(*Alive).OnTimer();
+    });
+  }
+  void OnTimer() {
+    FTimerAt = TClock::time_point::max();
+    if (FDeadline == TClock::time_point::max()) return;
+    if (TClock::now() >= FDeadline) return CloseSocket();
+    ArmTimer();
+  }
+
   void Begin() {
     if constexpr (Tls) {
-      Tcp().expires_after(FContext.Options.ReadTimeout);
+      SetDeadline(FContext.Options.ReadTimeout);
       FStream.async_handshake(ssl::stream_base::server, [Self = Self()](beast::error_code Ec) {
         if (Ec) return Self->CloseSocket();
         Self->AwaitRequest();
@@ -428,14 +456,31 @@ class TConnection final : public TConnectionBase {
     if (FBuffer.size() > 0) return net::post(FStream.get_executor(), [Self = Self()] { Self->StartRequest(); });
     if (FBuffer.capacity() > IdleBufferBytes) FBuffer.shrink_to_fit();
     IdleSince = std::max<TClock::rep>(1, TClock::now().time_since_epoch().count());
-    Tcp().expires_after(FServed == 0 ? FContext.Options.ReadTimeout : FContext.Options.IdleTimeout);
+    SetDeadline(FServed == 0 ? FContext.Options.ReadTimeout : FContext.Options.IdleTimeout);
     FTimed = FServed == 0;
-    FStream.async_read_some(FBuffer.prepare(ReadChunkBytes), [Self = Self()](beast::error_code Ec, std::size_t Bytes) {
-      Self->IdleSince = 0;
-      if (Ec) return Self->CloseSocket();
-      Self->FBuffer.commit(Bytes);
-      Self->StartRequest();
+    if constexpr (Tls) {
+      FStream.async_read_some(FBuffer.prepare(ReadChunkBytes), [Self = Self()](beast::error_code Ec, std::size_t Bytes) {
+        Self->OnFirstBytes(Ec, Bytes);
+      });
+    } else {
+      AwaitReadable();
+    }
+  }
+  // Plain: the next request is awaited as the socket's readiness and then read, so the read
+  // right after an answer, which would only find the socket empty, is not tried.
+  void AwaitReadable() {
+    Tcp().socket().async_wait(tcp::socket::wait_read, [Self = Self()](beast::error_code Ec) {
+      std::size_t Bytes = 0;
+      if (!Ec) Bytes = Self->Tcp().socket().read_some(Self->FBuffer.prepare(ReadChunkBytes), Ec);
+      if (Ec == net::error::would_block) return Self->AwaitReadable();
+      Self->OnFirstBytes(Ec, Bytes);
     });
+  }
+  void OnFirstBytes(beast::error_code Ec, std::size_t Bytes) {
+    IdleSince = 0;
+    if (Ec) return CloseSocket();
+    FBuffer.commit(Bytes);
+    StartRequest();
   }
   void StartRequest() {
     if (FServed > 0) FTimed = false;
@@ -449,7 +494,7 @@ class TConnection final : public TConnectionBase {
     FBuffer.consume(FReader->Put({static_cast<const char*>(Data.data()), Data.size()}));
     if (const unsigned Status = FReader->Refused()) return Refuse(Status);
     if (FReader->Done()) return OnRequest();
-    if (!std::exchange(FTimed, true)) Tcp().expires_after(FContext.Options.ReadTimeout);
+    if (!std::exchange(FTimed, true)) SetDeadline(FContext.Options.ReadTimeout);
     FStream.async_read_some(FBuffer.prepare(ReadChunkBytes), [Self = Self()](beast::error_code Ec, std::size_t Bytes) {
       // A peer gone or silent past the deadline mid-request: nobody to answer.
       if (Ec) return Self->CloseSocket();
@@ -459,6 +504,7 @@ class TConnection final : public TConnectionBase {
   }
 
   void OnRequest() {
+    ClearDeadline();
     TBeastRequest Request = FReader->Release();
     FReader.reset();
     ++FServed;
@@ -530,7 +576,7 @@ class TConnection final : public TConnectionBase {
       if (Ec != net::error::would_block) return OnWrite(Ec);
     }
     FWriting = true;
-    if (!FCloseAfterWrite) Tcp().expires_after(FContext.Options.WriteTimeout);
+    if (!FCloseAfterWrite) SetDeadline(FContext.Options.WriteTimeout);
     http::async_write(FStream, *FSerializer, [Self = Self()](beast::error_code Ec, std::size_t) { Self->OnWrite(Ec); });
   }
   void OnWrite(beast::error_code Ec) {
@@ -562,7 +608,7 @@ class TConnection final : public TConnectionBase {
     FStreamedBytes = 0;
     FStreamSerializer.emplace(Response);
     FWriting = true;
-    if (!FCloseAfterWrite) Tcp().expires_after(FContext.Options.WriteTimeout);
+    if (!FCloseAfterWrite) SetDeadline(FContext.Options.WriteTimeout);
     http::async_write_header(FStream, *FStreamSerializer,
                              [Self = Self()](beast::error_code Ec, std::size_t Bytes) { Self->OnStreamedWrite(Ec, Bytes); });
   }
@@ -582,7 +628,7 @@ class TConnection final : public TConnectionBase {
     }
     Body.data = FPiece.data();
     Body.size = FPiece.size();
-    if (!FCloseAfterWrite) Tcp().expires_after(FContext.Options.WriteTimeout);
+    if (!FCloseAfterWrite) SetDeadline(FContext.Options.WriteTimeout);
     http::async_write(FStream, *FStreamSerializer,
                       [Self = Self()](beast::error_code Ec2, std::size_t Bytes2) { Self->OnStreamedWrite(Ec2, Bytes2); });
   }
@@ -603,7 +649,7 @@ class TConnection final : public TConnectionBase {
   // After the last response. TLS: close_notify, and the peer's awaited a moment. Plain: no more
   // output, and input dropped until the peer closes or the linger time ends.
   void Finish() {
-    Tcp().expires_after(LingerTime);
+    SetDeadline(LingerTime);
     if constexpr (Tls) {
       FStream.async_shutdown([Self = Self()](beast::error_code) { Self->CloseSocket(); });
     } else {
@@ -621,6 +667,8 @@ class TConnection final : public TConnectionBase {
   }
 
   void CloseSocket() {
+    ClearDeadline();
+    FTimer.cancel();
     beast::error_code Ignored;
     Tcp().socket().shutdown(tcp::socket::shutdown_both, Ignored);
     Tcp().close();
@@ -632,7 +680,10 @@ class TConnection final : public TConnectionBase {
   beast::flat_buffer FBuffer;  // bytes read and not yet parsed; may hold a pipelined request
   std::optional<TRequestReader> FReader;  // fresh for every request
   std::size_t FServed = 0;  // requests read on this connection
-  bool FTimed = false;  // the read deadline of the request under way is armed
+  bool FTimed = false;  // the read deadline of the request under way is set
+  net::steady_timer FTimer;
+  TClock::time_point FDeadline = TClock::time_point::max();  // none while it is max
+  TClock::time_point FTimerAt = TClock::time_point::max();  // when FTimer fires; max when it waits on nothing
   TBeastResponse FResponse;  // the response being written; the write refers to it
   std::optional<http::response_serializer<http::string_body>> FSerializer;  // how far FResponse is written
   // A streamed answer being written: its headers, how far it is written, what makes its pieces,
@@ -699,9 +750,10 @@ std::string THttpRequest::Cookie(std::string_view Name) const {
 }
 
 // One event loop per I/O thread, each run by its thread alone, and the connections take turns
-// among them: a connection's strand is then its loop's one thread, and an answer posted to it
-// wakes that thread only, with no hand-over between threads. The listener has a loop and thread
-// of its own, so that no connection's work holds up the next accept.
+// among them: a connection's strand is then its loop's one thread (an implicit strand: the loop's
+// handlers never run at the same time, so no strand object needs to order them), and an answer
+// posted to it wakes that thread only, with no hand-over between threads. The listener has a loop
+// and thread of its own, so that no connection's work holds up the next accept.
 struct THttpServer::TImpl {
   TImpl(THttpServerOptions Options, THttpHandler Handler)
       : Context(std::move(Options), std::move(Handler)), Loops(MakeLoops(Context.Options.Threads)) {}
@@ -720,7 +772,7 @@ struct THttpServer::TImpl {
   net::io_context& NextLoop() { return *Loops[NextLoopIndex++ % Loops.size()]; }
 
   void DoAccept() {
-    Acceptor.async_accept(net::make_strand(NextLoop()), [this](beast::error_code Ec, tcp::socket Socket) {
+    Acceptor.async_accept(NextLoop(), [this](beast::error_code Ec, tcp::socket Socket) {
       if (!Acceptor.is_open()) return;
       if (Ec) return BackOff();
       Admit(std::move(Socket));
