@@ -225,8 +225,12 @@ struct TServerContext {
 
   std::mutex Mutex;
   std::condition_variable Answered;
-  bool Stopping = false;  // set once by Stop(); no connection is registered nor request handed on after it
-  std::size_t Unanswered = 0;
+  // Set once by Stop(), under Mutex; no connection is registered nor request handed on after it.
+  std::atomic<bool> Stopping{false};
+  // Requests handed on and not yet answered. Counted without the lock, which every request of
+  // every thread would otherwise take twice: a request counts itself before it looks at Stopping,
+  // and Stop() sets Stopping before it looks at the count, so one of the two sees the other.
+  std::atomic<std::size_t> Unanswered{0};
   struct TEntry {
     std::weak_ptr<TConnectionBase> Connection;
     std::string Address;
@@ -237,14 +241,17 @@ struct TServerContext {
 
   // False once the server is stopping: the request is not handed on.
   bool BeginRequest() {
-    const std::lock_guard Lock(Mutex);
-    if (Stopping) return false;
     ++Unanswered;
-    return true;
+    if (!Stopping) return true;
+    EndRequest();
+    return false;
   }
+  // Only Stop() waits for the count; the lock keeps its wake-up from falling between its look
+  // at the count and its wait.
   void EndRequest() {
+    if (--Unanswered != 0 || !Stopping) return;
     const std::lock_guard Lock(Mutex);
-    if (--Unanswered == 0) Answered.notify_all();
+    Answered.notify_all();
   }
   void AwaitAnswers() {
     std::unique_lock Lock(Mutex);
@@ -458,29 +465,12 @@ class TConnection final : public TConnectionBase {
     IdleSince = std::max<TClock::rep>(1, TClock::now().time_since_epoch().count());
     SetDeadline(FServed == 0 ? FContext.Options.ReadTimeout : FContext.Options.IdleTimeout);
     FTimed = FServed == 0;
-    if constexpr (Tls) {
-      FStream.async_read_some(FBuffer.prepare(ReadChunkBytes), [Self = Self()](beast::error_code Ec, std::size_t Bytes) {
-        Self->OnFirstBytes(Ec, Bytes);
-      });
-    } else {
-      AwaitReadable();
-    }
-  }
-  // Plain: the next request is awaited as the socket's readiness and then read, so the read
-  // right after an answer, which would only find the socket empty, is not tried.
-  void AwaitReadable() {
-    Tcp().socket().async_wait(tcp::socket::wait_read, [Self = Self()](beast::error_code Ec) {
-      std::size_t Bytes = 0;
-      if (!Ec) Bytes = Self->Tcp().socket().read_some(Self->FBuffer.prepare(ReadChunkBytes), Ec);
-      if (Ec == net::error::would_block) return Self->AwaitReadable();
-      Self->OnFirstBytes(Ec, Bytes);
+    FStream.async_read_some(FBuffer.prepare(ReadChunkBytes), [Self = Self()](beast::error_code Ec, std::size_t Bytes) {
+      Self->IdleSince = 0;
+      if (Ec) return Self->CloseSocket();
+      Self->FBuffer.commit(Bytes);
+      Self->StartRequest();
     });
-  }
-  void OnFirstBytes(beast::error_code Ec, std::size_t Bytes) {
-    IdleSince = 0;
-    if (Ec) return CloseSocket();
-    FBuffer.commit(Bytes);
-    StartRequest();
   }
   void StartRequest() {
     if (FServed > 0) FTimed = false;
