@@ -46,11 +46,16 @@ void TWorkerPool::Submit(TLane Lane, TTask Task) {
 }
 
 void TWorkerPool::WakeOne(std::unique_lock<std::mutex>& Lock) {
-  if (FSleeping.empty() || NextRunnable() == nullptr) return;
+  if (FSleeping.empty() || RunnableCount() <= FReturning.load()) return;
   TSleeper* Sleeper = FSleeping.back();
   FSleeping.pop_back();
   Lock.unlock();
   Sleeper->Wake();
+}
+
+std::size_t TWorkerPool::RunnableCount() const {
+  const std::size_t Guests = FGuestsRunning < FGuestWorkers ? FGuestWorkers - FGuestsRunning : 0;
+  return FSignedIn.size() + std::min(FGuest.size(), Guests);
 }
 
 std::deque<TWorkerPool::TEntry>* TWorkerPool::NextRunnable() {
@@ -87,7 +92,9 @@ void TWorkerPool::Work(TSleeper& Self) {
     if (Lock.owns_lock()) Lock.unlock();
     Task();
     Task = nullptr;  // what the task held goes before the next one starts
+    ++FReturning;
     Lock.lock();
+    --FReturning;
     if (Guest) --FGuestsRunning;
   }
 }
