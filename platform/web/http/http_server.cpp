@@ -225,12 +225,14 @@ struct TServerContext {
 
   std::mutex Mutex;
   std::condition_variable Answered;
-  // Set once by Stop(), under Mutex; no connection is registered nor request handed on after it.
-  std::atomic<bool> Stopping{false};
-  // Requests handed on and not yet answered. Counted without the lock, which every request of
-  // every thread would otherwise take twice: a request counts itself before it looks at Stopping,
-  // and Stop() sets Stopping before it looks at the count, so one of the two sees the other.
-  std::atomic<std::size_t> Unanswered{0};
+  // Requests handed on and not yet answered, and in its top bit whether Stop() has begun, after
+  // which no connection is registered nor request handed on. One word, so that a request counts
+  // itself and learns whether the server stops in one step, and an answer leaves the count
+  // without the lock, which every request of every thread would otherwise take twice. Only the
+  // last answer of a stopping server takes it: Stop() waits on Answered under it.
+  static constexpr std::size_t StopBit = std::size_t{1} << (sizeof(std::size_t) * 8 - 1);
+  std::atomic<std::size_t> Requests{0};
+  bool Stopping() const { return (Requests.load() & StopBit) != 0; }
   struct TEntry {
     std::weak_ptr<TConnectionBase> Connection;
     std::string Address;
@@ -241,21 +243,21 @@ struct TServerContext {
 
   // False once the server is stopping: the request is not handed on.
   bool BeginRequest() {
-    ++Unanswered;
-    if (!Stopping) return true;
+    if ((Requests.fetch_add(1) & StopBit) == 0) return true;
     EndRequest();
     return false;
   }
-  // Only Stop() waits for the count; the lock keeps its wake-up from falling between its look
-  // at the count and its wait.
   void EndRequest() {
-    if (--Unanswered != 0 || !Stopping) return;
+    std::size_t Was = Requests.load();
+    while (Was != (StopBit | 1))
+      if (Requests.compare_exchange_weak(Was, Was - 1)) return;
     const std::lock_guard Lock(Mutex);
+    --Requests;
     Answered.notify_all();
   }
   void AwaitAnswers() {
     std::unique_lock Lock(Mutex);
-    Answered.wait(Lock, [this] { return Unanswered == 0; });
+    Answered.wait(Lock, [this] { return Requests.load() == StopBit; });
   }
 
   // False when the connection may not stay: the server is stopping, or a limit is reached. Near
@@ -266,7 +268,7 @@ struct TServerContext {
   void Unregister(TConnectionBase* Connection);
   std::vector<std::weak_ptr<TConnectionBase>> BeginStop() {
     const std::lock_guard Lock(Mutex);
-    Stopping = true;
+    Requests |= StopBit;
     std::vector<std::weak_ptr<TConnectionBase>> Open;
     for (const auto& Entry : Connections) Open.push_back(Entry.second.Connection);
     return Open;
@@ -291,7 +293,7 @@ struct TServerContext {
 bool TServerContext::Register(const std::shared_ptr<TConnectionBase>& Connection, const std::string& Address,
                               std::shared_ptr<TConnectionBase>& MakesWay) {
   const std::lock_guard Lock(Mutex);
-  if (Stopping) return false;
+  if (Stopping()) return false;
   const auto Same = PerAddress.find(Address);
   if (Same != PerAddress.end() && Same->second >= Options.MaxConnectionsPerAddress) return false;
   const std::size_t Max = std::max<std::size_t>(1, Options.MaxConnections);
