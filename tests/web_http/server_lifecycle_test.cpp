@@ -108,27 +108,34 @@ TEST(THttpServerTimeouts, AHandlerSlowerThanTheReadAndIdleTimeoutsIsAnswered) {
   EXPECT_EQ(Answer.Response.body(), "late");
 }
 
-// A client that stops reading an answer is cut off once the write timeout has passed; without the
-// timeout its connection would wait for it for as long as it liked, and then get the whole answer.
-TEST_F(TServerTest, WriteTimeoutClosesAConnectionWhoseClientStopsReading) {
-  constexpr std::size_t BodyBytes = 8 * 1024 * 1024;
-  THttpServerOptions Options;
-  Options.WriteTimeout = 200ms;
-  StartServer([](const THttpRequest&) { return THttpResponse{200, "text/plain", std::string(BodyBytes, 'x'), {}}; },
-              Options);
+constexpr std::size_t LargeBodyBytes = 8 * 1024 * 1024;
+THttpResponse Large(const THttpRequest&) { return {200, "text/plain", std::string(LargeBodyBytes, 'x'), {}}; }
+
+// A client that asks for an answer and does not read it: its receive window is kept small (set
+// before connect), so the server's write of a large answer waits. Returns the socket.
+int StalledReader(std::uint16_t Port) {
   const int Fd = socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(Fd, 0);
-  const int Small = 4096;  // before connect, so the window stays small and the server's write waits
+  const int Small = 4096;
   setsockopt(Fd, SOL_SOCKET, SO_RCVBUF, &Small, sizeof Small);
   const timeval Patience{5, 0};
   setsockopt(Fd, SOL_SOCKET, SO_RCVTIMEO, &Patience, sizeof Patience);
   sockaddr_in Address{};
   Address.sin_family = AF_INET;
-  Address.sin_port = htons(Port());
+  Address.sin_port = htons(Port);
   Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(connect(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address), 0);
+  EXPECT_EQ(connect(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address), 0);
   const std::string Request = GetRequest("/");
-  ASSERT_EQ(send(Fd, Request.data(), Request.size(), 0), static_cast<ssize_t>(Request.size()));
+  EXPECT_EQ(send(Fd, Request.data(), Request.size(), 0), static_cast<ssize_t>(Request.size()));
+  return Fd;
+}
+
+// A client that stops reading an answer is cut off once the write timeout has passed; without the
+// timeout its connection would wait for it for as long as it liked, and then get the whole answer.
+TEST_F(TServerTest, WriteTimeoutClosesAConnectionWhoseClientStopsReading) {
+  THttpServerOptions Options;
+  Options.WriteTimeout = 200ms;
+  StartServer(Large, Options);
+  const int Fd = StalledReader(Port());
   std::this_thread::sleep_for(1s);
   std::size_t Received = 0;
   char Chunk[65536];
@@ -136,7 +143,20 @@ TEST_F(TServerTest, WriteTimeoutClosesAConnectionWhoseClientStopsReading) {
   const int Error = errno;
   close(Fd);
   EXPECT_NE(Error, EAGAIN) << "the connection was still open";
-  EXPECT_LT(Received, BodyBytes);
+  EXPECT_LT(Received, LargeBodyBytes);
+}
+
+// Stop gives an answer still being written the linger time (a second), not the write timeout.
+TEST_F(TServerTest, StopCutsOffAnAnswerThatIsNotReadAfterTheLingerTime) {
+  THttpServerOptions Options;
+  Options.WriteTimeout = 60s;
+  StartServer(Large, Options);
+  const int Fd = StalledReader(Port());
+  std::this_thread::sleep_for(200ms);  // the answer is being written
+  const auto Start = TClock::now();
+  Server().Stop();
+  EXPECT_LT(TClock::now() - Start, 20s);
+  close(Fd);
 }
 
 TEST_F(TServerTest, StopClosesKeepAliveConnectionsAtOnce) {
