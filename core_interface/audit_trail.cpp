@@ -104,8 +104,8 @@ std::string TkelAuditTrail::Details(const std::map<std::string, std::string>& Va
   return details.dump();
 }
 
-void TkelAuditTrail::InTransaction(const std::function<void(TSqlTransaction&)>& Body, bool Writes) {
-  FManager.UserBindary()->OpenDataSet().RunInTransaction(Body, Writes);
+void TkelAuditTrail::InTransaction(const std::function<void(TSqlTransaction&)>& Body, bool Writes, bool MayRunAgain) {
+  FManager.UserBindary()->OpenDataSet().RunInTransaction(Body, Writes, MayRunAgain);
 }
 
 std::optional<TkelAuditTrail::TLink> TkelAuditTrail::Newest(TSqlTransaction& Transaction) const {
@@ -176,7 +176,8 @@ void TkelAuditTrail::AppendChained(TSqlTransaction& Transaction, TkelAuditEntry&
 
 void TkelAuditTrail::Record(const std::string& Action, const std::string& Target, const std::string& Details) {
   if (!FEnabled) return;
-  InTransaction([&](TSqlTransaction& Transaction) { Append(Transaction, Action, Target, Details); }, true);
+  // An entry alone: refused for a stale newest entry, it is chained again in a new transaction.
+  InTransaction([&](TSqlTransaction& Transaction) { Append(Transaction, Action, Target, Details); }, true, true);
 }
 
 void TkelAuditTrail::Watch(const TkelBindary& Binding) {

@@ -126,8 +126,8 @@ class TkelAuditTrail : public TPersistent {
   void AppendChained(TSqlTransaction& Transaction, TkelAuditEntry& Entry, std::optional<TLink> Newest);
   static THint NewestHint(const std::string& Database, const std::string& Table);
   void SetNewestHint(const TSqlTransaction& Transaction, const TLink& Newest) const;
-  // Runs Body in a transaction of its own on the users data set.
-  void InTransaction(const std::function<void(TSqlTransaction&)>& Body, bool Writes);
+  // Runs Body in a transaction of its own on the users data set (see TDataSet::RunInTransaction).
+  void InTransaction(const std::function<void(TSqlTransaction&)>& Body, bool Writes, bool MayRunAgain = false);
 
   TkelSecurityManager& FManager;
   bool FEnabled = true;

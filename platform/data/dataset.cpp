@@ -225,7 +225,7 @@ void TDataSet::RunWriteHooks(const TRowWrite& Write, TSqlTransaction& Transactio
   for (const auto& hook : hooks) hook.second(*this, Write, Transaction);
 }
 
-void TDataSet::RunInTransaction(const std::function<void(TSqlTransaction&)>&, bool) {
+void TDataSet::RunInTransaction(const std::function<void(TSqlTransaction&)>&, bool, bool) {
   throw EDatabaseError("Data set '" + Name() + "' runs no SQL statements");
 }
 

@@ -139,8 +139,11 @@ class TDataSet : public TComponent {
   // Runs Body in a transaction of its own on the data set's storage (opening the data set first),
   // committed when Body returns and rolled back when it raises. Writes says that Body writes: the
   // transaction then takes the database's write lock at once where the back end has one.
+  // MayRunAgain says that Body only runs statements through the transaction, so a back end may
+  // run it again, whole, in a new transaction, rather than take a savepoint for a deferred
+  // statement that has a recovery (TSqlTransaction::Defer, TPgTable).
   // EDatabaseError on a data set whose storage runs no SQL (the base's answer).
-  virtual void RunInTransaction(const std::function<void(TSqlTransaction&)>& Body, bool Writes);
+  virtual void RunInTransaction(const std::function<void(TSqlTransaction&)>& Body, bool Writes, bool MayRunAgain = false);
 
   // Moves to the first record, in record order, whose KeyFields ("a;b") equal KeyValues (one
   // value, or an array with one value per field). Answers false and stays put when none does.

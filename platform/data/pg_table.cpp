@@ -229,11 +229,12 @@ struct TPgTable::TStorage {
 
   // Runs Body and the commit in a transaction of its own (a savepoint inside one already open,
   // unless that one is given up whole on a failure), so a write is stored whole or not at all.
-  // Body of OneWrite, the database work of one Post or Delete, may run twice: in a transaction of
-  // its own, a deferred statement that would take a savepoint (an audit entry chained to a stale
-  // hint) takes none, and when it is refused the transaction is rolled back and Body runs again,
-  // once, in a new one with the savepoints. Nothing of the first run is kept: Body reads and
-  // writes only the database and hands the caller what the second run stored.
+  // Body of OneWrite (one Post's or Delete's database work, or a body that may run again) may run
+  // twice: in a transaction of its own, a deferred statement that would take a savepoint (an
+  // audit entry chained to a stale hint) takes none, and when it is refused the transaction is
+  // rolled back and Body runs again, once, in a new one with the savepoints. Nothing of the first
+  // run is kept: Body reads and writes only the database and hands the caller what the second
+  // run stored.
   template <class F>
   auto InTransaction(F Body, bool OneWrite = false) {
     TPgConnection::TLease lease(*Connection);
@@ -457,11 +458,13 @@ void TPgTable::DoDelete(const TRecord& Record) {
   }, true);
 }
 
-void TPgTable::RunInTransaction(const std::function<void(TSqlTransaction&)>& Body, bool /*Writes*/) {
+void TPgTable::RunInTransaction(const std::function<void(TSqlTransaction&)>& Body, bool /*Writes*/, bool MayRunAgain) {
   Open();
-  FStorage->InTransaction([&](TPgHandle& Handle) {
-    TPgTransaction transaction(Handle, FStorage->Connection->DatabaseName());
-    Body(transaction);
-    return true;
-  });
+  FStorage->InTransaction(
+      [&](TPgHandle& Handle) {
+        TPgTransaction transaction(Handle, FStorage->Connection->DatabaseName());
+        Body(transaction);
+        return true;
+      },
+      MayRunAgain);
 }

@@ -81,7 +81,7 @@ class TPgTable : public TConnectedTable<TPgConnection> {
  public:
   explicit TPgTable(TComponent* AOwner);
   ~TPgTable() override;
-  void RunInTransaction(const std::function<void(TSqlTransaction&)>& Body, bool Writes) override;
+  void RunInTransaction(const std::function<void(TSqlTransaction&)>& Body, bool Writes, bool MayRunAgain = false) override;
 
  protected:
   void DoOpen(std::vector<std::unique_ptr<TField>>& Fields, TRows& Rows) override;

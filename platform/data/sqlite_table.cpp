@@ -407,7 +407,7 @@ void TSQLiteTable::DoDelete(const TRecord& Record) {
   });
 }
 
-void TSQLiteTable::RunInTransaction(const std::function<void(TSqlTransaction&)>& Body, bool Writes) {
+void TSQLiteTable::RunInTransaction(const std::function<void(TSqlTransaction&)>& Body, bool Writes, bool /*MayRunAgain*/) {
   Open();
   FStorage->InTransaction(
       [&](TSQLiteHandle& Handle) {

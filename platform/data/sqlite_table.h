@@ -91,7 +91,7 @@ class TSQLiteTable : public TConnectedTable<TSQLiteConnection> {
  public:
   explicit TSQLiteTable(TComponent* AOwner);
   ~TSQLiteTable() override;
-  void RunInTransaction(const std::function<void(TSqlTransaction&)>& Body, bool Writes) override;
+  void RunInTransaction(const std::function<void(TSqlTransaction&)>& Body, bool Writes, bool MayRunAgain = false) override;
 
  protected:
   void DoOpen(std::vector<std::unique_ptr<TField>>& Fields, TRows& Rows) override;

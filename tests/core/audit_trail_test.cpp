@@ -225,11 +225,12 @@ TEST_P(AuditTrailTest, ServersSharingTheDatabaseWriteOneChain) {
   EXPECT_TRUE(Trail().Verify().Intact());
 }
 
-// A Post or Delete in a transaction of its own sends its entry chained to the newest this process
-// knows of, with no savepoint; an entry appended elsewhere meanwhile has the whole transaction
-// refused, and the write runs again, once: each change and its entry are stored once, the sign-in
-// with the stamp it was refused with. Inside a longer transaction, a refusal goes back only to the
-// entry's savepoint: what the transaction wrote before it stays.
+// A Post or Delete in a transaction of its own, or an entry recorded alone, sends the entry
+// chained to the newest this process knows of, with no savepoint; an entry appended elsewhere
+// meanwhile has the whole transaction refused, and the write runs again, once: each change and
+// its entry are stored once, the sign-in with the stamp it was refused with. Inside a longer
+// transaction, a refusal goes back only to the entry's savepoint: what the transaction wrote
+// before it stays.
 TEST_P(AuditTrailTest, AWriteRefusedForAStaleNewestEntryIsStoredOnceWithItsEntry) {
   if (!Pg()) GTEST_SKIP() << "the newest-entry hint is PostgreSQL's";
   TSecurityFixture other({}, FName);
@@ -248,6 +249,7 @@ TEST_P(AuditTrailTest, AWriteRefusedForAStaleNewestEntryIsStoredOnceWithItsEntry
       {"permission.revoked", [&] { ASSERT_TRUE(otherGrants.RevokePermission("alice", "Edit")); }},
       {"permission.granted", [&] { ASSERT_TRUE(otherGrants.GrantPermission("bob", "Edit")); }},
       {"signin.success", [&] { ASSERT_TRUE(other.Manager->Login("alice", "pw")); }},
+      {"signin.failure", [&] { ASSERT_FALSE(other.Manager->Login("alice", "wrong")); }},
       {"user.removed", [&] {
          ASSERT_TRUE(Users().Locate("UserName", "bob"));
          Users().Delete();
