@@ -1,19 +1,16 @@
 #!/usr/bin/env bash
 # Builds and runs every test, warnings as errors: the include check, the unit and HTTP tests, the
 # load and kill runs at small size, the installed package (its headers each compiled alone) used by
-# tests/consumer, examples/ and pkg-config, the browser tests (alongside the clang tree's build),
-# the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer (any report fails the
-# run), the threaded ones under ThreadSanitizer, then the fuzz targets for KELSEC_FUZZ_SECONDS (30)
-# each. scripts/test_long.sh runs what takes longer (every test under ThreadSanitizer, long fuzz
-# runs). KELSEC_JOBS sets the number of parallel jobs (default: every core).
+# tests/consumer, examples/ and pkg-config, the unit tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer (any report fails the run), the fuzz targets for KELSEC_FUZZ_SECONDS
+# (30) each, then the browser tests. scripts/test_long.sh runs what takes longer (ThreadSanitizer,
+# long fuzz runs). KELSEC_JOBS sets the number of parallel jobs (default: every core).
 set -euo pipefail
 source "$(dirname "$0")/test_stages.sh"
 
-# Scratch space of this run (install prefix, consumer builds, the browser tests' output), removed
-# at exit, when the browser tests stop too if they still run.
+# Scratch space of this run (install prefix, consumer builds), removed at exit.
 scratch="$(mktemp -d)"
-browser_tests=""
-trap 'end_stage; [ -z "$browser_tests" ] || kill -- "-$browser_tests" 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'end_stage; rm -rf "$scratch"' EXIT
 
 stage "includes name their layer"
 scripts/check_includes.sh
@@ -42,26 +39,12 @@ cmake --build "$scratch/example" -j "$KELSEC_JOBS"
 PKG_CONFIG_PATH="$(find "$scratch/prefix" -name kelsec.pc -printf "%h")" scripts/check_pkg_config.sh "$scratch/pkg-config"
 scripts/check_subproject.sh "$scratch/subproject"
 
-# The browser tests drive one Chromium at a time and keep about one core of two busy, so they run
-# alongside the clang tree's build (in a process group of their own, to be stopped as one); their
-# output is held until they end and then shown, and their failure fails the run, in the stage
-# "browser tests" below.
-setsid scripts/browser_tests.sh "$root/build/bin" "$scratch/example/settings-site" </dev/null >"$scratch/browser-tests.log" 2>&1 &
-browser_tests=$!
-
 # One clang tree serves the sanitizer run and the fuzz targets: the whole tree is built under
 # AddressSanitizer and UndefinedBehaviorSanitizer with libFuzzer's coverage, the tests as well.
 # Its fuzz targets are libFuzzer programs, so their corpora run in the fuzz stage below.
 stage "build under AddressSanitizer and UndefinedBehaviorSanitizer (clang, with the fuzz targets)"
 CC=clang CXX=clang++ scripts/build.sh build-fuzz -DKELSEC_FUZZ=ON -DKELSEC_TESTS=ON -DKELSEC_BENCHMARKS=OFF \
   -DKELSEC_DEMO=OFF "${clang_tree_flags[@]}"
-stage "browser tests (they ran alongside the build above; the time here is what was left to wait)"
-status=0
-wait "$browser_tests" || status=$?
-browser_tests=""
-cat "$scratch/browser-tests.log"
-[ "$status" -eq 0 ] || { echo "browser tests failed"; exit "$status"; }
-
 stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Not the case that uses up every file descriptor: clang's UBSan then cannot open the pipe it probes
 # memory with and takes each checked object for one without a valid vptr (it runs in the other trees).
@@ -82,3 +65,7 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest_fixed_layout buil
 
 stage "fuzz targets of tests/fuzz, ${KELSEC_FUZZ_SECONDS:-30} s each, $KELSEC_JOBS at once (clang, libFuzzer, ASan, UBSan)"
 scripts/fuzz.sh --all "${KELSEC_FUZZ_SECONDS:-30}"
+
+stage "browser tests"
+(cd tests/e2e && npm ci --no-audit --no-fund --silent &&
+  KELSEC_BIN="$root/build/bin" KELSEC_EXAMPLE_BIN="$scratch/example/settings-site" node --test --test-concurrency=1)
