@@ -88,6 +88,11 @@ void TDemoSessionGuard::RecordSessionEnd(TIWApplication& App, const std::string&
   audit.Record("session.ended", FUserName, TkelAuditTrail::Details({{"reason", Reason}}));
 }
 
+void TDemoSessionGuard::Ended(TIWApplication& App, TIWSessionEnd Why) {
+  RecordSessionEnd(App, Why == TIWSessionEnd::Expired ? "expired"
+                                                      : "its user signed in once more at the cap of sessions per user");
+}
+
 void TDemoSessionGuard::AfterEvent(TIWApplication&) {
   // The session committed nothing since the check that passed (no commit in this process): its
   // password is the one that check saw. A commit from elsewhere is the next check's to see.

@@ -3,7 +3,9 @@
 // session signed in with (or set itself since); otherwise the session ends and the browser is back
 // at the sign-in page. The security and form-policy pages also need SecurityAdmin still: without
 // it the session goes back to the main page. It reads through a connection of its own, so the
-// cursors of the pages' data sets stay where the pages put them.
+// cursors of the pages' data sets stay where the pages put them. Every session the server ends
+// (by these checks, idle past its timeout, or at its user's cap of sessions) it records in the
+// audit trail.
 #pragma once
 
 #include <optional>
@@ -21,6 +23,8 @@ class TDemoSessionGuard : public TIWSessionGuard {
   // The session's own password change (Change Password, or an administrator's own row) is its own.
   void AfterEvent(TIWApplication& App) override;
   void AfterRequest(TIWApplication& App) override;
+  // Records that the server ended the session (idle past its timeout, or at the user's cap).
+  void Ended(TIWApplication& App, TIWSessionEnd Why) override;
 
  private:
   struct TUserState {

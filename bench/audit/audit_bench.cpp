@@ -1,18 +1,23 @@
 // What the audit trail costs a user, in one run:
 //
 // - An administrator's action (a permission granted, then taken back: two writes, each its own
-//   transaction on a database file) with the trail on and off, on SQLite and PostgreSQL; the
-//   summary prints the audited time over the unaudited one.
+//   transaction on a database file) with the trail on and off, on SQLite and PostgreSQL, in pairs
+//   of runs side by side; the summary prints the median of the pairs' audited over unaudited
+//   times, wall and processor.
 // - The audit page on a trail of 1,000,000 entries (64 actors, 10,000 targets, 20 actions, a year
 //   of times): opening it, and each filter, as the server runs it (the page's handlers and its
 //   rendering, in-process); the first open is the cold one after the database was opened.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 #include "audit/uIWAuditDlg.h"
 #include "audit/uIWAuditForm.h"
@@ -52,22 +57,68 @@ TActionDatabase& ActionDatabase(bool Pg) {
   return *db;
 }
 
-// Arguments: back end (0 SQLite, 1 PostgreSQL), audited (0/1).
-void BM_GrantAndRevoke(benchmark::State& State) {
+// One grant and its revoke: two writes, each its own transaction.
+void GrantAndRevoke(TkelUserAccessBindary& Grants) {
+  if (!Grants.GrantPermission("alice", "Edit") || !Grants.RevokePermission("alice", "Edit"))
+    throw std::runtime_error("the grant was not stored");
+}
+
+struct TCost {
+  double Wall = 0, Cpu = 0;  // seconds per action
+};
+
+// Actions actions in a row with the trail on or off.
+TCost Measure(TkelSecurityManager& Manager, TkelUserAccessBindary& Grants, bool Audited, int Actions) {
+  Manager.AuditTrail()->SetEnabled(Audited);
+  timespec cpu0{}, cpu1{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
+  const auto wall0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < Actions; ++i) GrantAndRevoke(Grants);
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall0;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
+  const double cpu = static_cast<double>(cpu1.tv_sec - cpu0.tv_sec) + static_cast<double>(cpu1.tv_nsec - cpu0.tv_nsec) * 1e-9;
+  return {wall.count() / Actions, cpu / Actions};
+}
+
+double Median(std::vector<double> Values) {
+  std::sort(Values.begin(), Values.end());
+  const std::size_t n = Values.size();
+  return n % 2 ? Values[n / 2] : (Values[n / 2 - 1] + Values[n / 2]) / 2;
+}
+
+// The audited action against the unaudited one, as pairs of runs side by side on the same
+// database: each pair is a run of each (which goes first alternates, so that the table's growth
+// and the machine's drift fall on both alike), and the figures are the medians of the pairs'
+// ratios, of wall time (what the user waits, mostly the disk's syncs on SQLite) and of this
+// thread's processor time. Argument: the back end (0 SQLite, 1 PostgreSQL).
+void BM_AuditedOverUnaudited(benchmark::State& State) {
   TActionDatabase& db = ActionDatabase(State.range(0) == 1);
   if (!db.Db) return State.SkipWithError("PostgreSQL is not installed");
   TkelSecurityManager& manager = *db.Db->Manager;
-  manager.AuditTrail()->SetEnabled(State.range(1) == 1);
   TkelUserAccessBindary& grants = *manager.UserBindary()->UserPermissions();
   grants.FindRecord(Variant::Of({"alice", "Edit"}));  // opens the data set
+  constexpr int kActions = 100;
+  Measure(manager, grants, true, kActions);  // warms both paths and the file up
+  Measure(manager, grants, false, kActions);
+  std::vector<double> wallRatios, cpuRatios, audited, unaudited;
   for (auto _ : State) {
-    if (!grants.GrantPermission("alice", "Edit") || !grants.RevokePermission("alice", "Edit"))
-      State.SkipWithError("the grant was not stored");
+    const bool auditedFirst = wallRatios.size() % 2 == 0;
+    const TCost first = Measure(manager, grants, auditedFirst, kActions);
+    const TCost second = Measure(manager, grants, !auditedFirst, kActions);
+    const TCost& on = auditedFirst ? first : second;
+    const TCost& off = auditedFirst ? second : first;
+    wallRatios.push_back(on.Wall / off.Wall);
+    cpuRatios.push_back(on.Cpu / off.Cpu);
+    audited.push_back(on.Wall);
+    unaudited.push_back(off.Wall);
   }
+  manager.AuditTrail()->SetEnabled(true);
+  State.counters["wall_ratio"] = Median(wallRatios);
+  State.counters["cpu_ratio"] = Median(cpuRatios);
+  State.counters["audited_us"] = Median(audited) * 1e6;
+  State.counters["unaudited_us"] = Median(unaudited) * 1e6;
 }
-// Five repetitions of each case, one case after another: a machine whose load changes during the
-// run moves the ratio, so compare runs on a quiet machine.
-BENCHMARK(BM_GrantAndRevoke)->ArgsProduct({{0, 1}, {0, 1}})->MinTime(1.0)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AuditedOverUnaudited)->DenseRange(0, 1)->Iterations(21)->Unit(benchmark::kMillisecond);
 
 // --- the audit page on a million entries --------------------------------------------------------
 
@@ -166,11 +217,10 @@ class TRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& Runs) override {
     for (const Run& run : Runs)
-      if (!run.error_occurred && run.run_name.function_name == "BM_GrantAndRevoke" && run.aggregate_name == "median")
-        Times[run.run_name.args] = run.GetAdjustedRealTime();
+      if (!run.error_occurred && run.run_name.function_name == "BM_AuditedOverUnaudited") Pairs[run.run_name.args] = run.counters;
     ConsoleReporter::ReportRuns(Runs);
   }
-  std::map<std::string, double> Times;  // "backend/audited" -> us per action
+  std::map<std::string, benchmark::UserCounters> Pairs;  // by back end
 };
 }  // namespace
 
@@ -178,11 +228,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* backend : {"0", "1"}) {
-    const auto off = reporter.Times.find(std::string(backend) + "/0"), on = reporter.Times.find(std::string(backend) + "/1");
-    if (off != reporter.Times.end() && on != reporter.Times.end())
-      std::printf("%s: audited action %.1f us, unaudited %.1f us, ratio %.3f\n", *backend == '0' ? "SQLite" : "PostgreSQL",
-                  on->second, off->second, on->second / off->second);
-  }
+  for (auto& [backend, counters] : reporter.Pairs)
+    std::printf("%s: audited action %.1f us, unaudited %.1f us; median ratio of 21 pairs: wall %.3f, CPU %.3f\n",
+                backend == "0" ? "SQLite" : "PostgreSQL", counters["audited_us"].value, counters["unaudited_us"].value,
+                counters["wall_ratio"].value, counters["cpu_ratio"].value);
   benchmark::Shutdown();
 }

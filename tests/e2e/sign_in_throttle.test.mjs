@@ -144,6 +144,14 @@ test("one user's 101st session ends that user's oldest, and the administrator st
   for (const s of sessions.slice(1)) assert.ok(signedIn(await s.get(), crowdUser(4)));
   const logLine = /session ended: its user signed in once more at the cap of sessions per user: crowd04/;
   assert.match(await demo.logged(logLine), logLine);
+  // The audit trail has each ended session once, with the reason and the address of its client:
+  // the first of these and the one crowd04 signed in with from 127.0.0.5 in the crowd.
+  const ended = () => execFileSync("sqlite3", ["-readonly", path.join(dir, "demo.db"),
+    "SELECT ClientAddress || ' ' || Details FROM audit_log WHERE Action = 'session.ended' AND Target = 'crowd04' ORDER BY Seq"])
+    .toString().trim().split("\n").filter(Boolean);
+  for (let i = 0; i < 50 && ended().length < 2; i++) await new Promise((r) => setTimeout(r, 100));
+  const reason = ' {"reason":"its user signed in once more at the cap of sessions per user"}';
+  assert.deepEqual(ended(), ["127.0.0.5" + reason, "127.0.0.7" + reason]);
   const admin = await timedSignIn("admin", "127.0.0.7");
   assert.ok(signedIn(admin.page, "admin"));
 });

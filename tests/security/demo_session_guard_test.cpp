@@ -76,6 +76,27 @@ TEST(DemoSessionGuard, OnlyTheSessionsOwnPasswordChangeIsTakenInAfterItsEvent) {
 }
 }  // namespace
 
+// A session the server ends on its own is recorded once, with its user, its reason and the address
+// of its last request.
+TEST(DemoSessionGuard, ASessionTheServerEndsIsRecordedWithItsReason) {
+  TTempDatabase file;
+  TSecurityFixture db(kRows, file.Path());
+  TIWTestSession session;
+  session.App().SetClientAddress("192.0.2.7");
+  TDemoSessionGuard guard(file.Path(), "bob");
+  guard.Ended(session.App(), TIWSessionEnd::Expired);
+  guard.Ended(session.App(), TIWSessionEnd::UserSessionCap);
+  const auto entries = db.Manager->AuditTrail()->Read({.Action = "session.ended"});
+  ASSERT_EQ(entries.size(), 2u);
+  const char* reasons[] = {R"({"reason":"its user signed in once more at the cap of sessions per user"})", R"({"reason":"expired"})"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(reasons[i]);
+    EXPECT_EQ(entries[i].Target, "bob");
+    EXPECT_EQ(entries[i].ClientAddress, "192.0.2.7");
+    EXPECT_EQ(entries[i].Details, reasons[i]);
+  }
+}
+
 // Between requests a session on its main page alone keeps none of its tables' records, however
 // large the tables; with another page open its tables stay as that page left them.
 TEST(DemoSessionGuard, BetweenRequestsOnlyASessionShowingMoreThanItsMainPageKeepsItsRecords) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -168,6 +169,52 @@ TEST(TSerialQueue, AHeldItemOfAClosedQueueIsAbandonedNotRun) {
   Resume(Item([&] { Ran = true; }, [&] { Done.set_value(); }));
   ASSERT_EQ(Done.get_future().wait_for(5s), std::future_status::ready) << "the held item was not abandoned";
   EXPECT_FALSE(Ran);
+}
+
+// Close's final task runs once, in the queue's turn: at once on an idle queue, after the item
+// running, and after the held item is answered (abandoned) on a held queue; a second Close adds
+// none.
+TEST(TSerialQueue, CloseRunsItsFinalTaskOnceAfterWhatIsRunningOrHeld) {
+  for (const char* Case : {"idle", "running", "held"}) {
+    SCOPED_TRACE(Case);
+    const std::string State = Case;
+    TWorkerPool Pool(2, 2);
+    const auto Queue = std::make_shared<TSerialQueue>(Pool, 8);
+    std::mutex Lock;
+    std::vector<std::string> Order;
+    const auto Note = [&](const std::string& What) {
+      const std::lock_guard Held(Lock);
+      Order.push_back(What);
+    };
+    std::promise<void> Started, Finished;
+    std::promise<void> Release;
+    std::shared_future<void> Released = Release.get_future().share();
+    std::function<void(TSerialQueue::TItem)> Resume;
+    if (State != "idle") {
+      ASSERT_EQ(Queue->Post(Item([&] {
+                  if (State == "held") Resume = Queue->Hold();
+                  Started.set_value();
+                  if (State == "running") Released.wait();
+                  Note("item");
+                })),
+                TSerialQueue::TPostResult::Queued);
+      Started.get_future().wait();
+    }
+    Queue->Close([&] {
+      Note("final");
+      Finished.set_value();
+    });
+    Queue->Close([&] { Note("second final"); });
+    if (State == "running") Release.set_value();
+    if (State == "held") Resume(Item([&] { Note("rest run"); }, [&] { Note("rest abandoned"); }));
+    ASSERT_EQ(Finished.get_future().wait_for(5s), std::future_status::ready);
+    std::this_thread::sleep_for(20ms);
+    const std::lock_guard Held(Lock);
+    const std::vector<std::string> Expected = State == "idle"      ? std::vector<std::string>{"final"}
+                                              : State == "running" ? std::vector<std::string>{"item", "final"}
+                                                                   : std::vector<std::string>{"item", "rest abandoned", "final"};
+    EXPECT_EQ(Order, Expected);
+  }
 }
 
 }  // namespace

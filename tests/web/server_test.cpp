@@ -143,6 +143,46 @@ TEST_F(ServerTest, APostOfAnUnknownOrExpiredSessionRunsNothing) {
   EXPECT_EQ(FServer->SessionCount(), 0u);
 }
 
+// The server ends a signed-in session idle past its timeout by itself, with no request of it to
+// come along, and tells its guard once, with its client's address; a session in use goes on.
+TEST_F(ServerTest, AnIdleSignedInSessionEndsOnItsOwnAndItsGuardIsToldOnce) {
+  FServer.reset();
+  TIWServerOptions options;
+  options.SessionTimeout = std::chrono::seconds(2);
+  options.AccessLog = [](const std::string&) {};
+  FServer = std::make_unique<TIWServer>(options);
+  FServer->Start();
+  const std::size_t before = TNotingGuard::Ends().size();
+  const auto endsSince = [&] {
+    const auto all = TNotingGuard::Ends();
+    return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+  };
+  TTestClient idle = Client(), busy = Client();
+  for (TTestClient* c : {&idle, &busy}) {
+    c->Get("/");
+    ASSERT_EQ(c->Event("btRenew").Status, 303);
+    c->Get("/");
+  }
+  ASSERT_EQ(busy.Event("btCount").Status, 303);
+  const std::string busyId = busy.Cookie;
+  // The busy session is used four times a second, well within its timeout, until the idle one has
+  // been told and a timeout more has passed.
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (bool told = false; std::chrono::steady_clock::now() < until;) {
+    ASSERT_EQ(Clicks(busy), 1) << "the session in use lost its state";
+    ASSERT_EQ(busy.Cookie, busyId) << "the session in use was replaced";
+    if (!told && !endsSince().empty()) {
+      told = true;
+      until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  EXPECT_EQ(endsSince(), std::vector<std::string>{"expired 127.0.0.1"});
+  EXPECT_EQ(FServer->SessionCount(), 1u) << "the idle session is gone without a request of its own";
+  EXPECT_EQ(Clicks(idle), 0) << "the idle session's cookie starts a new session";
+  EXPECT_EQ(endsSince().size(), 1u) << "told once only";
+}
+
 TEST_F(ServerTest, AValueLongerThanItsEditAllowsRefusesTheEvent) {
   TTestClient c = Client();
   c.Get("/");

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -174,8 +175,15 @@ TEST_F(TSessionStoreTest, GuestsOfOneAddressEvictOnlyTheirOwn) {
 TEST_F(TSessionStoreTest, ASignInPastTheUsersCapEndsThatUsersOldestSession) {
   TSessionStoreOptions options = Options();
   options.MaxSessionsPerUser = 3;
-  std::vector<std::string> Told;
-  options.UserSessionEnded = [&](const std::string& User) { Told.push_back(User); };
+  std::mutex Lock;
+  std::vector<std::string> Told;  // by the sessions' final tasks, on the pool's thread
+  options.SessionEnded = [&](TWebSession& Session, TIWSessionEnd Why) {
+    const std::lock_guard Held(Lock);
+    Told.push_back(Session.Queue().Post({[] {}, [] {}}) == TSerialQueue::TPostResult::Closed &&
+                           Why == TIWSessionEnd::UserSessionCap
+                       ? "closed, at the cap"
+                       : "wrong");
+  };
   TSessionStore Store(options, PlainSession);
   const auto Admin = Store.Create();
   ASSERT_FALSE(Store.Renew(*Admin, "admin").empty());
@@ -196,7 +204,48 @@ TEST_F(TSessionStoreTest, ASignInPastTheUsersCapEndsThatUsersOldestSession) {
   for (std::size_t i = 0; i + 3 < Bob.size(); ++i) EXPECT_EQ(Store.Find(Bob[i]->Id()), nullptr) << i;
   TSerialQueue::TItem Item{[] {}, [] {}};
   EXPECT_EQ(Bob[1]->Queue().Post(std::move(Item)), TSerialQueue::TPostResult::Closed) << "an ended session goes on";
-  EXPECT_EQ(Told, std::vector<std::string>(100, "bob"));
+  for (int i = 0; i < 1000; ++i) {
+    {
+      const std::lock_guard Held(Lock);
+      if (Told.size() >= 100) break;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  const std::lock_guard Held(Lock);
+  EXPECT_EQ(Told, std::vector<std::string>(100, "closed, at the cap"));
+}
+
+// A signed-in session that expires is told so once, whichever call finds it expired; a guest is
+// not told.
+TEST_F(TSessionStoreTest, AnExpiredSignedInSessionIsToldOnceWhoeverDropsIt) {
+  const struct {
+    const char* Name;
+    void (*Drop)(TSessionStore&, const std::string& Id);
+  } Cases[] = {
+      {"Find", [](TSessionStore& Store, const std::string& Id) { Store.Find(Id); }},
+      {"SweepExpired", [](TSessionStore& Store, const std::string&) { Store.SweepExpired(); }},
+      {"Create", [](TSessionStore& Store, const std::string&) { Store.Create(); }},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    std::atomic<int> Expired{0};
+    TSessionStoreOptions options = Options();
+    options.SessionEnded = [&](TWebSession&, TIWSessionEnd Why) {
+      if (Why == TIWSessionEnd::Expired) ++Expired;
+    };
+    TSessionStore Store(options, PlainSession);
+    const auto Member = Store.Create();
+    const std::string Id = Store.Renew(*Member, "ann");
+    Store.Create();  // a guest
+    Advance(20min);
+    Case.Drop(Store, Id);
+    for (int i = 0; i < 500 && Expired == 0; ++i) std::this_thread::sleep_for(10ms);
+    Store.Find(Id);
+    Store.SweepExpired();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(Expired, 1);
+    EXPECT_EQ(Store.Find(Id), nullptr);
+  }
 }
 
 TEST_F(TSessionStoreTest, RenewGivesAFreshIdAndRetiresTheOldOne) {

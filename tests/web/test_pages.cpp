@@ -59,7 +59,20 @@ void TTestPage::btFailClick(TObject*) {
 
 void TTestPage::btNextClick(TObject*) { CreateForm<TNextPage>()->Show(); }
 
-void TTestPage::btRenewClick(TObject*) { WebApplication().RenewSessionId(); }
+void TNotingGuard::Ended(TIWApplication& App, TIWSessionEnd Why) {
+  const std::lock_guard Lock(FLock);
+  FEnds.push_back((Why == TIWSessionEnd::Expired ? "expired " : "user cap ") + App.ClientAddress());
+}
+
+std::vector<std::string> TNotingGuard::Ends() {
+  const std::lock_guard Lock(FLock);
+  return FEnds;
+}
+
+void TTestPage::btRenewClick(TObject*) {
+  WebApplication().SetGuard(std::make_unique<TNotingGuard>());
+  WebApplication().RenewSessionId();
+}
 
 void TTestPage::btSlowClick(TObject*) {
   ++SlowRunning;

@@ -3,19 +3,36 @@
 // enables a button, a tree whose clicks highlight the item and a button that the render rule
 // enables only while the first item is selected; for the scheduling tests a slow handler, a
 // password hash as costly as a sign-in's, a sign-in answered later (as a password check on a
-// thread of its own) and a sign-out.
+// thread of its own) and a sign-out. Signing in installs a guard that lets every request through
+// and notes each session that the server ends on its own.
 #pragma once
 
 #include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include <atomic>
 #include <chrono>
 
 #include "web/controls/button.h"
+#include "web/engine/application.h"
 #include "web/controls/edit.h"
 #include "web/engine/form.h"
 #include "web/controls/label.h"
 #include "web/controls/tree_view.h"
+
+class TNotingGuard : public TIWSessionGuard {
+ public:
+  bool BeforeRequest(TIWApplication&) override { return true; }
+  void Ended(TIWApplication& App, TIWSessionEnd Why) override;
+  // Over all sessions, one line per end: "expired 127.0.0.1" or "user cap 127.0.0.1".
+  static std::vector<std::string> Ends();
+
+ private:
+  static inline std::mutex FLock;
+  static inline std::vector<std::string> FEnds;
+};
 
 class TTestPage : public TIWAppForm {
   KEL_CLASS

@@ -18,6 +18,10 @@ struct TPageView;
 
 class TIWApplication;
 
+// Why the server ended a signed-in session on its own: it was idle for its timeout, or its user
+// signed in once more at the cap of sessions per user and this was the least recently used one.
+enum class TIWSessionEnd { Expired, UserSessionCap };
+
 // What an application checks about a session around its events, installed on the session (after
 // a sign-in, say). BeforeRequest runs ahead of every event and every rendering: it answers false
 // when the session may no longer do what its active page offers, after putting the session where
@@ -31,6 +35,9 @@ class TIWSessionGuard {
   // Once each request of the session is done and answered but for sending, while the session
   // waits for its next one: a guard may let go of what the session need not hold meanwhile.
   virtual void AfterRequest(TIWApplication& /*App*/) {}
+  // The server ended the session on its own, for Why: the session's last task, in its own turn,
+  // with no request (the client address is that of its last request). A guard may record it.
+  virtual void Ended(TIWApplication& /*App*/, TIWSessionEnd /*Why*/) {}
 };
 
 // Handed to the work that a deferred event starts: call it once, from any thread, with what is

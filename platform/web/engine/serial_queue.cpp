@@ -20,14 +20,23 @@ TSerialQueue::TPostResult TSerialQueue::Post(TItem Item) {
 // so a session with many requests waiting does not keep a thread from the other sessions.
 void TSerialQueue::RunNext() {
   TItem Item;
+  std::function<void()> Last;
+  bool Next = false;
   {
     const std::lock_guard Lock(FMutex);
-    if (FClosed || FWaiting.empty()) {
+    if (FClosed) {
+      Last = Finished();
+    } else if (FWaiting.empty()) {
       FScheduled = false;
-      return;
+    } else {
+      Item = std::move(FWaiting.front());
+      FWaiting.pop_front();
+      Next = true;
     }
-    Item = std::move(FWaiting.front());
-    FWaiting.pop_front();
+  }
+  if (!Next) {
+    if (Last) Last();
+    return;
   }
   Item.Run();
   Item = {};
@@ -35,16 +44,23 @@ void TSerialQueue::RunNext() {
 }
 
 void TSerialQueue::Continue() {
+  std::function<void()> Last;
+  bool Next = false;
   {
     const std::lock_guard Lock(FMutex);
     // Held: FScheduled stays set, so Post submits nothing until the held task has run.
     if (std::exchange(FHeld, false)) return;
-    if (FClosed || FWaiting.empty()) {
-      FScheduled = false;
-      return;
-    }
+    if (FClosed) Last = Finished();
+    else if (FWaiting.empty()) FScheduled = false;
+    else Next = true;
   }
-  FPool.Submit(FLane, [Self = shared_from_this()] { Self->RunNext(); });
+  if (Next) FPool.Submit(FLane, [Self = shared_from_this()] { Self->RunNext(); });
+  else if (Last) Last();
+}
+
+std::function<void()> TSerialQueue::Finished() {
+  FScheduled = false;
+  return std::exchange(FLast, nullptr);
 }
 
 std::function<void(TSerialQueue::TItem)> TSerialQueue::Hold() {
@@ -70,12 +86,23 @@ std::function<void(TSerialQueue::TItem)> TSerialQueue::Hold() {
   };
 }
 
-void TSerialQueue::Close() {
+void TSerialQueue::Close(std::function<void()> Last) {
   std::deque<TItem> Abandoned;
+  bool RunLastNow = false;
   {
     const std::lock_guard Lock(FMutex);
+    if (FClosed) Last = nullptr;  // a queue ends once
     FClosed = true;
     Abandoned.swap(FWaiting);
+    // An idle queue takes its final task as it would an item; a busy one runs it when its item is done.
+    if (Last && !FScheduled) RunLastNow = FScheduled = true;
+    else if (Last) FLast = std::move(Last);
   }
   for (TItem& Item : Abandoned) Item.Abandon();
+  if (RunLastNow)
+    FPool.Submit(FLane, [Self = shared_from_this(), Last = std::move(Last)] {
+      Last();
+      const std::lock_guard Lock(Self->FMutex);
+      Self->FScheduled = false;
+    });
 }

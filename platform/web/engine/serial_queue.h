@@ -27,8 +27,9 @@ class TSerialQueue : public std::enable_shared_from_this<TSerialQueue> {
   // Queues the item behind the session's earlier requests; Full or Closed keep nothing.
   TPostResult Post(TItem Item);
   // Ends the queue: the items still waiting are abandoned on the calling thread; an item that is
-  // running finishes, and nothing runs after it.
-  void Close();
+  // running (or held) finishes, and nothing of the queue's own runs after it. Last, when given, is
+  // the queue's final task: it runs in the queue's turn, after that item, on a pool thread.
+  void Close(std::function<void()> Last = {});
   // Which lane of the pool the session's next requests take.
   void SetLane(TLane Lane) { FLane = Lane; }
 
@@ -42,6 +43,9 @@ class TSerialQueue : public std::enable_shared_from_this<TSerialQueue> {
   void RunNext();
   // After an item or a held task: the next item, unless the queue is held, closed or empty.
   void Continue();
+  // With FMutex held, on a closed queue whose turn is over: the final task, for the caller to run
+  // outside the lock; FScheduled is cleared.
+  std::function<void()> Finished();
 
   TWorkerPool& FPool;
   const std::size_t FLimit;
@@ -55,6 +59,8 @@ class TSerialQueue : public std::enable_shared_from_this<TSerialQueue> {
   bool FScheduled = false;
   // Set once by Close(); Post refuses from then on and RunNext takes no further item.
   bool FClosed = false;
+  // Close's final task while an item of the queue was running or held; run once that item is done.
+  std::function<void()> FLast;
   // Set by Hold() on the thread running the item, read by that thread when the item returns.
   bool FHeld = false;
 };

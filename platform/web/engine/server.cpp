@@ -101,10 +101,20 @@ std::string SafeFileName(std::string name) {
   return name.empty() ? "download" : name;
 }
 
-// The server's record of a signed-in session it ended because its user signed in once more at the
-// per-user cap.
-void SessionEndedByCap(const std::string& User) {
-  LogEvent("session ended: its user signed in once more at the cap of sessions per user: " + User);
+// A signed-in session the store ended on its own, in the session's last turn: the server's log
+// line for one ended at the per-user cap, and the session guard's word on either.
+void SessionEnded(TWebSession& Session, TIWSessionEnd Why) {
+  TIWApplication& app = Session.App();
+  if (Why == TIWSessionEnd::UserSessionCap)
+    LogEvent("session ended: its user signed in once more at the cap of sessions per user: " + app.LogUser());
+  TIWSessionGuard* guard = app.Guard();
+  if (guard == nullptr) return;
+  TIWApplicationScope scope(app);
+  try {
+    guard->Ended(app, Why);
+  } catch (const std::exception& e) {
+    LogEvent(std::string("The session guard failed as its session ended: ") + e.what());
+  }
 }
 
 THttpResponse Json(std::string body) {
@@ -133,7 +143,7 @@ struct TIWServer::TImpl {
         Pool(Options.Workers, Options.GuestWorkers),
         Sessions(TSessionStoreOptions{Options.SessionTimeout, Options.MaxSessions, {}, Options.GuestSessionTimeout,
                                       Options.MaxGuestSessions, Options.MaxGuestSessionsPerAddress,
-                                      Options.MaxSessionsPerUser, SessionEndedByCap},
+                                      Options.MaxSessionsPerUser, SessionEnded},
                  [this] { return std::make_unique<TWebSession>(Pool, std::max<std::size_t>(1, Options.MaxQueuedRequests)); }) {}
 
   THttpResponse File(const THttpRequest& req) {

@@ -27,18 +27,26 @@ TWebSession::~TWebSession() = default;
 // Ending a session closes its queue: what still waits there is answered as a request of an ended
 // session and never runs, and the request running now (if any) is the session's last.
 TSessionStore::TDropped::~TDropped() {
-  for (const auto& Session : Sessions) Session->FQueue->Close();
-  if (Then) Then();
+  for (auto& [Session, Last] : Sessions) Session->FQueue->Close(std::move(Last));
 }
 
 TSessionStore::TSessionStore(TSessionStoreOptions Options, TFactory Factory)
     : FOptions(std::move(Options)), FFactory(std::move(Factory)) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
+  if (!FOptions.Now) FSweeper = std::thread([this] { SweepUntilStopped(); });
 }
 
 // Every session ends with the store; one still in use by a request outlives it through its shared
 // pointer until that request is done.
 TSessionStore::~TSessionStore() {
+  if (FSweeper.joinable()) {
+    {
+      const std::lock_guard Lock(FMutex);
+      FStopping = true;
+    }
+    FWake.notify_one();
+    FSweeper.join();
+  }
   TDropped Dropped;
   const std::lock_guard Lock(FMutex);
   for (TByAge* List : {&FGuests, &FSignedIn})
@@ -69,9 +77,45 @@ std::shared_ptr<TWebSession> TSessionStore::Take(TByAge::iterator Entry) {
   return Session;
 }
 
+void TSessionStore::EndOnItsOwn(TByAge::iterator Entry, TIWSessionEnd Why, TDropped& Dropped) {
+  const bool Tell = Entry->SignedIn && FOptions.SessionEnded;
+  std::shared_ptr<TWebSession> Session = Take(Entry);
+  std::function<void()> Last;
+  // The task holds the session, and a copy of the callback: the store may be gone when it runs.
+  if (Tell) Last = [Told = FOptions.SessionEnded, Session, Why] { Told(*Session, Why); };
+  Dropped.Add(std::move(Session), std::move(Last));
+}
+
 void TSessionStore::TakeExpired(TSessionClock::time_point Now, TDropped& Dropped) {
   for (TByAge* List : {&FGuests, &FSignedIn})
-    while (!List->empty() && Expired(List->front(), Now)) Dropped.Add(Take(List->begin()));
+    while (!List->empty() && Expired(List->front(), Now)) EndOnItsOwn(List->begin(), TIWSessionEnd::Expired, Dropped);
+}
+
+// Each list is in order of last use and has one timeout, so its front expires first: the thread
+// wakes only when a session may have expired, or when one arrives in an empty list. It sleeps a
+// little past the earliest expiry, so that sessions expiring close together (a burst of guests)
+// go in one wake; a request meanwhile finds its session expired all the same.
+void TSessionStore::SweepUntilStopped() {
+  constexpr auto Slack = std::chrono::milliseconds(200);
+  for (;;) {
+    TDropped Dropped;  // ended after the lock is released
+    std::unique_lock Lock(FMutex);
+    if (FStopping) return;
+    if (FGuests.empty() && FSignedIn.empty()) {
+      FWake.wait(Lock);
+      continue;
+    }
+    const auto At = Now();
+    auto Next = TSessionClock::time_point::max();
+    if (!FGuests.empty()) Next = std::min(Next, FGuests.front().LastUsed + FOptions.GuestIdleTimeout);
+    if (!FSignedIn.empty()) Next = std::min(Next, FSignedIn.front().LastUsed + FOptions.IdleTimeout);
+    if (Next <= At) TakeExpired(At, Dropped);
+    else FWake.wait_for(Lock, Next - At + Slack);
+  }
+}
+
+void TSessionStore::Arrived(const TEntry& Entry) {
+  if (FSweeper.joinable() && &ListOf(Entry).front() == &Entry) FWake.notify_one();
 }
 
 std::string TSessionStore::UnusedId() const {
@@ -88,7 +132,7 @@ std::shared_ptr<TWebSession> TSessionStore::Find(const std::string& Id) {
   const auto Entry = Found->second;
   const auto At = Now();
   if (Expired(*Entry, At)) {
-    Dropped.Add(Take(Entry));
+    EndOnItsOwn(Entry, TIWSessionEnd::Expired, Dropped);
     return nullptr;
   }
   Entry->LastUsed = At;
@@ -145,6 +189,7 @@ std::shared_ptr<TWebSession> TSessionStore::Create(const std::string& Address) {
   FGuests.push_back({Session, Now(), false, Address, {}});
   FById.emplace(Session->FId, std::prev(FGuests.end()));
   ++FGuestsByAddress[Address];
+  Arrived(FGuests.back());
   return Session;
 }
 
@@ -152,8 +197,7 @@ std::shared_ptr<TWebSession> TSessionStore::Create(const std::string& Address) {
 void TSessionStore::EndOldestOf(const std::string& User, TDropped& Dropped) {
   for (auto Entry = FSignedIn.begin(); Entry != FSignedIn.end(); ++Entry) {
     if (Entry->User != User) continue;
-    Dropped.Add(Take(Entry));
-    if (FOptions.UserSessionEnded) Dropped.Then = [this, User] { FOptions.UserSessionEnded(User); };
+    EndOnItsOwn(Entry, TIWSessionEnd::UserSessionCap, Dropped);
     return;
   }
 }
@@ -175,6 +219,7 @@ std::string TSessionStore::Renew(TWebSession& Session, const std::string& User) 
     Entry->User = User;
     ++FSignedInByUser[User];
     FSignedIn.splice(FSignedIn.end(), FGuests, Entry);
+    Arrived(*Entry);
   }
   auto Node = FById.extract(Found);
   Node.key() = UnusedId();

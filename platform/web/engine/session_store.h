@@ -9,17 +9,22 @@
 // timeout only, so guests never refuse nor evict a signed-in session; a user at the per-user cap
 // who signs in again ends that user's least recently used session, never anybody else's. A session
 // that leaves the store (removed, expired, or with the store) is ended: the requests still
-// waiting in its queue are answered without running, and nothing of it runs afterwards.
+// waiting in its queue are answered without running, and nothing of it runs afterwards but, for a
+// signed-in session the store itself ended (expired, or at the per-user cap), SessionEnded in the
+// session's own turn. Expired sessions leave when a thread of the store wakes at the next
+// expiry, without waiting for a request to come along.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -59,13 +64,16 @@ using TSessionClock = std::chrono::steady_clock;
 struct TSessionStoreOptions {
   TSessionClock::duration IdleTimeout = std::chrono::minutes(20);  // of a signed-in session
   std::size_t MaxSessions = 10000;                                 // signed-in sessions
-  std::function<TSessionClock::time_point()> Now;  // TSessionClock::now when empty
+  // TSessionClock::now when empty. On a clock of its own the store sweeps only when SweepExpired
+  // is called, since no thread can wait on a clock that the caller moves.
+  std::function<TSessionClock::time_point()> Now;
   TSessionClock::duration GuestIdleTimeout = std::chrono::minutes(2);
   std::size_t MaxGuestSessions = 1000;
   std::size_t MaxGuestSessionsPerAddress = 64;
   std::size_t MaxSessionsPerUser = 100;  // signed-in sessions of one user
-  // Told the user whose least recently used session the per-user cap ended, outside the lock.
-  std::function<void(const std::string& User)> UserSessionEnded;
+  // Run as the final task of a signed-in session that the store ended on its own, in the
+  // session's turn (after the request it was running, if any), on a pool thread.
+  std::function<void(TWebSession& Session, TIWSessionEnd Why)> SessionEnded;
 };
 
 class TSessionStore {
@@ -107,10 +115,15 @@ class TSessionStore {
   // Sessions taken out under FMutex; declared before the lock, it ends them and lets them go
   // after the lock is released, since ending answers requests and destructors may take locks.
   struct TDropped {
-    std::vector<std::shared_ptr<TWebSession>> Sessions;
-    std::function<void()> Then;  // once they are ended
+    struct TEnd {
+      std::shared_ptr<TWebSession> Session;
+      std::function<void()> Last;  // the queue's final task, if any
+    };
+    std::vector<TEnd> Sessions;
     ~TDropped();
-    void Add(std::shared_ptr<TWebSession> Session) { Sessions.push_back(std::move(Session)); }
+    void Add(std::shared_ptr<TWebSession> Session, std::function<void()> Last = {}) {
+      Sessions.push_back({std::move(Session), std::move(Last)});
+    }
   };
 
   TSessionClock::time_point Now() const;
@@ -118,6 +131,9 @@ class TSessionStore {
   TByAge& ListOf(const TEntry& Entry) { return Entry.SignedIn ? FSignedIn : FGuests; }
   // Takes the entry out of both indexes; the caller releases the session after unlocking.
   std::shared_ptr<TWebSession> Take(TByAge::iterator Entry);
+  // Takes the entry out as Take does, for a session the store ends on its own: a signed-in one is
+  // told SessionEnded in its turn.
+  void EndOnItsOwn(TByAge::iterator Entry, TIWSessionEnd Why, TDropped& Dropped);
   void TakeExpired(TSessionClock::time_point Now, TDropped& Dropped);
   // Evicts the least recently used guest of Address that is not busy; false when there is none.
   bool EvictGuestOf(const std::string& Address, TDropped& Dropped);
@@ -126,6 +142,11 @@ class TSessionStore {
   // Ends User's least recently used signed-in session, to let User sign in once more.
   void EndOldestOf(const std::string& User, TDropped& Dropped);
   std::string UnusedId() const;
+  // The sweeping thread: it sleeps until the earliest expiry of the two lists (or a session
+  // arrives in an empty one), takes what has expired, and ends it outside the lock.
+  void SweepUntilStopped();
+  // Wakes the sweeping thread when Entry, just put at the back of its list, is also its front.
+  void Arrived(const TEntry& Entry);
 
   const TSessionStoreOptions FOptions;
   const TFactory FFactory;
@@ -136,6 +157,9 @@ class TSessionStore {
   std::unordered_map<std::string, TByAge::iterator> FById;
   std::unordered_map<std::string, std::size_t> FGuestsByAddress, FSignedInByUser;
   std::size_t FPending = 0;  // Create() calls between taking a guest place and inserting
+  std::condition_variable FWake;
+  bool FStopping = false;
+  std::thread FSweeper;  // last: it starts once the rest is built; none on an injected clock
 };
 
 // The Set-Cookie value for a session: "Name=Id; Path=/; HttpOnly; SameSite=Strict", with
