@@ -13,6 +13,20 @@ namespace {
 constexpr TColor kSelectedColor = ColorFromRGB(0xFF, 0xFF, 0xFF);
 constexpr TColor kLeftColor = ColorFromRGB(0x00, 0x00, 0xFF);
 
+// The texts of one column of a table's records, by record number.
+class TColumnTexts : public TTreeItemTexts {
+ public:
+  TColumnTexts(std::shared_ptr<const TRecordSet> Rows, int Column) : FRows(std::move(Rows)), FColumn(static_cast<std::size_t>(Column)) {}
+  const std::string* Text(std::uint32_t Number) const override {
+    if (Number >= static_cast<std::uint32_t>(FRows->Count())) return nullptr;
+    return (*FRows)[static_cast<int>(Number)].Values[FColumn].StringValue();
+  }
+
+ private:
+  std::shared_ptr<const TRecordSet> FRows;
+  std::size_t FColumn;
+};
+
 // An item's note, kept as its data.
 class TItemNote : public TObject {
  public:
@@ -47,10 +61,20 @@ TIWTreeViewItem* MakeTreeItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, const 
   return item;
 }
 
-const std::string* RecordText(const TRecordSet& Rows, const TField& Field) {
+int AddRecordKind(TIWTreeView& Tree, std::shared_ptr<const TRecordSet> Rows, const TField& Field,
+                  const TItemImages* Images) {
+  auto texts = std::make_shared<TColumnTexts>(std::move(Rows), Field.Index());
+  if (Images == nullptr) return Tree.Items().AddKind({std::move(texts), {}, false});
+  return Tree.Items().AddKind({std::move(texts), {Images->Leaf, Images->Open, Images->Closed}, true});
+}
+
+int AddRecordItem(TIWTreeView& Tree, int Parent, int Kind, const TField& Field, const TItemImages* Images) {
   const int record = Field.DataSet().RecNo();
-  if (record < 0 || record >= Rows.Count()) return nullptr;
-  return Rows[record].Values[static_cast<std::size_t>(Field.Index())].StringValue();
+  if (record >= 0 && Tree.Items().Kind(Kind).Texts->Text(static_cast<std::uint32_t>(record)) != nullptr)
+    return Tree.Items().AddOfKind(Parent, Kind, static_cast<std::uint32_t>(record));
+  TIWTreeViewItem* item = AddTextItem(Tree, Parent >= 0 ? Tree.Items()[Parent] : nullptr, Field.AsString());
+  if (Images != nullptr) DecorateTreeItem(Tree, *item, *Images);
+  return item->Index();
 }
 
 const std::string& ItemPlainText(const TIWTreeViewItem& Item) {
@@ -124,34 +148,36 @@ void FillOwnerTrees(const TOwnerTrees& Fill) {
   Fill.Flat.Items().Clear();
   TDataSet& owners = Fill.Owners.OpenDataSet();
   TDataSet& rights = Fill.Rights.OpenDataSet();
-  // The items point at the texts of the records read, which both trees keep; a value that is not
-  // a string is copied as its text.
-  const auto add = [&Fill](TIWTreeView& tree, TIWTreeViewItem* parent, const TRecordSet& rows, const TField& field,
-                           const TItemImages& images) {
-    const std::string* held = RecordText(rows, field);
-    TIWTreeViewItem* item = held != nullptr ? AddHeldTextItem(tree, parent, *held) : AddTextItem(tree, parent, field.AsString());
-    if (Fill.Decorated) DecorateTreeItem(tree, *item, images);
-    return item;
-  };
   // One read of the assignments serves every owner: its rows by owner name come from the data
   // set's index, in row order, so the fill does not scan the assignments once per owner. Each
-  // column is looked up at its first row, and held while the data sets stay open.
+  // column is looked up at its first row, and held while the data sets stay open. The items are
+  // entries of kinds whose texts are the records read, made into items only when shown.
   rights.First();
   owners.First();
   const std::shared_ptr<const TRecordSet> ownerRows = owners.Snapshot(), rightRows = rights.Snapshot();
-  for (TIWTreeView* tree : {&Fill.Tree, &Fill.Flat}) tree->HoldTexts(ownerRows);
-  Fill.Tree.HoldTexts(rightRows);
+  const auto images = [&Fill](const TItemImages& Images) { return Fill.Decorated ? &Images : nullptr; };
   TField* name = nullptr;
   TField* permission = nullptr;
+  int flatKind = -1, treeKind = -1, permissionKind = -1;
   for (; !owners.Eof(); owners.Next()) {
-    if (name == nullptr) name = owners.FieldByName(Fill.NameField);
-    add(Fill.Flat, nullptr, *ownerRows, *name, Fill.FlatImages);
-    TIWTreeViewItem* owner = add(Fill.Tree, nullptr, *ownerRows, *name, Fill.TreeImages);
+    if (name == nullptr) {
+      name = owners.FieldByName(Fill.NameField);
+      flatKind = AddRecordKind(Fill.Flat, ownerRows, *name, images(Fill.FlatImages));
+      treeKind = AddRecordKind(Fill.Tree, ownerRows, *name, images(Fill.TreeImages));
+      Fill.Flat.Items().Reserve(ownerRows->Count());
+      Fill.Tree.Items().Reserve(ownerRows->Count() + rightRows->Count());
+    }
+    AddRecordItem(Fill.Flat, -1, flatKind, *name, images(Fill.FlatImages));
+    const int owner = AddRecordItem(Fill.Tree, -1, treeKind, *name, images(Fill.TreeImages));
     if (rights.IsEmpty()) continue;
-    for (int record : rights.RecordsWithValue(Fill.Rights.OwnerField(), ItemPlainText(*owner))) {
+    const std::string* ownerName = Fill.Tree.Items().PlainTextOf(owner);
+    for (int record : rights.RecordsWithValue(Fill.Rights.OwnerField(), *ownerName)) {
       rights.SetRecNo(record);  // rights is browsing since First, so moving changes no record
-      if (permission == nullptr) permission = rights.FieldByName(Fill.Rights.PermissionField());
-      add(Fill.Tree, owner, *rightRows, *permission, Fill.PermissionImages);
+      if (permission == nullptr) {
+        permission = rights.FieldByName(Fill.Rights.PermissionField());
+        permissionKind = AddRecordKind(Fill.Tree, rightRows, *permission, images(Fill.PermissionImages));
+      }
+      AddRecordItem(Fill.Tree, owner, permissionKind, *permission, images(Fill.PermissionImages));
     }
   }
 }

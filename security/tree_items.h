@@ -5,6 +5,7 @@
 // or the groups with their permission assignments.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "web/controls/tree_view.h"
@@ -39,9 +40,15 @@ void DecorateTreeItem(TIWTreeView& Tree, TIWTreeViewItem& Item, const TItemImage
 // AddTextItem, then DecorateTreeItem.
 TIWTreeViewItem* MakeTreeItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, const std::string& Text,
                               const TItemImages& Images);
-// The text of the current record's Field in Rows, records of the data set that Field is of (its
-// Snapshot): null when the value is not a string.
-const std::string* RecordText(const TRecordSet& Rows, const TField& Field);
+// A kind of Tree's items (TIWTreeViewItems::AddKind) whose texts are Field's values in Rows, the
+// records of the data set Field is of (its Snapshot); named and with Images, or neither when
+// Images is null.
+int AddRecordKind(TIWTreeView& Tree, std::shared_ptr<const TRecordSet> Rows, const TField& Field,
+                  const TItemImages* Images);
+// Appends an item of Kind (made by AddRecordKind for Field) under the item at index Parent (-1:
+// top level) for the current record of Field's data set; a value that is not a string is copied
+// as its text into an item of its own, named and with Images unless they are null. Answers its index.
+int AddRecordItem(TIWTreeView& Tree, int Parent, int Kind, const TField& Field, const TItemImages* Images);
 // The text the item was made with. Raises EInvalidCast for an item made otherwise.
 const std::string& ItemPlainText(const TIWTreeViewItem& Item);
 // A note that screen readers read after the item's text (", form policy of frmOrders"), so that

@@ -91,7 +91,10 @@ bool DeleteOwnerRecord(TkelBindary& Owners, const std::string& Owner) {
 // is found. Answers whether a record was deleted.
 bool RemoveOwner(const TOwnerTab& Tab, const std::string& Owner) {
   const TIWTreeViewItems& items = Tab.Tree.Items();
-  for (int i = 0; i < items.Count(); ++i) Tab.Rights.RevokePermission(Owner, ItemPlainText(*items[i]));
+  for (int i = 0; i < items.Count(); ++i) {
+    const std::string* text = items.PlainTextOf(i);
+    Tab.Rights.RevokePermission(Owner, text != nullptr ? *text : ItemPlainText(*items[i]));
+  }
   return DeleteOwnerRecord(Tab.Owners, Owner);
 }
 
@@ -360,17 +363,21 @@ void TIWSecDlgForm::RefreshPermissions() {
   // A form policy is stored as a permission of its form: a plain permission may have its name.
   const TField* form = permissions.FormNameField().empty() ? nullptr : rows.FindField(permissions.FormNameField());
   rows.First();
-  // The items point at the texts of the records read, which both trees keep.
+  // The items are entries of a kind whose texts are the records read, made only when shown.
   const std::shared_ptr<const TRecordSet> records = rows.Snapshot();
-  for (TIWTreeView* tree : {tvPermissions, tvPermGroups}) tree->HoldTexts(records);
+  int kinds[2] = {-1, -1};
+  TIWTreeView* trees[2] = {tvPermissions, tvPermGroups};
   for (; !rows.Eof(); rows.Next()) {
     const TField& key = *rows.FieldByName(permissions.KeyField());
-    const std::string* held = RecordText(*records, key);
     const std::string formName = form != nullptr ? form->AsString() : std::string();
-    for (TIWTreeView* tree : {tvPermissions, tvPermGroups}) {
-      TIWTreeViewItem* item = held != nullptr ? AddHeldTextItem(*tree, nullptr, *held) : AddTextItem(*tree, nullptr, key.AsString());
-      DecorateTreeItem(*tree, *item, kPermissionItem);
-      if (!formName.empty()) SetItemNote(*item, ", form policy of " + formName);
+    for (int t = 0; t < 2; ++t) {
+      TIWTreeView& tree = *trees[t];
+      if (kinds[t] < 0) {
+        kinds[t] = AddRecordKind(tree, records, key, &kPermissionItem);
+        tree.Items().Reserve(records->Count());
+      }
+      const int item = AddRecordItem(tree, -1, kinds[t], key, &kPermissionItem);
+      if (!formName.empty()) SetItemNote(*tree.Items()[item], ", form policy of " + formName);
     }
   }
 }
@@ -391,6 +398,7 @@ void TIWSecDlgForm::RefreshMembership() {
   const std::string& groupField = members.GroupNameField();
   rows.FieldByName(groupField);
   rows.First();
+  tvGroupMembers->Items().Reserve(groups + rows.RecordCount());  // at most one member a row
   // User item indices by plain text (two user rows of one name give two items), and the last
   // group that took them, so that a user listed twice under a group is added once.
   struct TUserItems {
@@ -399,14 +407,26 @@ void TIWSecDlgForm::RefreshMembership() {
   };
   std::unordered_map<std::string_view, TUserItems> userItems;
   userItems.reserve(static_cast<std::size_t>(users.Count()));
-  for (int u = 0; u < users.Count(); ++u) userItems[ItemPlainText(*users[u])].Items.push_back(u);
+  for (int u = 0; u < users.Count(); ++u) {
+    const std::string* text = users.PlainTextOf(u);
+    userItems[text != nullptr ? std::string_view(*text) : std::string_view(ItemPlainText(*users[u]))].Items.push_back(u);
+  }
   const TItemImages images = TItemImages::LeafOnly(kUserImageURL);
+  // A member is an entry of a kind that shares the user items' texts; a user item already made
+  // (or one with a text of its own) gives its member an item pointing at the same text.
   tvGroupMembers->ShareTexts(*tvUserMembers);
+  int memberKinds[4] = {-1, -1, -1, -1};  // by the user items' kind
+  const auto memberKind = [&](int userKind) {
+    int& kind = memberKinds[userKind];
+    if (kind < 0)
+      kind = tvGroupMembers->Items().AddKind({users.Kind(userKind).Texts, {images.Leaf, images.Open, images.Closed}, true});
+    return kind;
+  };
   std::vector<int> memberItems;
   for (int g = 0; g < groups; ++g) {
-    TIWTreeViewItem* group = tvGroupMembers->Items()[g];
     memberItems.clear();
-    for (int record : rows.RecordsWithValue(groupField, ItemPlainText(*group))) {
+    const std::string* groupName = tvGroupMembers->Items().PlainTextOf(g);
+    for (int record : rows.RecordsWithValue(groupField, groupName != nullptr ? *groupName : ItemPlainText(*tvGroupMembers->Items()[g]))) {
       rows.SetRecNo(record);
       auto found = userItems.find(userField.AsString());
       if (found == userItems.end() || found->second.TakenBy == g) continue;
@@ -415,12 +435,16 @@ void TIWSecDlgForm::RefreshMembership() {
     }
     std::sort(memberItems.begin(), memberItems.end());
     for (int u : memberItems) {
-    // A user's text that its item holds in the users' records is pointed at, not copied.
-    const TIWTreeViewItem& user = *users[u];
-    TIWTreeViewItem* member = user.OwnsPlainText() ? AddTextItem(*tvGroupMembers, group, ItemPlainText(user))
-                                                    : AddHeldTextItem(*tvGroupMembers, group, ItemPlainText(user));
-    DecorateTreeItem(*tvGroupMembers, *member, images);
-  }
+      if (const auto entry = users.KindAt(u)) {
+        tvGroupMembers->Items().AddOfKind(g, memberKind(entry->first), entry->second);
+        continue;
+      }
+      const TIWTreeViewItem& user = *users[u];
+      TIWTreeViewItem* group = tvGroupMembers->Items()[g];
+      TIWTreeViewItem* member = user.OwnsPlainText() ? AddTextItem(*tvGroupMembers, group, ItemPlainText(user))
+                                                      : AddHeldTextItem(*tvGroupMembers, group, ItemPlainText(user));
+      DecorateTreeItem(*tvGroupMembers, *member, images);
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 // short forms that must read back exactly as they were set, and their icons rendered as classes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <regex>
 #include <string>
@@ -167,6 +169,89 @@ struct TLongTree {
   }
   TIWTreeView Tree{nullptr};
 };
+
+// Texts by number for items of a kind.
+class TTexts : public TTreeItemTexts {
+ public:
+  explicit TTexts(std::vector<std::string> Texts) : Values(std::move(Texts)) {}
+  const std::string* Text(std::uint32_t Number) const override { return Number < Values.size() ? &Values[Number] : nullptr; }
+  std::vector<std::string> Values;
+};
+
+// Every number's text is the number.
+class TNumberTexts : public TTreeItemTexts {
+ public:
+  const std::string* Text(std::uint32_t Number) const override {
+    return &Made.emplace_back(std::to_string(Number));
+  }
+  mutable std::deque<std::string> Made;
+};
+
+// Items of a kind are entries until asked for: the rows, a filter and type-ahead over a long tree
+// make none but those rendered and found. Made, an item reads as one made by hand from the same
+// text (its caption escaped, its name from its index as made, the kind's images), through deletes
+// before it; the kind keeps its texts until Clear.
+TEST(TreeItems, ItemsOfAKindAreMadeOnlyWhenAskedForAndReadAsIfMadeByHand) {
+  TIWTreeView tree(nullptr);
+  tree.SetName("tvUsers");
+  std::vector<std::string> values;
+  for (int i = 0; i < 1000; ++i) values.push_back(i == 1 ? "b&b" : "user" + std::to_string(i));
+  auto texts = std::make_shared<TTexts>(values);
+  const std::weak_ptr<TTexts> watch = texts;
+  TIWTreeViewItems& items = tree.Items();
+  const int kind = items.AddKind({texts, {"u.png", "o.png", "c.png"}, true});
+  const int plain = items.AddKind({texts, {}, false});
+  for (std::uint32_t i = 0; i < 1000; ++i) items.AddOfKind(i % 10 == 0 ? -1 : static_cast<int>(i - i % 10), i % 10 == 9 ? plain : kind, i);
+  EXPECT_THROW(items.AddOfKind(-1, kind, 1000), EListError) << "a number without a text";
+  EXPECT_THROW(items.AddOfKind(1000, kind, 0), EListError);
+  items.AddKind({texts, {}, false});
+  const int numbered = items.AddKind({std::make_shared<TNumberTexts>(), {}, false});
+  EXPECT_THROW(items.AddKind({texts, {}, false}), EListError) << "past the kinds a tree holds";
+  texts.reset();
+  EXPECT_EQ(*items.PlainTextOf(15), "user15");
+  EXPECT_EQ(items.ParentOf(15), 10);
+  EXPECT_TRUE(items.HasChildren(10));
+  EXPECT_FALSE(items.HasChildren(15));
+
+  THtmlWriter w;
+  tree.Render(w);
+  ASSERT_TRUE(tree.DispatchEvent("find", "0,0,user612"));
+  tree.SetFilter("user99");
+  tree.Render(w);
+  for (int i : {600, 975, 985}) EXPECT_TRUE(items.KindAt(i).has_value()) << i << " is still an entry";
+  for (int i : {199, 612, 995}) EXPECT_FALSE(items.KindAt(i).has_value()) << i << " was rendered or found";
+  EXPECT_EQ(*tree.Focused()->PlainText(), "user612");
+
+  // Entries hold numbers below 2^18, and parents that stand close to those of the entries near them.
+  for (std::uint32_t i = 0; i < 30; ++i) items.AddOfKind(-1, plain, i);
+  items.AddOfKind(1020, kind, 8);
+  const int far = items.AddOfKind(0, kind, 7), large = items.AddOfKind(-1, numbered, 300000);
+  EXPECT_EQ(items.ParentOf(far), 0);
+  EXPECT_FALSE(items.KindAt(far).has_value()) << "made at once";
+  EXPECT_EQ(items[far]->Parent(), items[0]);
+  EXPECT_EQ(*items.PlainTextOf(large), "300000");
+  items.Delete(large);
+  EXPECT_FALSE(items.KindAt(1).has_value()) << "a text that escaping changes is made at once";
+  EXPECT_EQ(items[1]->Caption(), "b&amp;b");
+  EXPECT_EQ(*items[1]->PlainText(), "b&b");
+  items.Delete(20);  // with its children 21 to 29
+  items.Delete(0);   // with 1 to 9
+  TIWTreeViewItem& user35 = *items[15];
+  EXPECT_EQ(*user35.PlainText(), "user35");
+  EXPECT_EQ(user35.Caption(), "user35");
+  EXPECT_EQ(user35.PlainText(), &watch.lock()->Values[35]) << "the item points at the kind's text";
+  EXPECT_EQ(user35.Name(), "tvUsers35") << "named for the index it was made at";
+  EXPECT_EQ(user35.Parent(), items[10]);
+  EXPECT_EQ(*user35.Parent()->PlainText(), "user30");
+  EXPECT_EQ(user35.ImageURL().Str(), "u.png");
+  EXPECT_EQ(user35.OpenImageURL().Str(), "o.png");
+  EXPECT_EQ(items[19]->Name(), "") << "a kind without names";
+  EXPECT_TRUE(items[19]->ImageURL().empty());
+  const int added = items.AddOfKind(10, kind, 2);
+  EXPECT_EQ(items[added]->Name(), "tvUsers" + std::to_string(added)) << "made after a delete: named for its index";
+  items.Clear();
+  EXPECT_TRUE(watch.expired());
+}
 
 // The browser gets the window of shown rows, each with its place among its shown siblings, and
 // gaps as high as the rows it does not hold; a closed item's children are not shown, a filter

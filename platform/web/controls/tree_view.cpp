@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 
 #include "rtl/typinfo.h"
 #include "web/controls/caption.h"
+#include "web/engine/html.h"
 
 namespace {
 // Where the trailing number of a name starts: its digits, read as a number without a leading
@@ -137,6 +139,10 @@ std::string TIWTreeViewItem::Name() const {
 
 void TIWTreeViewItem::SetName(const std::string& Value) {
   FTree->ChangedItem(this);
+  AssignName(Value);
+}
+
+void TIWTreeViewItem::AssignName(const std::string& Value) {
   if (Value.empty()) {
     FNamePrefix = 0;
     return;
@@ -208,7 +214,7 @@ void TIWTreeViewItem::SetPlainTextRef(const std::string& Value) {
   if (FRare) FRare->OwnText.reset();
 }
 
-TIWTreeViewItem* TIWTreeViewItems::Add(TIWTreeViewItem* Parent) {
+TIWTreeViewItem& TIWTreeViewItems::NewItem(int Parent, int Index) const {
   // Blocks grow from a few items to a few hundred: a small tree stays small, and a large one
   // wastes at most the tail of its last block.
   constexpr std::size_t kFirstBlock = 8, kLargestBlock = 256;
@@ -216,15 +222,156 @@ TIWTreeViewItem* TIWTreeViewItems::Add(TIWTreeViewItem* Parent) {
     const std::size_t size = FBlocks.empty() ? kFirstBlock : std::min(kLargestBlock, FBlocks.back().capacity() * 2);
     FBlocks.emplace_back().reserve(size);
   }
-  FItems.push_back(&FBlocks.back().emplace_back(FTree, Parent, Count()));
+  return FBlocks.back().emplace_back(FTree, Parent, Index);
+}
+
+TIWTreeViewItem* TIWTreeViewItems::Add(TIWTreeViewItem* Parent) {
+  const int index = Count();
+  TIWTreeViewItem& item = NewItem(Parent != nullptr ? Parent->FIndex : -1, index);
+  PushEntry(kMade);
+  FMade[index] = &item;
   if (Parent != nullptr) Parent->FHasChildren = true;
   FTree.ChangedAll();
-  return FItems.back();
+  return &item;
+}
+
+int TIWTreeViewItems::AddKind(TTreeItemKind Kind) {
+  if (FKinds.size() == kKinds) throw EListError("Too many kinds of tree items");
+  const std::uint32_t images = ImageTriples().Id(Kind.Images);
+  FKinds.push_back({std::move(Kind), images});
+  return static_cast<int>(FKinds.size()) - 1;
+}
+
+const TTreeItemKind& TIWTreeViewItems::Kind(int Number) const {
+  if (Number < 0 || Number >= static_cast<int>(FKinds.size())) throw EListError("No tree item kind " + std::to_string(Number));
+  return FKinds[static_cast<std::size_t>(Number)].Kind;
+}
+
+const std::string* TIWTreeViewItems::TextOfKind(int Kind, std::uint32_t Number) const {
+  return FKinds[static_cast<std::size_t>(Kind)].Kind.Texts->Text(Number);
+}
+
+namespace {
+bool NeedsEscaping(std::string_view Text) { return Text.find_first_of("&<>\"'") != std::string_view::npos; }
+}  // namespace
+
+int TIWTreeViewItems::AddOfKind(int Parent, int Kind, std::uint32_t Number) {
+  const std::string* text = this->Kind(Kind).Texts->Text(Number);
+  if (text == nullptr) throw EListError("Tree item text " + std::to_string(Number) + " is not a text");
+  if (Parent < -1 || Parent >= Count()) throw EListError("List index out of bounds (" + std::to_string(Parent) + ")");
+  const int index = Count();
+  PushEntry(kMade);
+  const int code = ParentCode(index, Parent);
+  // A text that escaping changes, an index past a removal (its name is its index now, which
+  // MadeAt would not answer), or a parent or number that the entry cannot hold: made at once.
+  const bool now = NeedsEscaping(*text) || !FRemoved.empty() || code < 0 || Number >= kNumbers;
+  if (now) {
+    TIWTreeViewItem& item = NewItem(Parent, index);
+    item.FText = text;
+    item.FImages = FKinds[static_cast<std::size_t>(Kind)].Images;
+    if (NeedsEscaping(*text)) item.SetOwnCaption(HtmlEscape(*text));
+    if (FKinds[static_cast<std::size_t>(Kind)].Kind.Named) item.AssignName(FTree.Name() + std::to_string(index));
+    FMade[index] = &item;
+  } else {
+    FEntries.back() = (static_cast<TEntry>(Kind) << 28) | (static_cast<TEntry>(code) << 18) | Number;
+  }
+  if (Parent >= 0) MarkHasChildren(Parent, true);
+  FTree.ChangedAll();
+  return index;
+}
+
+void TIWTreeViewItems::Reserve(int Count) { FEntries.reserve(static_cast<std::size_t>(std::max(Count, 0))); }
+
+int TIWTreeViewItems::MadeAt(int Index) const {
+  // The smallest made-at index with Index entries before it that are still there.
+  std::size_t before = 0;
+  for (;;) {
+    const auto removed = static_cast<std::size_t>(
+        std::upper_bound(FRemoved.begin(), FRemoved.end(), Index + static_cast<int>(before)) - FRemoved.begin());
+    if (removed == before) return Index + static_cast<int>(before);
+    before = removed;
+  }
+}
+
+TIWTreeViewItem* TIWTreeViewItems::Make(int Index) const {
+  TEntry& entry = FEntries[static_cast<std::size_t>(Index)];
+  if ((entry & kMade) != 0) return MadeAtIndex(Index);
+  const TKindEntry& kind = FKinds[static_cast<std::size_t>(KindOf(entry))];
+  TIWTreeViewItem& item = NewItem(ParentOf(Index), Index);
+  item.FHasChildren = (entry & kHasChildren) != 0;
+  item.FText = kind.Kind.Texts->Text(NumberOf(entry));
+  item.FImages = kind.Images;
+  if (kind.Kind.Named) item.AssignName(FTree.Name() + std::to_string(MadeAt(Index)));
+  entry = kMade;
+  FMade[Index] = &item;
+  return &item;
+}
+
+const std::string* TIWTreeViewItems::PlainTextOf(int Index) const {
+  const TEntry entry = FEntries[static_cast<std::size_t>(Index)];
+  return (entry & kMade) != 0 ? MadeAtIndex(Index)->FText : TextOfKind(KindOf(entry), NumberOf(entry));
+}
+
+int TIWTreeViewItems::ParentOf(int Index) const {
+  const TEntry entry = FEntries[static_cast<std::size_t>(Index)];
+  if ((entry & kMade) != 0) return MadeAtIndex(Index)->FParent;
+  const int code = ParentCodeOf(entry);
+  return code == kTopLevel ? -1 : FBases[static_cast<std::size_t>(Index / kBlock)] + code;
+}
+
+bool TIWTreeViewItems::HasChildren(int Index) const {
+  const TEntry entry = FEntries[static_cast<std::size_t>(Index)];
+  return (entry & kMade) != 0 ? MadeAtIndex(Index)->FHasChildren : (entry & kHasChildren) != 0;
+}
+
+bool TIWTreeViewItems::ExpandedAt(int Index) const {
+  // An item opens or closes only once made.
+  return (FEntries[static_cast<std::size_t>(Index)] & kMade) == 0 || MadeAtIndex(Index)->FExpanded;
+}
+
+std::optional<std::pair<int, std::uint32_t>> TIWTreeViewItems::KindAt(int Index) const {
+  const TEntry entry = FEntries[static_cast<std::size_t>(Index)];
+  if ((entry & kMade) != 0) return std::nullopt;
+  return std::pair{KindOf(entry), NumberOf(entry)};
+}
+
+void TIWTreeViewItems::PushEntry(TEntry Entry) {
+  if (FEntries.size() % kBlock == 0) FBases.push_back(-1);
+  FEntries.push_back(Entry);
+}
+
+int TIWTreeViewItems::ParentCode(int Index, int Parent) {
+  if (Parent < 0) return kTopLevel;
+  int& base = FBases[static_cast<std::size_t>(Index / kBlock)];
+  if (base < 0) base = Parent;
+  const int code = Parent - base;
+  return code >= 0 && code < kTopLevel ? code : -1;
+}
+
+void TIWTreeViewItems::SetParentAt(int Index, int Parent) {
+  TEntry& entry = FEntries[static_cast<std::size_t>(Index)];
+  if ((entry & kMade) == 0) {
+    if (const int code = ParentCode(Index, Parent); code >= 0) {
+      entry = (entry & ~(static_cast<TEntry>(kTopLevel) << 18)) | (static_cast<TEntry>(code) << 18);
+      return;
+    }
+  }
+  Make(Index)->FParent = Parent;
+}
+
+void TIWTreeViewItems::MarkHasChildren(int Index, bool Value) {
+  TEntry& entry = FEntries[static_cast<std::size_t>(Index)];
+  if ((entry & kMade) != 0) MadeAtIndex(Index)->FHasChildren = Value;
+  else entry = Value ? (entry | kHasChildren) : (entry & ~kHasChildren);
 }
 
 void TIWTreeViewItems::Clear() {
-  FItems.clear();
+  FEntries.clear();
+  FBases.clear();
+  FMade.clear();
   FBlocks.clear();
+  FKinds.clear();
+  FRemoved.clear();
   FTree.FTextOwners.clear();  // after the items that point at their texts
   FTree.FSelected = nullptr;  // a selection never outlives its item
   FTree.FFocused = nullptr;
@@ -233,38 +380,62 @@ void TIWTreeViewItems::Clear() {
 
 TIWTreeViewItem* TIWTreeViewItems::Item(int Index) const {
   if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
-  return FItems[static_cast<std::size_t>(Index)];
+  return Make(Index);
 }
 
 void TIWTreeViewItems::Delete(int Index) {
-  TIWTreeViewItem* doomed = Item(Index);
-  const int parent = doomed->FParent;
+  Item(Index);  // checks the index
+  const int parent = ParentOf(Index);
   // Descendants always stand after their ancestor: one walk marks them by their parent, and
-  // gives every item that stays its new index.
-  std::vector<int> moved(FItems.size(), -1);  // new index by old; -1: gone
-  std::vector<TIWTreeViewItem*> kept;
-  kept.reserve(FItems.size());
-  for (std::size_t i = 0; i < FItems.size(); ++i) {
-    TIWTreeViewItem* item = FItems[i];
-    if (static_cast<int>(i) == Index || (item->FParent >= 0 && moved[static_cast<std::size_t>(item->FParent)] < 0)) continue;
+  // gives every entry that stays its new index and its parent's.
+  const std::size_t n = FEntries.size();
+  std::vector<int> moved(n, -1);  // new index by old; -1: gone
+  std::vector<TEntry> kept;
+  kept.reserve(n);
+  std::vector<int> parents;  // by new index
+  parents.reserve(n);
+  std::vector<int> removed;  // as made
+  for (std::size_t i = 0; i < n; ++i) {
+    const int up = ParentOf(static_cast<int>(i));
+    if (static_cast<int>(i) == Index || (up >= 0 && moved[static_cast<std::size_t>(up)] < 0)) {
+      removed.push_back(MadeAt(static_cast<int>(i)));
+      continue;
+    }
     moved[i] = static_cast<int>(kept.size());
-    kept.push_back(item);
+    kept.push_back(FEntries[i]);
+    parents.push_back(up >= 0 ? moved[static_cast<std::size_t>(up)] : -1);
   }
   const auto isGone = [&](const TIWTreeViewItem* item) { return item != nullptr && moved[static_cast<std::size_t>(item->FIndex)] < 0; };
   if (isGone(FTree.FSelected)) FTree.FSelected = nullptr;
   if (isGone(FTree.FFocused)) FTree.FFocused = nullptr;
-  // The slots stay until Clear; what the items held goes now.
-  for (std::size_t i = 0; i < FItems.size(); ++i)
-    if (moved[i] < 0) *FItems[i] = TIWTreeViewItem(FTree, nullptr, -1);
-  FItems = std::move(kept);
-  for (TIWTreeViewItem* item : FItems) {
-    item->FIndex = moved[static_cast<std::size_t>(item->FIndex)];
-    if (item->FParent >= 0) item->FParent = moved[static_cast<std::size_t>(item->FParent)];
+  // The block slots stay until Clear; what the items held goes now.
+  std::unordered_map<int, TIWTreeViewItem*> made;
+  made.reserve(FMade.size());
+  for (auto [at, item] : FMade) {
+    if (const int now = moved[static_cast<std::size_t>(at)]; now >= 0) {
+      item->FIndex = now;
+      made[now] = item;
+    } else {
+      *item = TIWTreeViewItem(FTree, nullptr, -1);
+    }
   }
+  FEntries = std::move(kept);
+  FMade = std::move(made);
+  // Each block's base anew: the least parent of its entries not made.
+  FBases.assign((FEntries.size() + kBlock - 1) / kBlock, -1);
+  for (std::size_t i = 0; i < FEntries.size(); ++i)
+    if ((FEntries[i] & kMade) == 0 && parents[i] >= 0) {
+      int& base = FBases[i / kBlock];
+      base = base < 0 ? parents[i] : std::min(base, parents[i]);
+    }
+  std::vector<int> merged;
+  std::merge(FRemoved.begin(), FRemoved.end(), removed.begin(), removed.end(), std::back_inserter(merged));
+  FRemoved = std::move(merged);
+  // Made items carry their parents; an entry whose parent no longer fits is made.
+  for (std::size_t i = 0; i < FEntries.size(); ++i) SetParentAt(static_cast<int>(i), parents[i]);
   if (parent >= 0) {
     const int at = moved[static_cast<std::size_t>(parent)];
-    FItems[static_cast<std::size_t>(at)]->FHasChildren =
-        std::any_of(FItems.begin(), FItems.end(), [&](auto* item) { return item->FParent == at; });
+    MarkHasChildren(at, std::find(parents.begin(), parents.end(), at) != parents.end());
   }
   FTree.ChangedAll();
 }
@@ -272,7 +443,9 @@ void TIWTreeViewItems::Delete(int Index) {
 void TIWTreeView::HoldTexts(std::shared_ptr<const void> Owner) { FTextOwners.push_back(std::move(Owner)); }
 
 void TIWTreeView::ShareTexts(const TIWTreeView& Other) {
-  if (&Other != this) FTextOwners.insert(FTextOwners.end(), Other.FTextOwners.begin(), Other.FTextOwners.end());
+  if (&Other == this) return;
+  FTextOwners.insert(FTextOwners.end(), Other.FTextOwners.begin(), Other.FTextOwners.end());
+  for (const auto& kind : Other.FItems.FKinds) FTextOwners.push_back(kind.Kind.Texts);
 }
 
 const TClassInfo& TIWTreeView::StaticClassInfo() {
@@ -359,9 +532,10 @@ std::string Lowered(std::string_view Text) {
   return out;
 }
 
-std::string_view TextOf(const TIWTreeViewItem& Item) {
-  const std::string* plain = Item.PlainText();
-  return plain != nullptr ? *plain : Item.Caption();
+// The plain text where one is set, else the caption (only a made item has none).
+std::string_view TextOf(const TIWTreeViewItems& Items, int Index) {
+  if (const std::string* plain = Items.PlainTextOf(Index)) return *plain;
+  return Items.Item(Index)->Caption();
 }
 }  // namespace
 
@@ -374,7 +548,7 @@ void TIWTreeView::WalkRows(TVisit&& Visit) const {
   {
     std::vector<int> lastChild(static_cast<std::size_t>(n) + 1, -1);
     for (int i = 0; i < n; ++i) {
-      const std::size_t slot = static_cast<std::size_t>(FItems.Item(i)->FParent + 1);
+      const std::size_t slot = static_cast<std::size_t>(FItems.ParentOf(i) + 1);
       (lastChild[slot] < 0 ? firstChild[slot] : nextSibling[static_cast<std::size_t>(lastChild[slot])]) = i;
       lastChild[slot] = i;
     }
@@ -386,9 +560,9 @@ void TIWTreeView::WalkRows(TVisit&& Visit) const {
     const std::string filter = Lowered(FFilter);
     marks.assign(static_cast<std::size_t>(n), 0);
     for (int i = n - 1; i >= 0; --i) {
-      const TIWTreeViewItem& item = *FItems.Item(i);
-      if (HoldsIgnoringCase(TextOf(item), filter, false)) marks[static_cast<std::size_t>(i)] |= 1;
-      if (marks[static_cast<std::size_t>(i)] != 0 && item.FParent >= 0) marks[static_cast<std::size_t>(item.FParent)] |= 2;
+      if (HoldsIgnoringCase(TextOf(FItems, i), filter, false)) marks[static_cast<std::size_t>(i)] |= 1;
+      if (const int parent = FItems.ParentOf(i); marks[static_cast<std::size_t>(i)] != 0 && parent >= 0)
+        marks[static_cast<std::size_t>(parent)] |= 2;
     }
   }
   // In a list under a match, or with no filter, every item shows.
@@ -418,8 +592,7 @@ void TIWTreeView::WalkRows(TVisit&& Visit) const {
     const TRow row{i, list.Level, ++list.Pos, list.Size};
     const bool underMatch = list.UnderMatch || (!marks.empty() && (marks[static_cast<std::size_t>(i)] & 1) != 0);
     if (!Visit(row)) return;
-    const TIWTreeViewItem& item = *FItems.Item(i);
-    if (item.FExpanded && firstChild[static_cast<std::size_t>(i) + 1] >= 0)
+    if (FItems.ExpandedAt(i) && firstChild[static_cast<std::size_t>(i) + 1] >= 0)
       stack.push_back(open(firstChild[static_cast<std::size_t>(i) + 1], row.Level + 1, underMatch));
   }
 }
@@ -491,7 +664,7 @@ bool TIWTreeView::Find(const std::string& Arg) {
   WalkRows([&](const TRow& row) {
     if (row.Item == index) origin = at;
     const bool inclusive = from == "1";
-    if (HoldsIgnoringCase(TextOf(*FItems.Item(row.Item)), text, true)) {
+    if (HoldsIgnoringCase(TextOf(FItems, row.Item), text, true)) {
       if (origin >= 0 && (at > origin || (inclusive && at == origin))) {
         after = row.Item;
         afterRow = at;

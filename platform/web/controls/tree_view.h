@@ -17,6 +17,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "web/engine/control.h"
@@ -59,6 +60,7 @@ struct TItemImageURLs {
 class TIWTreeViewItem {
  public:
   TIWTreeViewItem(TIWTreeView& Tree, TIWTreeViewItem* Parent, int Index);
+  TIWTreeViewItem(TIWTreeView& Tree, int Parent, int Index) : FTree(&Tree), FIndex(Index), FParent(Parent) {}
 
   // HTML; the plain text itself while it has nothing to escape and no caption of its own was set.
   const std::string& Caption() const;
@@ -114,6 +116,8 @@ class TIWTreeViewItem {
   // The caption as it stands, made the item's own (before the plain text changes under it).
   void KeepCaption();
   void SetPlainTextPointer(const std::string* Text);
+  // The name, without telling the tree (for an item made from its entry, unchanged).
+  void AssignName(const std::string& Value);
   const std::string* FText = nullptr;  // the plain text: FRare->OwnText, or held by the tree
   TIWTreeView* FTree;
   std::unique_ptr<TRare> FRare;
@@ -130,25 +134,98 @@ class TIWTreeViewItem {
   bool FCaptionIsText = true;  // no caption of its own: the plain text (empty when none) is it
 };
 
+// Texts that items made in bulk point at by number (the values of a column of a table's records,
+// for instance), held by the tree as long as those items.
+class TTreeItemTexts {
+ public:
+  virtual ~TTreeItemTexts() = default;
+  // Null when Number has no text.
+  virtual const std::string* Text(std::uint32_t Number) const = 0;
+};
+
+// What the items of one kind made in bulk share: where their texts are, their images, and whether
+// each is named after its tree and the flat index it was made at ("tvUsers3").
+struct TTreeItemKind {
+  std::shared_ptr<const TTreeItemTexts> Texts;
+  TItemImageURLs Images;
+  bool Named = false;
+};
+
+// The flat list of a tree's items. An item made in bulk from a kind (AddOfKind) is held as four
+// bytes, its kind, its text's number and its parent, until code asks for it as an item (Item):
+// then it is made, with the same text, caption, name and images, and stays made until Clear. So
+// a large tree holds items only for the rows shown and the items code has touched; the rows,
+// the filter and type-ahead read the small entries.
 class TIWTreeViewItems {
  public:
   explicit TIWTreeViewItems(TIWTreeView& Tree) : FTree(Tree) {}
   // Appends a new item under Parent (null: top level) at the end of the flat list.
   TIWTreeViewItem* Add(TIWTreeViewItem* Parent);
+  // A tree holds a few kinds (EListError past them), until Clear; answers the kind's number.
+  int AddKind(TTreeItemKind Kind);
+  const TTreeItemKind& Kind(int Number) const;
+  // Appends an item of Kind under the item at flat index Parent (-1: top level) whose plain text
+  // is text Number of the kind's texts, and its caption that text escaped. Answers its index.
+  // EListError for a text that is null.
+  int AddOfKind(int Parent, int Kind, std::uint32_t Number);
+  // Room for Count items in all, before a fill of a known size.
+  void Reserve(int Count);
   void Clear();
-  int Count() const { return static_cast<int>(FItems.size()); }
+  int Count() const { return static_cast<int>(FEntries.size()); }
   TIWTreeViewItem* Item(int Index) const;  // EListError outside 0..Count-1
   TIWTreeViewItem* operator[](int Index) const { return Item(Index); }
   // Removes the item and its descendants; the items after it move up.
   void Delete(int Index);
   bool HasChildren(const TIWTreeViewItem& Item) const { return Item.FHasChildren; }
+  // What the item at Index holds, read without making it (it must be in 0..Count-1): its plain
+  // text (null: none), its parent's index (-1: top level), whether it has children and is open.
+  const std::string* PlainTextOf(int Index) const;
+  int ParentOf(int Index) const;
+  bool HasChildren(int Index) const;
+  bool ExpandedAt(int Index) const;
+  // The kind and text number of the item at Index while it is not made; nullopt once it is.
+  std::optional<std::pair<int, std::uint32_t>> KindAt(int Index) const;
 
  private:
+  friend class TIWTreeView;
+  // An entry: bit 31 set for an item made (held in FMade), else an item of a kind not made yet:
+  // bit 30 its children, bits 28-29 its kind, bits 18-27 its parent (kTopLevel, or how far past
+  // the parent base of its block of kBlock entries it stands), bits 0-17 its text's number. The
+  // fills add children in the order of their parents, so a block's parents stand close together;
+  // an item whose parent or number does not fit is made.
+  using TEntry = std::uint32_t;
+  static constexpr TEntry kMade = 1u << 31, kHasChildren = 1u << 30;
+  static constexpr int kKinds = 4, kTopLevel = (1 << 10) - 1, kNumbers = 1 << 18, kBlock = 256;
+  static int KindOf(TEntry Entry) { return static_cast<int>((Entry >> 28) & 3); }
+  static int ParentCodeOf(TEntry Entry) { return static_cast<int>((Entry >> 18) & kTopLevel); }
+  static std::uint32_t NumberOf(TEntry Entry) { return Entry & (kNumbers - 1); }
+  void PushEntry(TEntry Entry);
+  // The code of Parent in the entry at Index, -1 when it does not fit; takes Parent as the base
+  // of a block that has none.
+  int ParentCode(int Index, int Parent);
+  TIWTreeViewItem& NewItem(int Parent, int Index) const;
+  TIWTreeViewItem* Make(int Index) const;
+  TIWTreeViewItem* MadeAtIndex(int Index) const { return FMade.at(Index); }
+  const std::string* TextOfKind(int Kind, std::uint32_t Number) const;
+  void SetParentAt(int Index, int Parent);
+  void MarkHasChildren(int Index, bool Value);
+  // The flat index at which the item of a kind now at Index was made (its name's number): the
+  // entries before it that Delete removed, counted back in.
+  int MadeAt(int Index) const;
   TIWTreeView& FTree;
-  std::vector<TIWTreeViewItem*> FItems;  // in flat order
-  // The items themselves, by value in blocks that are never reallocated, so that an item stays
+  mutable std::vector<TEntry> FEntries;  // in flat order
+  mutable std::unordered_map<int, TIWTreeViewItem*> FMade;  // by flat index
+  std::vector<int> FBases;  // the parent base of each block of entries; -1: none yet
+  // The items made, by value in blocks that are never reallocated, so that an item stays
   // where it was made until Clear; a deleted item's block slot stays empty until then.
-  std::vector<std::vector<TIWTreeViewItem>> FBlocks;
+  mutable std::vector<std::vector<TIWTreeViewItem>> FBlocks;
+  struct TKindEntry {
+    TTreeItemKind Kind;
+    std::uint32_t Images = 0;  // the process's number of the triple
+  };
+  std::vector<TKindEntry> FKinds;
+  // The flat indices, as made, of the entries Delete removed, in order (see MadeAt).
+  std::vector<int> FRemoved;
 };
 
 using TIWTreeItemClickEvent = std::function<void(TObject* Sender, TIWTreeViewItem* Item)>;
