@@ -68,13 +68,22 @@ int TSQLiteStatement::ColumnCount() const { return sqlite3_column_count(FStmt); 
 std::int64_t TSQLiteStatement::ColumnInteger(int Column) const { return sqlite3_column_int64(FStmt, Column); }
 
 Variant TSQLiteStatement::ColumnValue(int Column) const {
-  switch (sqlite3_column_type(FStmt, Column)) {
-    case SQLITE_NULL: return {};
-    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(FStmt, Column));
-    case SQLITE_FLOAT: return sqlite3_column_double(FStmt, Column);
+  // One call into the statement rather than one for the type and two for the bytes, each of
+  // which would take the connection's lock. The value that it answers is read under that lock,
+  // held here, so reading it is as safe as the column calls are.
+  sqlite3_mutex* lock = sqlite3_db_mutex(sqlite3_db_handle(FStmt));
+  sqlite3_mutex_enter(lock);
+  sqlite3_value* stored = sqlite3_column_value(FStmt, Column);
+  Variant value;
+  switch (sqlite3_value_type(stored)) {
+    case SQLITE_NULL: break;
+    case SQLITE_INTEGER: value = static_cast<std::int64_t>(sqlite3_value_int64(stored)); break;
+    case SQLITE_FLOAT: value = sqlite3_value_double(stored); break;
     default: {
-      const auto* data = static_cast<const char*>(sqlite3_column_blob(FStmt, Column));
-      return std::string(data == nullptr ? "" : data, static_cast<std::size_t>(sqlite3_column_bytes(FStmt, Column)));
+      const auto* data = static_cast<const char*>(sqlite3_value_blob(stored));
+      value = std::string(data == nullptr ? "" : data, static_cast<std::size_t>(sqlite3_value_bytes(stored)));
     }
   }
+  sqlite3_mutex_leave(lock);
+  return value;
 }
