@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "data/database_error.h"
 #include "data/field_value.h"
 
@@ -67,23 +69,39 @@ int TSQLiteStatement::ColumnCount() const { return sqlite3_column_count(FStmt); 
 
 std::int64_t TSQLiteStatement::ColumnInteger(int Column) const { return sqlite3_column_int64(FStmt, Column); }
 
-Variant TSQLiteStatement::ColumnValue(int Column) const {
-  // One call into the statement rather than one for the type and two for the bytes, each of
-  // which would take the connection's lock. The value that it answers is read under that lock,
-  // held here, so reading it is as safe as the column calls are.
-  sqlite3_mutex* lock = sqlite3_db_mutex(sqlite3_db_handle(FStmt));
-  sqlite3_mutex_enter(lock);
-  sqlite3_value* stored = sqlite3_column_value(FStmt, Column);
-  Variant value;
-  switch (sqlite3_value_type(stored)) {
-    case SQLITE_NULL: break;
-    case SQLITE_INTEGER: value = static_cast<std::int64_t>(sqlite3_value_int64(stored)); break;
-    case SQLITE_FLOAT: value = sqlite3_value_double(stored); break;
+TSQLiteStatement::TLocked::TLocked(const TSQLiteStatement& Statement)
+    : FLock(sqlite3_db_mutex(sqlite3_db_handle(Statement.FStmt))) {
+  sqlite3_mutex_enter(FLock);  // no lock (null) when the connection has none
+}
+
+TSQLiteStatement::TLocked::~TLocked() { sqlite3_mutex_leave(FLock); }
+
+namespace {
+// A column's value by its storage class; read under the connection's lock, as the value that
+// sqlite3_column_value answers is safe to read only while the lock is held.
+Variant ValueOf(sqlite3_value* Stored) {
+  switch (sqlite3_value_type(Stored)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_value_int64(Stored));
+    case SQLITE_FLOAT: return sqlite3_value_double(Stored);
     default: {
-      const auto* data = static_cast<const char*>(sqlite3_value_blob(stored));
-      value = std::string(data == nullptr ? "" : data, static_cast<std::size_t>(sqlite3_value_bytes(stored)));
+      const auto* data = static_cast<const char*>(sqlite3_value_blob(Stored));
+      return std::string(data == nullptr ? "" : data, static_cast<std::size_t>(sqlite3_value_bytes(Stored)));
     }
   }
-  sqlite3_mutex_leave(lock);
-  return value;
+}
+}  // namespace
+
+// One call into the statement for each column rather than one for the type and two for the
+// bytes, each of which would take the connection's lock again.
+Variant TSQLiteStatement::ColumnValue(int Column) const {
+  const TLocked locked(*this);
+  return ValueOf(sqlite3_column_value(FStmt, Column));
+}
+
+void TSQLiteStatement::ColumnValues(int First, std::vector<Variant>& Values) const {
+  const TLocked locked(*this);
+  const int count = sqlite3_column_count(FStmt);
+  Values.reserve(Values.size() + static_cast<std::size_t>(std::max(0, count - First)));
+  for (int c = First; c < count; ++c) Values.push_back(ValueOf(sqlite3_column_value(FStmt, c)));
 }
