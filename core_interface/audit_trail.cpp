@@ -25,6 +25,13 @@ constexpr const char* kPgChainLock = "SELECT pg_advisory_xact_lock(7310251)";
 constexpr const char* kSchemaTable = "audit_log";
 constexpr const char* kColumns = "\"Seq\", \"Time\", \"Actor\", \"ClientAddress\", \"ServerName\", \"Action\", \"Target\", \"Details\", \"Hash\"";
 constexpr int kVerifyBatch = 5000;
+// The arguments of the schema's append functions (schema.cpp), in AppendParams' order.
+constexpr const char* kAppendParameters = "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
+
+std::vector<Variant> AppendParams(const TkelAuditEntry& Entry, const std::optional<TkelAuditTrail::TLink>& Previous) {
+  return {Entry.Seq, Previous ? Previous->Hash : std::string(), Entry.Time, Entry.Actor, Entry.ClientAddress,
+          Entry.ServerName, Entry.Action, Entry.Target, Entry.Details, Entry.Hash};
+}
 
 // UTC as "YYYY-MM-DDTHH:MM:SS.mmmZ".
 std::string UtcText(std::chrono::system_clock::time_point When) {
@@ -118,29 +125,51 @@ void TkelAuditTrail::Append(TSqlTransaction& Transaction, const std::string& Act
   };
   const bool hinted = Transaction.IsPostgreSQL() && FTableName == kSchemaTable;
   if (hinted && !Previous) {
-    // Chained to the newest entry this process knows of; the database appends it only if that is
-    // still the newest, else answers the newest, and the second call, under the chain's lock, holds.
-    std::optional<TLink> newest = NewestHint(FTableName);
-    for (int attempt = 0;; ++attempt) {
-      chainTo(newest);
-      const auto found = Transaction.Query("SELECT \"Seq\", \"Hash\" FROM \"audit_log_append\"(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-                                           {entry.Seq, newest ? newest->Hash : std::string(), entry.Time, entry.Actor,
-                                            entry.ClientAddress, entry.ServerName, entry.Action, entry.Target, entry.Details, entry.Hash});
-      if (found.empty()) break;
-      if (attempt == 1) throw Exception("The audit trail's newest entry changed while its lock was held.");
-      const std::int64_t seq = std::stoll(found[0][0].value_or("0"));
-      newest = seq == 0 ? std::nullopt : std::optional<TLink>(TLink{seq, found[0][1].value_or("")});
-    }
-  } else {
-    if (!Previous && Transaction.IsPostgreSQL()) Transaction.Query(kPgChainLock);
-    if (!Previous) Previous = Newest(Transaction);
-    chainTo(Previous);
-    Transaction.Query("INSERT INTO " + QuoteIdentifier(FTableName) + " (" + kColumns + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-                      {entry.Seq, entry.Time, entry.Actor, entry.ClientAddress, entry.ServerName, entry.Action, entry.Target,
-                       entry.Details, entry.Hash});
+    // Chained to the newest entry this process knows of, and sent with the next statement or the
+    // commit: the database appends it only if that is still the newest, else refuses it, and the
+    // entry is chained again as AppendChained does. A transaction that appended the newest entry
+    // itself holds the chain's lock, so nobody appended since: its entries take no savepoint. Its
+    // entry still on the way may be chained again: it is settled first, and the hint says where to.
+    if (Transaction.Identity() && NewestHint(Transaction.DatabaseName(), FTableName).Transaction == Transaction.Identity())
+      Transaction.Settle();
+    const THint hint = NewestHint(Transaction.DatabaseName(), FTableName);
+    chainTo(hint.Newest);
+    const bool held = Transaction.Identity() && hint.Transaction == Transaction.Identity();
+    TSqlTransaction::TRecover recover;
+    if (!held)
+      recover = [this, entry, newest = hint.Newest](const EDatabaseError&, TSqlTransaction& Again) {
+        TkelAuditEntry chained = entry;
+        AppendChained(Again, chained, newest);
+      };
+    Transaction.Defer(std::string("SELECT \"audit_log_append_if_newest\"") + kAppendParameters,
+                      AppendParams(entry, hint.Newest), std::move(recover));
+    SetNewestHint(Transaction, {entry.Seq, entry.Hash});
+    return;
+  }
+  if (!Previous && Transaction.IsPostgreSQL()) Transaction.Query(kPgChainLock);
+  if (!Previous) Previous = Newest(Transaction);
+  chainTo(Previous);
+  Transaction.Query("INSERT INTO " + QuoteIdentifier(FTableName) + " (" + kColumns + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                    {entry.Seq, entry.Time, entry.Actor, entry.ClientAddress, entry.ServerName, entry.Action, entry.Target,
+                     entry.Details, entry.Hash});
+  if (hinted) SetNewestHint(Transaction, {entry.Seq, entry.Hash});
+}
+
+void TkelAuditTrail::AppendChained(TSqlTransaction& Transaction, TkelAuditEntry& Entry, std::optional<TLink> Newest) {
+  // The database appends the entry if Newest is still the newest, else answers the newest; the
+  // second call, under the chain's lock that the first took, holds.
+  for (int attempt = 0;; ++attempt) {
+    Entry.Seq = Newest ? Newest->Seq + 1 : 1;
+    Entry.Hash = AuditEntryHash(Entry, Newest ? Newest->Hash : std::string(), FKey);
+    const auto found =
+        Transaction.Query(std::string("SELECT \"Seq\", \"Hash\" FROM \"audit_log_append\"") + kAppendParameters, AppendParams(Entry, Newest));
+    if (found.empty()) break;
+    if (attempt == 1) throw Exception("The audit trail's newest entry changed while its lock was held.");
+    const std::int64_t seq = std::stoll(found[0][0].value_or("0"));
+    Newest = seq == 0 ? std::nullopt : std::optional<TLink>(TLink{seq, found[0][1].value_or("")});
   }
   // A transaction that rolls back leaves the hint ahead, and the database corrects it.
-  if (hinted) SetNewestHint(FTableName, TLink{entry.Seq, entry.Hash});
+  SetNewestHint(Transaction, {Entry.Seq, Entry.Hash});
 }
 
 void TkelAuditTrail::Record(const std::string& Action, const std::string& Target, const std::string& Details) {
@@ -278,7 +307,7 @@ std::int64_t TkelAuditTrail::DeleteBefore(const std::string& Cutoff) {
 namespace {
 struct TNewestHints {
   std::mutex Lock;
-  std::map<std::string, std::pair<std::int64_t, std::string>> ByTable;  // sequence number and hash
+  std::map<std::pair<std::string, std::string>, TkelAuditTrail::THint> ByTable;  // by database and table
 };
 TNewestHints& NewestHints() {
   static TNewestHints hints;
@@ -286,16 +315,15 @@ TNewestHints& NewestHints() {
 }
 }  // namespace
 
-std::optional<TkelAuditTrail::TLink> TkelAuditTrail::NewestHint(const std::string& Table) {
+TkelAuditTrail::THint TkelAuditTrail::NewestHint(const std::string& Database, const std::string& Table) {
   TNewestHints& hints = NewestHints();
   const std::lock_guard guard(hints.Lock);
-  const auto found = hints.ByTable.find(Table);
-  if (found == hints.ByTable.end()) return std::nullopt;
-  return TLink{found->second.first, found->second.second};
+  const auto found = hints.ByTable.find({Database, Table});
+  return found == hints.ByTable.end() ? THint{} : found->second;
 }
 
-void TkelAuditTrail::SetNewestHint(const std::string& Table, const TLink& Newest) {
+void TkelAuditTrail::SetNewestHint(const TSqlTransaction& Transaction, const TLink& Newest) const {
   TNewestHints& hints = NewestHints();
   const std::lock_guard guard(hints.Lock);
-  hints.ByTable[Table] = {Newest.Seq, Newest.Hash};
+  hints.ByTable[{Transaction.DatabaseName(), FTableName}] = {Newest, Transaction.Identity()};
 }

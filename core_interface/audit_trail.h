@@ -98,20 +98,34 @@ class TkelAuditTrail : public TPersistent {
     TComponentRef<TDataSet> DataSet;
     int Subscription = 0;
   };
+
+ public:
+  // An entry as the next one chains to it.
   struct TLink {
     std::int64_t Seq;
     std::string Hash;
   };
+  // The newest entry that a trail of this process appended to a table of one database on
+  // PostgreSQL, or was told of, and the transaction that appended it: shared by a server's
+  // sessions, and only a hint, which the database checks.
+  struct THint {
+    std::optional<TLink> Newest;
+    std::optional<std::uint64_t> Transaction;
+  };
+
+ private:
   // The newest entry committed; none in an empty trail.
   std::optional<TLink> Newest(TSqlTransaction& Transaction) const;
   // The entry in Transaction, chained to Previous (the newest committed unless given; on
-  // PostgreSQL, in the default schema's table, through its function in one round trip).
+  // PostgreSQL, in the default schema's table, through its functions, sent with the next
+  // statement or the commit).
   void Append(TSqlTransaction& Transaction, const std::string& Action, const std::string& Target, const std::string& Details,
               std::optional<TLink> Previous = std::nullopt);
-  // The newest entry that a trail of this process appended to Table on PostgreSQL, or was told of:
-  // shared by a server's sessions, and only a hint, which the database checks.
-  static std::optional<TLink> NewestHint(const std::string& Table);
-  static void SetNewestHint(const std::string& Table, const TLink& Newest);
+  // Appends Entry through the schema's function, chained to Newest or, when that is no longer
+  // the newest, to the one the function answers; a round trip each.
+  void AppendChained(TSqlTransaction& Transaction, TkelAuditEntry& Entry, std::optional<TLink> Newest);
+  static THint NewestHint(const std::string& Database, const std::string& Table);
+  void SetNewestHint(const TSqlTransaction& Transaction, const TLink& Newest) const;
   // Runs Body in a transaction of its own on the users data set.
   void InTransaction(const std::function<void(TSqlTransaction&)>& Body, bool Writes);
 

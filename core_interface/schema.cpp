@@ -129,27 +129,42 @@ CREATE INDEX IF NOT EXISTS "audit_log_by_target" ON "audit_log" ("Target", "Time
 CREATE INDEX IF NOT EXISTS "audit_log_by_action" ON "audit_log" ("Action", "Time", "Seq");
 CREATE INDEX IF NOT EXISTS "audit_log_by_time" ON "audit_log" ("Time", "Seq");
 -- Appends entry "seq" to "audit_log" when the newest entry is still the one the caller chained
--- it to (seq - 1, hash "previous"); else appends nothing and answers the newest entry, for the
--- caller to chain to instead. It holds the chain's lock to the end of the transaction, so servers
--- sharing the database number their entries one after another. The hash is the caller's, who
--- holds the key: one round trip per entry when the caller knew the newest entry.
-CREATE OR REPLACE FUNCTION "audit_log_append"(seq bigint, previous text, "time" text, actor text, client text,
-                                              server text, action text, target text, details text, hash text)
-RETURNS TABLE ("Seq" bigint, "Hash" text) LANGUAGE plpgsql AS $fn$
+-- it to (seq - 1, hash "previous"); else raises SQLSTATE KL001 and appends nothing. It holds the
+-- chain's lock to the end of the transaction, so servers sharing the database number their
+-- entries one after another. The hash is the caller's, who holds the key. A caller may send it
+-- with the change it records, or the commit, without waiting for the answer; one that is refused
+-- goes back to a savepoint and chains the entry again (audit_log_append).
+CREATE OR REPLACE FUNCTION "audit_log_append_if_newest"(seq bigint, previous text, "time" text, actor text, client text,
+                                                        server text, action text, target text, details text, hash text)
+RETURNS void LANGUAGE plpgsql AS $fn$
 DECLARE
   newest_seq bigint;
   newest_hash text;
 BEGIN
   PERFORM pg_advisory_xact_lock(7310251);
   SELECT l."Seq", l."Hash" INTO newest_seq, newest_hash FROM "audit_log" l ORDER BY l."Seq" DESC LIMIT 1;
-  IF coalesce(newest_seq, 0) = seq - 1 AND coalesce(newest_hash, '') = previous THEN
-    INSERT INTO "audit_log" ("Seq", "Time", "Actor", "ClientAddress", "ServerName", "Action", "Target", "Details", "Hash")
-      VALUES (seq, "time", actor, client, server, action, target, details, hash);
-  ELSE
-    "Seq" := coalesce(newest_seq, 0);
-    "Hash" := coalesce(newest_hash, '');
-    RETURN NEXT;
+  IF coalesce(newest_seq, 0) <> seq - 1 OR coalesce(newest_hash, '') <> previous THEN
+    RAISE EXCEPTION 'The audit trail''s newest entry is not entry %.', seq - 1 USING ERRCODE = 'KL001';
   END IF;
+  INSERT INTO "audit_log" ("Seq", "Time", "Actor", "ClientAddress", "ServerName", "Action", "Target", "Details", "Hash")
+    VALUES (seq, "time", actor, client, server, action, target, details, hash);
+END
+$fn$;
+-- The same, answering instead of refusing: no row when the entry was appended, else the newest
+-- entry, for the caller to chain to instead (under the chain's lock, which it keeps).
+CREATE OR REPLACE FUNCTION "audit_log_append"(seq bigint, previous text, "time" text, actor text, client text,
+                                              server text, action text, target text, details text, hash text)
+RETURNS TABLE ("Seq" bigint, "Hash" text) LANGUAGE plpgsql AS $fn$
+BEGIN
+  PERFORM pg_advisory_xact_lock(7310251);
+  BEGIN
+    PERFORM "audit_log_append_if_newest"(seq, previous, "time", actor, client, server, action, target, details, hash);
+  EXCEPTION WHEN SQLSTATE 'KL001' THEN
+    SELECT l."Seq", l."Hash" INTO "Seq", "Hash" FROM "audit_log" l ORDER BY l."Seq" DESC LIMIT 1;
+    "Seq" := coalesce("Seq", 0);
+    "Hash" := coalesce("Hash", '');
+    RETURN NEXT;
+  END;
 END
 $fn$;
 )sql";

@@ -94,11 +94,7 @@ void TAdminDatabase::Run(const std::function<void()>& Body, bool Writes) {
     Body();
     handle.Execute("COMMIT");
   } catch (...) {
-    try {
-      handle.ExecuteScript("ROLLBACK");
-    } catch (...) {
-      // a lost connection has rolled the transaction back already
-    }
+    handle.RollBack("ROLLBACK");
     throw;
   }
 }

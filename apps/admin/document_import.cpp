@@ -68,16 +68,21 @@ void PlanPairs(TPlan& Plan, TkelBindary& Binding, const std::string& Fields, con
         };
       Plan.Removals.push_back({"remove " + Describe(p), std::move(run)});
     }
+  // The pairs added are posted together, by the first one's step, in few round trips.
+  std::vector<TPair> added;
   for (const TPair& p : Wanted)
     if (!Stored.contains(p)) {
       ++Plan.Counts.Added;
-      Plan.Additions.push_back({"add " + Describe(p), [&rows, first, second, p] {
-                                  Store(rows, true, [&] {
-                                    rows.FieldByName(first)->SetAsString(p.first);
-                                    rows.FieldByName(second)->SetAsString(p.second);
-                                  });
-                                }});
+      added.push_back(p);
+      Plan.Additions.push_back({"add " + Describe(p), {}});
     }
+  if (added.empty()) return;
+  Plan.Additions[Plan.Additions.size() - added.size()].Run = [&rows, first, second, added] {
+    rows.AppendAll(added.size(), [&](std::size_t i) {
+      rows.FieldByName(first)->SetAsString(added[i].first);
+      rows.FieldByName(second)->SetAsString(added[i].second);
+    });
+  };
 }
 
 std::string UserChanges(const TUserEntry& Stored, const TUserEntry& Wanted) {

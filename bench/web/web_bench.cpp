@@ -3,7 +3,7 @@
 // serving that page's bytes as an internal file; the server's CPU time per request; then the
 // memory of 1,000 idle sessions.
 // Then what signed-in users pay, on the demo's pages at three database sizes: the memory of 50
-// sessions with the security settings page open, clicks on that page by 1 and 8 sessions against
+// sessions with the security settings page open, clicks on that page by 1, 8 and 64 sessions against
 // the page's bytes served statically, and on the large data 1,000 idle signed-in sessions.
 // KEL_BENCH_SIZES (e.g. "2") picks the sizes to run.
 #include <cstdio>
@@ -105,7 +105,12 @@ void SignedInRuns(int SizeIndex) {
   if (SizeIndex == 2) std::snprintf(goal, sizeof goal, "; goal under 300 MiB: ratio %.2f", addedMiB / 300.0);
   std::printf("%-7s settings page %zu bytes; 50 sessions with it open add %.1f MiB (%.0f KiB each%s)%s\n", size.Name,
               page.size(), addedMiB, static_cast<double>(after - before) / 50.0, goal, failures ? "  (failures!)" : "");
-  for (std::size_t n : {1u, 8u}) {
+  // 64 clicking sessions: the 50 measured and 14 more.
+  std::vector<TBrowserSession> more(14);
+  const std::size_t moreFailures = site.SignIn(more, 8, true);
+  if (moreFailures) std::printf("%-7s %zu sessions failed to open the settings page\n", size.Name, moreFailures);
+  open.insert(open.end(), more.begin(), more.end());
+  for (std::size_t n : {1u, 8u, 64u}) {
     std::vector<TBrowserSession> clicking(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(n));
     TLoadReport click = site.Clicks(clicking, std::chrono::milliseconds(2000));
     TLoadReport file = site.Static(page, n, std::chrono::milliseconds(2000));

@@ -229,7 +229,7 @@ void TDataSet::RunInTransaction(const std::function<void(TSqlTransaction&)>&, bo
   throw EDatabaseError("Data set '" + Name() + "' runs no SQL statements");
 }
 
-void TDataSet::Post() {
+void TDataSet::RunBeforePost() {
   CheckEditing();
   // By index: a subscriber may subscribe or unsubscribe others while it runs.
   for (std::size_t i = 0; i < FBeforePost.size(); ++i) {
@@ -237,6 +237,35 @@ void TDataSet::Post() {
     handler(this);
     CheckEditing();
   }
+}
+
+void TDataSet::AppendAll(std::size_t Count, const std::function<void(std::size_t)>& SetValues) {
+  std::vector<TRecord> records;
+  records.reserve(Count);
+  for (std::size_t i = 0; i < Count; ++i) {
+    Append();
+    try {
+      SetValues(i);
+      RunBeforePost();
+    } catch (...) {
+      Cancel();
+      throw;
+    }
+    records.push_back(std::move(FBuffer));
+    Cancel();
+  }
+  DoPostAll(records, [this](TRecord Stored) {
+    ChangeRecords().Insert(RecordCount(), std::move(Stored));
+    SetPosition(RecordCount() - 1, false, false);
+  });
+}
+
+void TDataSet::DoPostAll(const std::vector<TRecord>& Records, const std::function<void(TRecord)>& Stored) {
+  for (const TRecord& record : Records) Stored(DoPost(record, nullptr));
+}
+
+void TDataSet::Post() {
+  RunBeforePost();
   // The state and the buffer change only once the record is stored: a failing write leaves
   // both as they were, so the caller can correct the values and post again.
   bool inserting = FState == dsInsert;

@@ -114,6 +114,12 @@ class TDataSet : public TComponent {
   void Append();
   void Edit();
   void Post();
+  // Appends Count records, each filled by SetValues(i) as after Append and posted as Post does,
+  // in order; a back end may send their writes together where a failure gives up the whole
+  // transaction anyway (TSqlTransaction's Defer), which saves a round trip per record. Their
+  // before-post subscribers run first, all of them before any write. On a failure the records
+  // stored so far stay, and the one that failed and those after it are not stored.
+  void AppendAll(std::size_t Count, const std::function<void(std::size_t)>& SetValues);
   void Cancel();
   // Deletes the current record (an edit in progress is dropped first).
   void Delete();
@@ -181,6 +187,8 @@ class TDataSet : public TComponent {
   // Stores the record and answers it as stored (rowid, defaults): an insert when Original is
   // null, else a change of Original, the record as it was read.
   virtual TRecord DoPost(const TRecord& Record, const TRecord* Original) = 0;
+  // Stores new records in order, calling Stored with each as stored; by default a DoPost each.
+  virtual void DoPostAll(const std::vector<TRecord>& Records, const std::function<void(TRecord)>& Stored);
   virtual void DoDelete(const TRecord& Record) = 0;
   // The field names of a closed data set, appended to List; the base knows none.
   virtual void DoGetFieldNames(TStringList& /*List*/) const {}
@@ -199,6 +207,8 @@ class TDataSet : public TComponent {
   };
   void CheckActive() const;
   void CheckEditing() const;
+  // Runs the before-post subscribers on the record being edited or appended.
+  void RunBeforePost();
   // Leaves edit or insert state before the cursor moves: posts a change, drops an untouched one.
   void CheckBrowseMode();
   void SetPosition(int RecNo, bool AtEof, bool AtBof);

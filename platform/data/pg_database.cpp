@@ -97,20 +97,36 @@ void TPgHandle::Reconnect() {
   StartSession(Conn);
 }
 
-TPgResult TPgHandle::Execute(const std::string& Sql, const std::vector<std::optional<std::string>>& Params) {
+namespace {
+std::atomic<std::uint64_t> gTransactions{0};
+// The most statements deferred before they are sent on their own: the server's answers to a
+// pipeline wait in the socket's buffers until it is read.
+constexpr std::size_t kDeferredLimit = 64;
+constexpr const char* kDeferredSavepoint = "SAVEPOINT kel_deferred";
+constexpr const char* kDeferredRelease = "RELEASE SAVEPOINT kel_deferred";
+constexpr const char* kDeferredRollback = "ROLLBACK TO SAVEPOINT kel_deferred; RELEASE SAVEPOINT kel_deferred";
+}  // namespace
+
+void TPgHandle::NoteTransaction(bool WasInTransaction) {
+  if (!WasInTransaction && InTransaction()) Transaction = ++gTransactions;
+}
+
+TPgResult TPgHandle::Execute(const std::string& Sql, const TParams& Params) {
+  if (!FDeferred.empty()) return std::move(SendDeferred({{Sql, Params}}, nullptr).front());
   std::vector<const char*> values;
   for (const auto& p : Params) values.push_back(p ? p->c_str() : nullptr);
   const int count = static_cast<int>(values.size());
   // A pooled connection that broke while idle is reconnected at its first statement, which then
   // runs again. The data sets' first statements are reads or BEGIN, whose second run changes
   // nothing; their writes always run inside a transaction, where a loss is an error.
-  const bool mayRetry = !Used && !InTransaction();
+  const bool wasInTransaction = InTransaction();
+  const bool mayRetry = !Used && !wasInTransaction;
   Used = true;
   for (int attempt = 0;; ++attempt) {
     PGresult* result = nullptr;
     std::string name = Prepared[Sql];
     if (name.empty()) {
-      std::string candidate = "kel" + std::to_string(Prepared.size());
+      std::string candidate = "kel" + std::to_string(++FStatements);
       result = PQprepare(Conn, candidate.c_str(), Sql.c_str(), count, nullptr);
       if (Succeeded(result)) {
         PQclear(result);
@@ -121,7 +137,10 @@ TPgResult TPgHandle::Execute(const std::string& Sql, const std::vector<std::opti
       }
     }
     if (!name.empty()) result = PQexecPrepared(Conn, name.c_str(), count, values.data(), nullptr, nullptr, 0);
-    if (Succeeded(result)) return TPgResult(result);
+    if (Succeeded(result)) {
+      NoteTransaction(wasInTransaction);
+      return TPgResult(result);
+    }
     if (attempt == 0 && mayRetry && Broken()) {
       PQclear(result);
       Reconnect();
@@ -133,20 +152,164 @@ TPgResult TPgHandle::Execute(const std::string& Sql, const std::vector<std::opti
   }
 }
 
+void TPgHandle::Defer(const std::string& Sql, TParams Params, TRecover Recover) {
+  if (!InTransaction()) {
+    try {
+      Execute(Sql, Params);
+    } catch (const EDatabaseError& e) {
+      if (!Recover || Broken()) throw;
+      Recover(e, *this);
+    }
+    return;
+  }
+  // A statement with a recovery is the last of its pipeline: what comes after it may depend on
+  // what the recovery did.
+  Settle();
+  FDeferred.push_back({Sql, std::move(Params), std::move(Recover)});
+  if (FDeferred.size() >= kDeferredLimit) Flush();
+}
+
+const std::string& TPgHandle::PreparedName(const std::string& Sql, bool& Prepare) {
+  std::string& name = Prepared[Sql];
+  Prepare = name.empty();
+  if (Prepare) name = "kel" + std::to_string(++FStatements);
+  return name;
+}
+
+std::vector<TPgResult> TPgHandle::ExecuteAll(const std::vector<TPgStatement>& Statements, std::size_t* Failed) {
+  return SendDeferred(Statements, Failed);
+}
+
+std::vector<TPgResult> TPgHandle::SendDeferred(const std::vector<TPgStatement>& Currents, std::size_t* Failed) {
+  Used = true;
+  for (;;) {
+    std::vector<TDeferred> batch = std::move(FDeferred);
+    FDeferred.clear();
+    // Each command sent, by the statement it belongs to (the currents follow the batch's).
+    struct TCommand {
+      std::size_t Statement;
+      const std::string* Prepares;  // the SQL text a prepare command prepares
+    };
+    std::vector<TCommand> commands;
+    bool sent = PQenterPipelineMode(Conn) == 1;
+    auto sendPlain = [&](std::size_t Statement, const char* Sql) {
+      sent = sent && PQsendQueryParams(Conn, Sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+      commands.push_back({Statement, nullptr});
+    };
+    auto sendPrepared = [&](std::size_t Statement, const std::string& Sql, const TParams& Params) {
+      bool prepare = false;
+      const std::string& name = PreparedName(Sql, prepare);
+      if (prepare) {
+        sent = sent && PQsendPrepare(Conn, name.c_str(), Sql.c_str(), static_cast<int>(Params.size()), nullptr) == 1;
+        commands.push_back({Statement, &Sql});
+      }
+      std::vector<const char*> values;
+      for (const auto& p : Params) values.push_back(p ? p->c_str() : nullptr);
+      sent = sent && PQsendQueryPrepared(Conn, name.c_str(), static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0) == 1;
+      commands.push_back({Statement, nullptr});
+    };
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (batch[i].Recover) sendPlain(i, kDeferredSavepoint);
+      sendPrepared(i, batch[i].Sql, batch[i].Params);
+      if (batch[i].Recover) sendPlain(i, kDeferredRelease);
+    }
+    for (std::size_t i = 0; i < Currents.size(); ++i) sendPrepared(batch.size() + i, Currents[i].Sql, Currents[i].Params);
+    sent = sent && PQpipelineSync(Conn) == 1;
+
+    // The results come in the order sent, each command's ended by a null; the first failure's
+    // error is kept, and the commands after it answer that the pipeline was aborted.
+    std::vector<TPgResult> answers;
+    std::optional<std::size_t> failed;
+    std::exception_ptr error;
+    std::size_t command = 0;
+    while (sent) {
+      PGresult* result = PQgetResult(Conn);
+      if (result == nullptr) {
+        if (command < commands.size()) {
+          ++command;
+          continue;
+        }
+        break;  // no sync comes: the connection broke
+      }
+      const ExecStatusType status = PQresultStatus(result);
+      if (status == PGRES_PIPELINE_SYNC) {
+        PQclear(result);
+        break;
+      }
+      TPgResult owned(result);
+      if (command >= commands.size()) continue;
+      const TCommand& c = commands[command];
+      if (!Succeeded(result) && c.Prepares != nullptr) Prepared.erase(*c.Prepares);  // or never prepared
+      if (status == PGRES_PIPELINE_ABORTED) continue;
+      if (!Succeeded(result)) {
+        if (!failed) {
+          failed = c.Statement;
+          try {
+            RaiseError(Conn, result);
+          } catch (...) {
+            error = std::current_exception();
+          }
+        }
+      } else if (c.Statement >= batch.size() && c.Prepares == nullptr) {
+        answers.push_back(std::move(owned));
+      }
+    }
+    PQexitPipelineMode(Conn);
+    if (!sent || (!failed && answers.size() != Currents.size())) {
+      // Statements never sent or never answered, or the connection broke: the transaction is lost.
+      for (const TCommand& c : commands)
+        if (c.Prepares != nullptr) Prepared.erase(*c.Prepares);
+      RaiseError(Conn, nullptr);
+    }
+    if (!failed) return answers;
+    if (*failed >= batch.size() && Failed != nullptr) *Failed = *failed - batch.size();
+    if (*failed >= batch.size() || !batch[*failed].Recover || Broken()) std::rethrow_exception(error);
+    // Back to before the failed statement (the last deferred one, see Defer); the currents run
+    // once its recovery is done.
+    TPgResult undone(PQexec(Conn, kDeferredRollback));
+    if (!Succeeded(undone.Raw())) RaiseError(Conn, undone.Raw());
+    try {
+      std::rethrow_exception(error);
+    } catch (const EDatabaseError& e) {
+      batch[*failed].Recover(e, *this);
+    }
+    if (FDeferred.empty() && Currents.empty()) return answers;
+  }
+}
+
+void TPgHandle::Flush() {
+  if (!FDeferred.empty()) SendDeferred({}, nullptr);
+}
+
+void TPgHandle::Settle() {
+  if (!FDeferred.empty() && FDeferred.back().Recover) Flush();
+}
+
 void TPgHandle::ExecuteScript(const std::string& Sql) {
+  Flush();
   // As in Execute: a script that finds its pooled connection broken at once runs again on a new
   // one. A script runs as one transaction, so a loss part way leaves nothing of it behind.
-  const bool mayRetry = !Used && !InTransaction();
+  const bool wasInTransaction = InTransaction();
+  const bool mayRetry = !Used && !wasInTransaction;
   Used = true;
   for (int attempt = 0;; ++attempt) {
     TPgResult result(PQexec(Conn, Sql.c_str()));
-    if (Succeeded(result.Raw())) return;
+    if (Succeeded(result.Raw())) {
+      NoteTransaction(wasInTransaction);
+      return;
+    }
     if (attempt == 0 && mayRetry && Broken()) {
       Reconnect();
       if (!Broken()) continue;
     }
     RaiseError(Conn, result.Raw());
   }
+}
+
+void TPgHandle::RollBack(const std::string& Rollback) {
+  FDeferred.clear();
+  Transaction = ++gTransactions;
+  if (!Broken()) PQclear(PQexec(Conn, Rollback.c_str()));
 }
 
 std::shared_ptr<TPgDatabase> TPgDatabase::Open(const std::string& ConnectionString) {

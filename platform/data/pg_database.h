@@ -77,7 +77,19 @@ class TPgResult {
   pg_result* FResult;
 };
 
+// A statement and its text parameters (nullopt for NULL).
+struct TPgStatement {
+  std::string Sql;
+  std::vector<std::optional<std::string>> Params;
+};
+
 struct TPgHandle {
+  using TParams = std::vector<std::optional<std::string>>;
+  // Called when a deferred statement failed, once the transaction is back where it stood before
+  // it, while the error is being handled (`throw;` raises it on): it may run statements on the
+  // handle to do the work another way.
+  using TRecover = std::function<void(const EDatabaseError& Error, TPgHandle& Handle)>;
+
   explicit TPgHandle(pg_conn* Connection) : Conn(Connection) {}
   ~TPgHandle();
   TPgHandle(const TPgHandle&) = delete;
@@ -85,10 +97,31 @@ struct TPgHandle {
 
   // Runs a statement with text parameters (nullopt for NULL), prepared once per SQL text.
   // EDatabaseError with the server's message on failure.
-  TPgResult Execute(const std::string& Sql, const std::vector<std::optional<std::string>>& Params = {});
+  // The statements deferred before it go first, in the same round trip.
+  TPgResult Execute(const std::string& Sql, const TParams& Params = {});
+  // Runs Statements in order, after the deferred ones, all in one round trip, and answers their
+  // results. A failure raises the failing statement's error, those after it not run (Failed,
+  // when given, is set to its number among Statements).
+  std::vector<TPgResult> ExecuteAll(const std::vector<TPgStatement>& Statements, std::size_t* Failed = nullptr);
+  // Queues a statement of the open transaction whose rows nobody reads: it is sent with the next
+  // statement that Execute runs (the COMMIT at the latest), all in one round trip (libpq's
+  // pipeline mode). A failure is raised there as the failing statement's own error, the statements
+  // after it not run; the transaction is then lost, to be rolled back. With Recover, the statement
+  // runs inside a savepoint: its failure rolls back to that point and calls Recover, and the
+  // statement after it runs once Recover returns; a statement deferred after it waits for its
+  // outcome, since it may depend on what Recover did. Outside a transaction it runs at once.
+  void Defer(const std::string& Sql, TParams Params, TRecover Recover = {});
+  // Sends the deferred statements now (none: no round trip).
+  void Flush();
+  // Sends them now if one of them has a recovery (the last one, see Defer).
+  void Settle();
   // Runs SQL text without parameters, possibly several statements, as one transaction unless the
-  // text says otherwise; reconnects and runs again as Execute does.
+  // text says otherwise; reconnects and runs again as Execute does. Deferred statements go first.
   void ExecuteScript(const std::string& Sql);
+  // Runs Rollback, a ROLLBACK or ROLLBACK TO SAVEPOINT, dropping the deferred statements, which
+  // belong to what it undoes; a failure of the rollback is left unsaid (a broken connection has
+  // rolled back already).
+  void RollBack(const std::string& Rollback);
   bool InTransaction() const;
   bool Broken() const;
   // Connects again after a loss, with the session's settings.
@@ -100,6 +133,23 @@ struct TPgHandle {
   // Set by the owner of the transaction open on the handle when it gives the transaction up whole
   // on any failure (rolls it back, raises on): the writes inside it then take no savepoint each.
   bool WholeTransaction = false;
+  // Tells the transaction open on the handle apart from every other of the process: a new number
+  // when it begins and when it rolls back to a savepoint, since the locks it took may be gone.
+  std::uint64_t Transaction = 0;
+
+ private:
+  struct TDeferred {
+    std::string Sql;
+    TParams Params;
+    TRecover Recover;
+  };
+  // Sends the deferred statements and then Currents in one pipeline; answers the currents' results.
+  std::vector<TPgResult> SendDeferred(const std::vector<TPgStatement>& Currents, std::size_t* Failed);
+  // The prepared statement's name for Sql, prepared in the pipeline when it is new.
+  const std::string& PreparedName(const std::string& Sql, bool& Prepare);
+  void NoteTransaction(bool WasInTransaction);
+  std::vector<TDeferred> FDeferred;
+  std::size_t FStatements = 0;  // prepared statements named so far
 };
 
 class TPgDatabase {

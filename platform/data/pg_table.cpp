@@ -108,16 +108,9 @@ constexpr int kVersionColumn = 4;
 // Statements on a leased server connection inside its open transaction; "?N" becomes "$N".
 class TPgTransaction : public TSqlTransaction {
  public:
-  explicit TPgTransaction(TPgHandle& Handle) : FHandle(Handle) {}
+  TPgTransaction(TPgHandle& Handle, const std::string& DatabaseName) : FHandle(Handle), FDatabaseName(DatabaseName) {}
   std::vector<TRow> Query(const std::string& Sql, const std::vector<Variant>& Params) override {
-    std::string text = Sql;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i)
-      if (text[i] == '?' && std::isdigit(static_cast<unsigned char>(text[i + 1]))) text[i] = '$';
-    std::vector<std::optional<std::string>> params;
-    params.reserve(Params.size());
-    for (const Variant& value : Params)
-      params.push_back(value.IsNull() ? std::nullopt : std::optional<std::string>(value.AsString()));
-    TPgResult result = FHandle.Execute(text, params);
+    TPgResult result = FHandle.Execute(PgText(Sql), PgParams(Params));
     std::vector<TRow> rows;
     rows.reserve(static_cast<std::size_t>(result.Rows()));
     for (int r = 0; r < result.Rows(); ++r) {
@@ -128,10 +121,38 @@ class TPgTransaction : public TSqlTransaction {
     }
     return rows;
   }
+  void Defer(const std::string& Sql, const std::vector<Variant>& Params, TRecover Recover) override {
+    TPgHandle::TRecover recover;
+    // The recovery runs at a later statement, when this object may be gone.
+    if (Recover)
+      recover = [Recover = std::move(Recover), name = FDatabaseName](const EDatabaseError& Error, TPgHandle& Handle) {
+        TPgTransaction transaction(Handle, name);
+        Recover(Error, transaction);
+      };
+    FHandle.Defer(PgText(Sql), PgParams(Params), std::move(recover));
+  }
+  void Settle() override { FHandle.Settle(); }
   bool IsPostgreSQL() const override { return true; }
+  const std::string& DatabaseName() const override { return FDatabaseName; }
+  std::optional<std::uint64_t> Identity() const override { return FHandle.Transaction; }
 
  private:
+  static std::string PgText(const std::string& Sql) {
+    std::string text = Sql;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+      if (text[i] == '?' && std::isdigit(static_cast<unsigned char>(text[i + 1]))) text[i] = '$';
+    return text;
+  }
+  static TPgHandle::TParams PgParams(const std::vector<Variant>& Params) {
+    TPgHandle::TParams params;
+    params.reserve(Params.size());
+    for (const Variant& value : Params)
+      params.push_back(value.IsNull() ? std::nullopt : std::optional<std::string>(value.AsString()));
+    return params;
+  }
+
   TPgHandle& FHandle;
+  std::string FDatabaseName;
 };
 }  // namespace
 
@@ -219,13 +240,7 @@ struct TPgTable::TStorage {
       handle.Execute(outer ? "COMMIT" : "RELEASE SAVEPOINT kel_write");
       return result;
     } catch (...) {
-      // A broken connection has lost its transaction with it; the server rolled it back.
-      if (!handle.Broken()) {
-        try {
-          handle.ExecuteScript(outer ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT kel_write; RELEASE SAVEPOINT kel_write");
-        } catch (const EDatabaseError&) {
-        }
-      }
+      handle.RollBack(outer ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT kel_write; RELEASE SAVEPOINT kel_write");
       throw;
     }
   }
@@ -331,33 +346,45 @@ std::optional<std::vector<TDataSet::TRecord>> TPgTable::DoReadWithValues(const T
   return records;
 }
 
+TPgStatement TPgTable::WriteOf(const TRecord& Record, const TRecord* Original,
+                                        const std::vector<std::size_t>& Columns) const {
+  const TStorage& state = *FStorage;
+  TPgStatement statement{Original == nullptr ? state.Sql->Insert(Columns) + " RETURNING " + state.Sql->List()
+                                                      : state.Sql->Update(Columns),
+                                  {}};
+  for (std::size_t column : Columns) statement.Params.push_back(ParameterOf(state.Columns[column].Type, Record.Values[column]));
+  if (Original != nullptr) statement.Params.push_back(std::to_string(Record.RowId));
+  return statement;
+}
+
+// A broken constraint says what is wrong in words and values; the server's text goes on.
+void TPgTable::RaiseWriteError(const EPgError& Error, const TRecord& Record) const {
+  const TStorage& state = *FStorage;
+  auto message = PgConstraintMessage(Error, state.TableName, [&](const std::string& Column) {
+    return WrittenText(state.Columns, Record, Column);
+  });
+  if (!message) throw Error;
+  throw EPgError(*message, Error.DatabaseText(), Error.Parts());
+}
+
 TDataSet::TRecord TPgTable::DoPost(const TRecord& Record, const TRecord* Original) {
   TStorage& state = *FStorage;
   const bool inserting = Original == nullptr;
   std::vector<std::size_t> columns = ColumnsToWrite(Record, Original);
   if (!inserting && columns.empty()) return Record;
-  const std::string sql = inserting ? state.Sql->Insert(columns) + " RETURNING " + state.Sql->List()
-                                    : state.Sql->Update(columns);
-  std::vector<std::optional<std::string>> params;
-  for (std::size_t column : columns) params.push_back(ParameterOf(state.Columns[column].Type, Record.Values[column]));
-  if (!inserting) params.push_back(std::to_string(Record.RowId));
-  // A broken constraint says what is wrong in words and values; the server's text goes on.
+  const TPgStatement statement = WriteOf(Record, Original, columns);
   auto write = [&](TPgHandle& Handle) {
     try {
-      return Handle.Execute(sql, params);
+      return Handle.Execute(statement.Sql, statement.Params);
     } catch (const EPgError& e) {
-      auto message = PgConstraintMessage(e, state.TableName, [&](const std::string& Column) {
-        return WrittenText(state.Columns, Record, Column);
-      });
-      if (!message) throw;
-      throw EPgError(*message, e.DatabaseText(), e.Parts());
+      RaiseWriteError(e, Record);
     }
   };
   return state.InTransaction([&](TPgHandle& Handle) {
     if (inserting) {
       // What was stored comes back: the row's identity, column defaults, values that triggers set.
       TRecord stored = state.Read(write(Handle), 0);
-      TPgTransaction transaction(Handle);
+      TPgTransaction transaction(Handle, state.Connection->DatabaseName());
       RunWriteHooks({TRowWrite::Inserted, nullptr, &stored}, transaction);
       return stored;
     }
@@ -367,10 +394,40 @@ TDataSet::TRecord TPgTable::DoPost(const TRecord& Record, const TRecord* Origina
     if (state.RowIdColumn >= 0 && !Record.Values[static_cast<std::size_t>(state.RowIdColumn)].IsNull())
       rowId = Record.Values[static_cast<std::size_t>(state.RowIdColumn)].AsInteger();
     TRecord stored = state.ReadRow(Handle, rowId);
-    TPgTransaction transaction(Handle);
+    TPgTransaction transaction(Handle, state.Connection->DatabaseName());
     RunWriteHooks({TRowWrite::Updated, Original, &stored}, transaction);
     return stored;
   });
+}
+
+void TPgTable::DoPostAll(const std::vector<TRecord>& Records, const std::function<void(TRecord)>& Stored) {
+  TStorage& state = *FStorage;
+  TPgConnection::TLease lease(*state.Connection);
+  TPgHandle& handle = lease.Handle();
+  // Sent together only inside a transaction that a failure gives up whole: otherwise each insert
+  // is its own transaction, committed before the next one is written.
+  if (!handle.InTransaction() || !handle.WholeTransaction) return TDataSet::DoPostAll(Records, Stored);
+  constexpr std::size_t kBatch = 64;
+  TPgTransaction transaction(handle, state.Connection->DatabaseName());
+  for (std::size_t first = 0; first < Records.size(); first += kBatch) {
+    const std::size_t count = std::min(kBatch, Records.size() - first);
+    std::vector<TPgStatement> inserts;
+    inserts.reserve(count);
+    for (std::size_t i = first; i < first + count; ++i) inserts.push_back(WriteOf(Records[i], nullptr, ColumnsToWrite(Records[i], nullptr)));
+    std::vector<TPgResult> results;
+    std::size_t failed = 0;
+    try {
+      results = handle.ExecuteAll(inserts, &failed);
+    } catch (const EPgError& e) {
+      RaiseWriteError(e, Records[first + failed]);
+    }
+    // The write hooks see each row as stored, in order; what they defer goes with the next batch.
+    for (const TPgResult& result : results) {
+      TRecord stored = state.Read(result, 0);
+      RunWriteHooks({TRowWrite::Inserted, nullptr, &stored}, transaction);
+      Stored(std::move(stored));
+    }
+  }
 }
 
 void TPgTable::DoDelete(const TRecord& Record) {
@@ -378,7 +435,7 @@ void TPgTable::DoDelete(const TRecord& Record) {
   state.InTransaction([&](TPgHandle& Handle) {
     CheckStillTheRowRead(state.Columns, state.LockRow(Handle, Record.RowId), Record, ColumnsCheckedOnDelete(state.Columns));
     Handle.Execute(state.Sql->Delete(), {std::to_string(Record.RowId)});
-    TPgTransaction transaction(Handle);
+    TPgTransaction transaction(Handle, state.Connection->DatabaseName());
     RunWriteHooks({TRowWrite::Deleted, &Record, nullptr}, transaction);
     return true;
   });
@@ -387,7 +444,7 @@ void TPgTable::DoDelete(const TRecord& Record) {
 void TPgTable::RunInTransaction(const std::function<void(TSqlTransaction&)>& Body, bool /*Writes*/) {
   Open();
   FStorage->InTransaction([&](TPgHandle& Handle) {
-    TPgTransaction transaction(Handle);
+    TPgTransaction transaction(Handle, FStorage->Connection->DatabaseName());
     Body(transaction);
     return true;
   });

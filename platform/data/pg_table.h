@@ -29,6 +29,8 @@ bool IsPgConnectionString(const std::string& Name);
 
 struct TPgHandle;
 class TPgDatabase;
+class EPgError;
+struct TPgStatement;
 
 class TPgConnection : public TComponent {
   KEL_CLASS
@@ -88,10 +90,14 @@ class TPgTable : public TConnectedTable<TPgConnection> {
   TRows DoReload() override;
   std::optional<std::vector<TRecord>> DoReadWithValues(const TField& Field, const std::vector<std::string>& Texts) override;
   TRecord DoPost(const TRecord& Record, const TRecord* Original) override;
+  void DoPostAll(const std::vector<TRecord>& Records, const std::function<void(TRecord)>& Stored) override;
   void DoDelete(const TRecord& Record) override;
   void DoGetFieldNames(TStringList& List) const override;
 
  private:
   struct TStorage;
+  // The INSERT (Original null; it answers the stored row) or UPDATE of Columns of Record.
+  TPgStatement WriteOf(const TRecord& Record, const TRecord* Original, const std::vector<std::size_t>& Columns) const;
+  [[noreturn]] void RaiseWriteError(const EPgError& Error, const TRecord& Record) const;
   std::unique_ptr<TStorage> FStorage;  // columns, SQL texts and the change counter while open
 };

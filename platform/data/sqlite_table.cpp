@@ -103,6 +103,8 @@ class TSQLiteTransaction : public TSqlTransaction {
     return rows;
   }
   bool IsPostgreSQL() const override { return false; }
+  const std::string& DatabaseName() const override { return FHandle.Database.Name(); }
+  std::optional<std::uint64_t> Identity() const override { return std::nullopt; }
 
  private:
   TSQLiteHandle& FHandle;

@@ -223,6 +223,37 @@ TEST_P(AuditTrailTest, ServersSharingTheDatabaseWriteOneChain) {
   EXPECT_TRUE(Trail().Verify().Intact());
 }
 
+// The newest entry that a process knows of is its database's own: a process writing to two
+// databases in turn chains each entry to its own database's newest. Here the databases refuse
+// to chain an entry again, so an entry chained to the other database's newest fails its write.
+TEST_P(AuditTrailTest, EachDatabaseOfAProcessChainsToItsOwnNewestEntry) {
+  if (!Pg()) GTEST_SKIP() << "the newest-entry hint is PostgreSQL's";
+  TSecurityFixture second({.Users = {{"bob"}}}, TPgTestServer::Instance()->NewDatabase());
+  TkelAuditTrail& secondTrail = *second.Manager->AuditTrail();
+  secondTrail.SetKey(kKey);
+  secondTrail.Record("test.event", "first");
+  for (TSecurityFixture* fixture : {db.get(), &second})
+    fixture->Execute(R"sql(
+CREATE OR REPLACE FUNCTION "audit_log_append"(seq bigint, previous text, "time" text, actor text, client text,
+                                              server text, action text, target text, details text, hash text)
+RETURNS TABLE ("Seq" bigint, "Hash" text) LANGUAGE plpgsql AS $fn$
+BEGIN
+  IF coalesce((SELECT max(l."Seq") FROM "audit_log" l), 0) <> seq - 1 THEN
+    RAISE EXCEPTION 'chained to an entry that is not the newest';
+  END IF;
+  INSERT INTO "audit_log" ("Seq", "Time", "Actor", "ClientAddress", "ServerName", "Action", "Target", "Details", "Hash")
+    VALUES (seq, "time", actor, client, server, action, target, details, hash);
+END
+$fn$)sql");
+  for (int round = 0; round < 3; ++round) {
+    Trail().Record("test.event", "a" + std::to_string(round));
+    secondTrail.Record("test.event", "b" + std::to_string(round));
+  }
+  EXPECT_EQ(Trail().Verify().Checked, 4);  // the sign-in and three
+  EXPECT_EQ(secondTrail.Verify().Checked, 4);
+  EXPECT_TRUE(Trail().Verify().Intact() && secondTrail.Verify().Intact());
+}
+
 TEST_P(AuditTrailTest, VerificationReportsTheFirstEntryChangedRemovedOrPutInByHand) {
   for (int i = 0; i < 5; ++i) Trail().Record("test.event", "t" + std::to_string(i));
   EXPECT_EQ(Trail().Verify().Checked, 6);  // the sign-in and the five

@@ -1,8 +1,15 @@
 // Write hooks on both back ends: what a hook writes through the write's transaction commits with
-// the row, and a hook that raises takes the row's write back with its own.
+// the row, and a hook that raises takes the row's write back with its own. Deferred statements
+// (sent together with the commit on PostgreSQL) commit with the rest, a failing one takes the
+// whole transaction back with its own error, and one with a recovery is replaced by it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "backend_fixture.h"
+#include "data/pg_database.h"
+#include "data/pg_table.h"
 #include "rtl/exception.h"
 
 namespace {
@@ -77,6 +84,97 @@ TEST_P(WriteHookTest, RunInTransactionRollsBackWhenItsBodyRaises) {
   rows->RunInTransaction([](TSqlTransaction& Transaction) { Transaction.Query("INSERT INTO log (what) VALUES (?1)", {"kept"}); },
                          true);
   EXPECT_EQ(Log(), (std::vector<std::string>{"kept"}));
+}
+
+TEST_P(WriteHookTest, ADeferredStatementThatFailsTakesTheTransactionBackWithItsOwnError) {
+  const struct {
+    const char* Third;
+    const char* Says;  // in the error's words, lower-cased, on both back ends
+  } cases[] = {{"INSERT INTO t (name) VALUES ('one')", "unique"}, {"INSERT INTO no_such_table (name) VALUES ('x')", "no_such_table"}};
+  for (const auto& c : cases) {
+    try {
+      rows->RunInTransaction(
+          [&](TSqlTransaction& Transaction) {
+            Transaction.Defer("INSERT INTO t (name) VALUES ('one')", {});
+            Transaction.Defer("INSERT INTO log (what) VALUES (?1)", {"two"});
+            Transaction.Defer(c.Third, {});
+            Transaction.Defer("INSERT INTO log (what) VALUES (?1)", {"four"});
+          },
+          true);
+      ADD_FAILURE() << c.Third << " did not fail";
+    } catch (const EDatabaseError& e) {
+      std::string words = e.Message();
+      std::transform(words.begin(), words.end(), words.begin(), [](unsigned char ch) { return std::tolower(ch); });
+      EXPECT_NE(words.find(c.Says), std::string::npos) << e.Message();
+    }
+    EXPECT_TRUE(Log().empty()) << c.Third;
+    TDataSet* stored = Table("t", 1);
+    stored->First();
+    EXPECT_EQ(stored->RecordCount(), 0) << c.Third;
+  }
+}
+
+TEST_P(WriteHookTest, ADeferredStatementsRecoveryReplacesItAndTheRestCommits) {
+  std::string handed;
+  rows->RunInTransaction(
+      [&](TSqlTransaction& Transaction) {
+        Transaction.Defer("INSERT INTO log (what) VALUES (?1)", {"one"});
+        Transaction.Defer("INSERT INTO no_such_table (what) VALUES (?1)", {"lost"},
+                          [&](const EDatabaseError& Error, TSqlTransaction& Again) {
+                            handed = Error.Message();
+                            Again.Query("INSERT INTO log (what) VALUES (?1)", {"instead"});
+                          });
+        Transaction.Defer("INSERT INTO log (what) VALUES (?1)", {"three"});
+      },
+      true);
+  EXPECT_NE(handed.find("no_such_table"), std::string::npos) << handed;
+  EXPECT_EQ(Log(), (std::vector<std::string>{"one", "instead", "three"}));
+}
+
+// Records appended together are stored in order, each with its hook's write, as posts one by one
+// are; on PostgreSQL, inside a transaction given up whole on a failure, they go in batches, and
+// a failing one is named in the words its own post would raise.
+TEST_P(WriteHookTest, RecordsAppendedTogetherAreStoredInOrderWithTheirHooksWrites) {
+  auto appendAll = [&](const std::vector<std::string>& Names) {
+    rows->AppendAll(Names.size(), [&](std::size_t i) { rows->FieldByName("name")->SetAsString(Names[i]); });
+  };
+  appendAll({"a", "b"});
+  EXPECT_EQ(Log(), (std::vector<std::string>{"0 - a", "0 - b"}));
+  ASSERT_EQ(rows->RecordCount(), 2);
+  EXPECT_EQ(rows->FieldByName("name")->AsString(), "b");
+  if (!Pg()) return;
+  std::vector<std::string> many;
+  for (int i = 0; i < 150; ++i) many.push_back("n" + std::to_string(i));
+  auto inWholeTransaction = [&](const std::function<void()>& Body) {
+    TPgConnection::TLease lease(*static_cast<TPgConnection*>(Connection(0)));
+    TPgHandle& handle = lease.Handle();
+    handle.Execute("BEGIN");
+    handle.WholeTransaction = true;
+    try {
+      Body();
+      handle.WholeTransaction = false;
+      handle.Execute("COMMIT");
+    } catch (...) {
+      handle.WholeTransaction = false;
+      handle.RollBack("ROLLBACK");
+      throw;
+    }
+  };
+  inWholeTransaction([&] { appendAll(many); });
+  const std::vector<std::string> log = Log();
+  ASSERT_EQ(log.size(), 152u);
+  EXPECT_EQ(log[2], "0 - n0");
+  EXPECT_EQ(log[151], "0 - n149");
+  // The duplicate is the 100th record, in the second batch.
+  many = {};
+  for (int i = 0; i < 120; ++i) many.push_back(i == 99 ? std::string("a") : "m" + std::to_string(i));
+  try {
+    inWholeTransaction([&] { appendAll(many); });
+    ADD_FAILURE() << "a duplicate name was stored";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message().find("'a'"), std::string::npos) << e.Message();
+  }
+  EXPECT_EQ(Log().size(), 152u);
 }
 
 KEL_BOTH_BACKENDS(WriteHookTest);

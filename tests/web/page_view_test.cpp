@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "web/controls/button.h"
 #include "web/controls/containers.h"
@@ -49,6 +51,11 @@ struct TFixturePage {
     lbTree = Place<TIWLabel>(Page, *Region, "lbTree", 0, 40);  // names the tree beside it
     lbTree->SetCaption("Items");
     edName = Place<TIWEdit>(Page, *Region, "edName", 110, 10);
+    edCode = Place<TIWEdit>(Page, *Region, "edCode", 600, 0);
+    // A tree with no label and no hint: the button after it names it while it has a caption.
+    tvCodes = Place<TIWTreeView>(Page, *Region, "tvCodes", 600, 40);
+    btGo = Place<TIWButton>(Page, *Region, "btGo", 710, 40);
+    btGo->SetCaption("Go");
     lbStatus = Place<TIWLabel>(Page, *Region, "lbStatus", 0, 300);
     Tabs = Place<TIWTabControl>(Page, *Region, "tcMain", 300, 0);
     for (const char* name : {"tpOne", "tpTwo"}) {
@@ -100,6 +107,7 @@ struct TFixturePage {
         {"btTabFont", [this] { Tabs->ActiveTabFont()->SetColor(clRed); }},
         {"btFirstTab", [this] { Tabs->SetActivePage(0); }},
         {"btFilter", [this] { Tree->SetFilter(edName->Text); }},
+        {"btPending", [this] { Pending(); }},
     };
     int top = 340;
     for (const auto& [name, action] : buttons) {
@@ -119,6 +127,7 @@ struct TFixturePage {
       else if (t == "hint me") edName->SetHint("Type a name");
       else if (t == "colour me") edName->Font()->SetColor(ColorFromRGB(0x80, 0, 0));
       else if (t == "name label") lbName->SetCaption("Name (typed)");
+      else if (t == "pending") Pending();
     };
     Page.OnRender = [this](TObject*) {
       lbStatus->SetCaption(std::to_string(Tree->Items().Count()) + " items");
@@ -150,6 +159,10 @@ struct TFixturePage {
   TIWEdit* edName;
   TIWLabel* lbStatus;
   TIWTabControl* Tabs;
+  TIWEdit* edCode;
+  TIWTreeView* tvCodes;
+  TIWButton* btGo;
+  std::function<void()> Pending;  // what btPending and the key-up "pending" change
 };
 
 // The controls of the page as a fresh rendering shows them: a leaf by its name, a container's own
@@ -357,5 +370,57 @@ TEST_F(PageViewTest, AnAsyncEventSendsEveryChangeThroughTheView) {
     EXPECT_EQ(KeyUp(step.Typed), step.Patched) << step.Typed;
     ExpectCurrent(step.Typed);
   }
+}
+// Every setter of what a control renders reaches the browser, on leaves and on containers, from a
+// click and from an async event: among them captions that stay, and ones that come or go and with
+// that change the control they name.
+TEST_F(PageViewTest, AChangeThroughEverySetterReachesTheBrowser) {
+  TFixturePage& f = Fixture;
+  auto flip = [](const std::string& Text, const std::string& Other) { return Text == Other ? Text + " 2" : Other; };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"left", [&] { f.lbStatus->SetLeft(f.lbStatus->Left() + 7); }},
+      {"top", [&] { f.edCode->SetTop(f.edCode->Top() + 7); }},
+      {"width", [&] { f.btGo->SetWidth(f.btGo->Width() + 7); }},
+      {"height", [&] { f.Tree->SetHeight(f.Tree->Height() + 7); }},
+      {"colour", [&] { f.lbStatus->SetColor(f.lbStatus->Color() == clNone ? ColorFromRGB(0xFF, 0xFF, 0xC0) : clNone); }},
+      {"hint", [&] { f.edCode->SetHint(f.edCode->Hint().empty() ? "A code" : ""); }},
+      {"tab order", [&] { f.btGo->SetTabOrder(f.btGo->TabOrder() == 1 ? 2 : 1); }},
+      {"visible", [&] { f.lbTree->SetVisible(!f.lbTree->Visible()); }},
+      {"enabled", [&] { f.btGo->SetEnabled(!f.btGo->Enabled()); }},
+      {"font", [&] { f.btGo->Font()->SetColor(std::as_const(*f.btGo).Font().Color == clRed ? clBlue : clRed); }},
+      {"label caption", [&] { f.lbTree->SetCaption(flip(f.lbTree->Caption(), "Items")); }},
+      {"label caption gone", [&] { f.lbTree->SetCaption(f.lbTree->Caption().empty() ? "Items" : ""); }},
+      {"label word wrap", [&] { f.lbStatus->SetWordWrap(!f.lbStatus->WordWrap()); }},
+      {"label live region", [&] { f.lbStatus->SetLiveRegion(!f.lbStatus->LiveRegion()); }},
+      {"label message for", [&] { f.lbStatus->SetMessageFor(f.lbStatus->MessageFor().empty() ? "edCode" : ""); }},
+      {"message label caption", [&] { f.lbStatus->SetCaption(f.lbStatus->Caption().empty() ? "Wrong" : ""); }},
+      {"button caption", [&] { f.btGo->SetCaption(flip(f.btGo->Caption(), "Go")); }},
+      {"button caption gone", [&] { f.btGo->SetCaption(f.btGo->Caption().empty() ? "Go" : ""); }},
+      {"button script", [&] { f.btGo->SetClickScript(f.btGo->ClickScript().empty() ? "return false;" : ""); }},
+      {"button default", [&] { f.btGo->SetDefault(!f.btGo->Default()); }},
+      {"region border", [&] { f.Region->SetBorderWidth(f.Region->BorderWidth() == 0 ? 2 : 0); }},
+      {"region border colour", [&] { f.Region->SetBorderColor(f.Region->BorderColor() == clRed ? clBlack : clRed); }},
+      {"region enabled", [&] { f.Region->SetEnabled(!f.Region->Enabled()); }},
+      {"tab title", [&] { f.Tabs->Pages(0)->SetTitle(flip(f.Tabs->Pages(0)->Title(), "tpOne")); }},
+      {"tab visible", [&] { f.Tabs->Pages(1)->SetVisible(!f.Tabs->Pages(1)->Visible()); }},
+      {"tab inactive colour", [&] { f.Tabs->SetInactiveTabColor(f.Tabs->InactiveTabColor() == clWhite ? clNone : clWhite); }},
+      {"tab inactive font", [&] { f.Tabs->InactiveTabFont()->SetColor(ColorFromRGB(0, 0x80, 0)); }},
+      {"tree hint", [&] { f.Tree->SetHint(f.Tree->Hint().empty() ? "Items" : ""); }},
+      {"name", [&] { f.btGo->SetName(f.btGo->Name() == "btGo" ? "btGone" : "btGo"); }},
+      {"edit text", [&] { f.edCode->Text = flip(f.edCode->Text, "A1"); }},
+      {"edit placeholder", [&] { f.edCode->Placeholder = flip(f.edCode->Placeholder, "Code"); }},
+      {"edit read-only", [&] { f.edCode->ReadOnly = !f.edCode->ReadOnly; }},
+  };
+  for (const bool async : {false, true})
+    for (const auto& [what, change] : changes) {
+      const std::string after = std::string(what) + (async ? " in an async event" : " in a click");
+      f.Region->SetEnabled(true);  // buttons, the edit and the tree receive events
+      ASSERT_TRUE(Click("tvTree", "0")) << after;
+      ExpectCurrent("a click before " + after);
+      f.Pending = change;
+      if (async) KeyUp("pending");
+      else Click("btPending");
+      ExpectCurrent(after);
+    }
 }
 }  // namespace

@@ -9,7 +9,7 @@ class TIWButton : public TIWControl {
  public:
   explicit TIWButton(TComponent* AOwner) : TIWControl(AOwner) {}
   const std::string& Caption() const { return FCaption; }
-  void SetCaption(const std::string& Value) { SetLayout(FCaption, Value); }  // it may name the control before it
+  void SetCaption(const std::string& Value) { SetNamingText(FCaption, Value); }  // it may name the control before it
   // JavaScript function body, e.g. return confirm("Sure?");
   const std::string& ClickScript() const { return FClickScript; }
   void SetClickScript(const std::string& Value) { SetOwn(FClickScript, Value); }

@@ -60,20 +60,21 @@ const TClassInfo& TIWTabControl::StaticClassInfo() {
 }
 KEL_REGISTER_CLASS(TIWTabControl)
 
-TIWTabControl::TIWTabControl(TComponent* AOwner) : TIWControl(AOwner) {}
+TIWTabControl::TIWTabControl(TComponent* AOwner) : TIWControl(AOwner), TIWContainer(static_cast<TIWControl&>(*this)) {}
 TIWTabControl::~TIWTabControl() = default;
 
-int TIWTabControl::PageCount() const {
-  int n = 0;
-  for (TIWControl* c : ControlList()) n += dynamic_cast<TIWTabPage*>(c) != nullptr;
-  return n;
+std::vector<TIWTabPage*> TIWTabControl::PageList() const {
+  std::vector<TIWTabPage*> pages;
+  for (TIWControl* c : ControlList())
+    if (auto* page = dynamic_cast<TIWTabPage*>(c)) pages.push_back(page);
+  return pages;
 }
 
+int TIWTabControl::PageCount() const { return static_cast<int>(PageList().size()); }
+
 TIWTabPage* TIWTabControl::Pages(int Index) const {
-  int n = 0;
-  for (TIWControl* c : ControlList())
-    if (auto* page = dynamic_cast<TIWTabPage*>(c); page != nullptr && n++ == Index) return page;
-  return nullptr;
+  const std::vector<TIWTabPage*> pages = PageList();
+  return Index >= 0 && Index < static_cast<int>(pages.size()) ? pages[static_cast<std::size_t>(Index)] : nullptr;
 }
 
 void TIWTabControl::ApplyValue(const std::string& Value) {
@@ -87,21 +88,23 @@ void TIWTabControl::GetChildren(const std::function<void(TComponent*)>& Proc, co
   ListControls(*this, Proc);
 }
 
-int TIWTabControl::ShownPage() const {
-  if (TIWTabPage* page = Pages(FActivePage); page != nullptr && page->Visible()) return FActivePage;
-  for (int i = 0; i < PageCount(); ++i)
-    if (Pages(i)->Visible()) return i;
+int TIWTabControl::ShownPage(const std::vector<TIWTabPage*>& List) const {
+  const auto count = static_cast<int>(List.size());
+  if (FActivePage >= 0 && FActivePage < count && List[static_cast<std::size_t>(FActivePage)]->Visible()) return FActivePage;
+  for (int i = 0; i < count; ++i)
+    if (List[static_cast<std::size_t>(i)]->Visible()) return i;
   return -1;
 }
 
 void TIWTabControl::RenderAttributes(THtmlWriter& W) const {
-  W.Attr("data-kel-input", "tabs").Attr("data-kel-value", ShownPage());
+  W.Attr("data-kel-input", "tabs").Attr("data-kel-value", ShownPage(PageList()));
 }
 
 // The tablist pattern of the accessibility guidelines: the shown page's tab is selected and is
 // the tab stop; the runtime switches with the arrow keys. Colours that read poorly are darkened.
 void TIWTabControl::RenderFrame(THtmlWriter& W) const {
-  int shown = ShownPage();
+  const std::vector<TIWTabPage*> pages = PageList();
+  const int shown = ShownPage(pages);
   auto tabStyle = [&](bool active) {
     TFont f;
     f.Assign(active ? FActiveTabFont : FInactiveTabFont);
@@ -114,8 +117,8 @@ void TIWTabControl::RenderFrame(THtmlWriter& W) const {
     return (bg != clNone ? "background-color:" + ColorToCss(bg) + ";" : std::string()) + f.Css();
   };
   W.Raw("<div class=\"kel-tabs\" role=\"tablist\">");
-  for (int i = 0; i < PageCount(); ++i) {
-    TIWTabPage* page = Pages(i);
+  for (int i = 0; i < static_cast<int>(pages.size()); ++i) {
+    const TIWTabPage* page = pages[static_cast<std::size_t>(i)];
     if (!page->Visible()) continue;
     W.Raw("<span class=\"kel-tab\" role=\"tab\"").Attr("id", page->Name() + "_tab").Attr("data-kel-page", i);
     W.Attr("aria-selected", i == shown ? "true" : "false").Attr("aria-controls", page->Name() + "_panel");
@@ -127,10 +130,11 @@ void TIWTabControl::RenderFrame(THtmlWriter& W) const {
 }
 
 void TIWTabControl::RenderContent(THtmlWriter& W) const {
-  int shown = ShownPage();
   RenderFrame(W);
-  for (int i = 0; i < PageCount(); ++i) {
-    TIWTabPage* page = Pages(i);
+  const std::vector<TIWTabPage*> pages = PageList();
+  const int shown = ShownPage(pages);
+  for (int i = 0; i < static_cast<int>(pages.size()); ++i) {
+    const TIWTabPage* page = pages[static_cast<std::size_t>(i)];
     if (!page->Visible()) continue;
     W.Raw("<div class=\"kel-page\" role=\"tabpanel\"").Attr("id", page->Name() + "_panel");
     W.Attr("aria-labelledby", page->Name() + "_tab").Attr("data-kel-page", i).Raw(i == shown ? ">" : " hidden>");

@@ -2,12 +2,14 @@
 // switch in the browser; the active page index travels back with every event the page sends.
 #pragma once
 
+#include <vector>
+
 #include "web/engine/control.h"
 
 class TIWRegion : public TIWControl, public TIWContainer {
   KEL_CLASS
  public:
-  explicit TIWRegion(TComponent* AOwner) : TIWControl(AOwner) {}
+  explicit TIWRegion(TComponent* AOwner) : TIWControl(AOwner), TIWContainer(static_cast<TIWControl&>(*this)) {}
   // Solid border in pixels; 0 for none.
   int BorderWidth() const { return FBorderWidth; }
   void SetBorderWidth(int Value) { SetOwn(FBorderWidth, Value); }
@@ -28,7 +30,7 @@ class TIWRegion : public TIWControl, public TIWContainer {
 class TIWTabPage : public TIWControl, public TIWContainer {
   KEL_CLASS
  public:
-  explicit TIWTabPage(TComponent* AOwner) : TIWControl(AOwner) {}
+  explicit TIWTabPage(TComponent* AOwner) : TIWControl(AOwner), TIWContainer(static_cast<TIWControl&>(*this)) {}
   // Shown on its tab, which its tab control renders.
   const std::string& Title() const { return FTitle; }
   void SetTitle(const std::string& Value) { SetLayout(FTitle, Value); }
@@ -81,8 +83,10 @@ class TIWTabControl : public TIWControl, public TIWContainer {
   void RenderContent(THtmlWriter& W) const override;
 
  private:
-  // A shown page: the active one when it is visible, else the first visible page.
-  int ShownPage() const;
+  // The tab pages in their order, and the index among them of the one shown: the active one when
+  // it is visible, else the first visible page (-1 for none).
+  std::vector<TIWTabPage*> PageList() const;
+  int ShownPage(const std::vector<TIWTabPage*>& List) const;
   int FActivePage = 0;
   TColor FActiveTabColor = clNone;
   TColor FInactiveTabColor = clNone;

@@ -10,7 +10,12 @@ class TIWLabel : public TIWControl {
  public:
   explicit TIWLabel(TComponent* AOwner) : TIWControl(AOwner) {}
   const std::string& Caption() const { return FCaption; }
-  void SetCaption(const std::string& Value) { SetLayout(FCaption, Value); }  // it may name the control beside it
+  // It may name the control beside it; a message label's caption shows on the input it is for,
+  // wherever that stands on the page.
+  void SetCaption(const std::string& Value) {
+    if (FMessageFor.empty()) SetNamingText(FCaption, Value);
+    else SetLayout(FCaption, Value);
+  }
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value) { SetOwn(FWordWrap, Value); }
   bool LiveRegion() const { return FLiveRegion; }

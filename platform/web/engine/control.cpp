@@ -16,9 +16,12 @@ std::uint64_t NextChangeStamp() {
 }
 }  // namespace
 
+TIWContainer::TIWContainer(TIWControl& Self) : FSelf(&Self) { Self.FAsContainer = this; }
+
 TIWContainer::~TIWContainer() {
   // The controls outlive the list when the owner destroys them later; they must not reach back.
   for (TIWControl* c : FControls) c->FParent = nullptr;
+  if (FSelf != nullptr) FSelf->FAsContainer = nullptr;
 }
 
 void TIWContainer::RenderControls(THtmlWriter& W) const {
@@ -69,9 +72,17 @@ void TIWControl::LayoutChanged() {
   Changed();
   for (TIWContainer* c = FParent; c != nullptr;) {
     c->FLayoutStamp = FChangeStamp;
-    auto* control = dynamic_cast<TIWControl*>(c);
+    TIWControl* control = c->FSelf;
     c = control != nullptr ? control->FParent : nullptr;
   }
+}
+
+void TIWControl::SetNamingText(std::string& Field, const std::string& Value) {
+  if (Field == Value) return;
+  const bool cameOrWent = Field.empty() != Value.empty();
+  Field = Value;
+  Changed();
+  if (cameOrWent && FParent != nullptr) FParent->FNamingStamp = FChangeStamp;
 }
 
 void TIWControl::SetParent(TIWContainer* Value) {
@@ -95,18 +106,18 @@ TComponent* TIWControl::GetParentComponent() const { return dynamic_cast<TCompon
 
 bool TIWControl::IsShowing() const {
   if (!FVisible) return false;
-  auto* parent = dynamic_cast<const TIWControl*>(FParent);
+  const TIWControl* parent = FParent != nullptr ? FParent->FSelf : nullptr;
   return parent == nullptr || parent->IsShowing();
 }
 
 bool TIWControl::IsEnabled() const {
   if (!FEnabled) return false;
-  auto* parent = dynamic_cast<const TIWControl*>(FParent);
+  const TIWControl* parent = FParent != nullptr ? FParent->FSelf : nullptr;
   return parent == nullptr || parent->IsEnabled();
 }
 
 void TIWControl::SetEnabled(bool Value) {
-  if (dynamic_cast<const TIWContainer*>(this) != nullptr) SetLayout(FEnabled, Value);
+  if (FAsContainer != nullptr) SetLayout(FEnabled, Value);
   else SetOwn(FEnabled, Value);
 }
 
@@ -114,7 +125,7 @@ bool TIWControl::DispatchEvent(const std::string&, const std::string&) { return 
 
 TColor TIWControl::BackgroundColor() const {
   if (FColor != clNone) return FColor;
-  if (auto* parent = dynamic_cast<const TIWControl*>(FParent)) return parent->BackgroundColor();
+  if (FParent != nullptr && FParent->FSelf != nullptr) return FParent->FSelf->BackgroundColor();
   if (auto* page = dynamic_cast<const TIWAppForm*>(Owner()); page != nullptr && page->Color != clNone) return page->Color;
   return clWhite;
 }

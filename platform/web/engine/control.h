@@ -25,6 +25,8 @@ struct TContentChanges {
 class TIWContainer {
  public:
   virtual ~TIWContainer();
+  // The control that this container is (a region, a tab page), null for a page.
+  TIWControl* AsControl() const { return FSelf; }
   int ControlCount() const { return static_cast<int>(FControls.size()); }
   TIWControl* Controls(int Index) const { return FControls.at(static_cast<std::size_t>(Index)); }
   const std::vector<TIWControl*>& ControlList() const { return FControls; }
@@ -34,6 +36,9 @@ class TIWContainer {
   // Moves whenever a control inside (at any depth) changes in a way that may change how the
   // controls around it render: placed, moved, shown, hidden, recoloured, captioned.
   std::uint64_t LayoutStamp() const { return FLayoutStamp; }
+  // Moves whenever a text by which a control inside may name another control beside it comes or
+  // goes (see TIWControl::SetNamingText): the controls inside render again, not the whole page.
+  std::uint64_t NamingStamp() const { return FNamingStamp; }
 
  protected:
   // The visible controls, those with a TabOrder in its order among the places they take in the
@@ -41,10 +46,16 @@ class TIWContainer {
   // others keep their places (and with them their stacking).
   void RenderControls(THtmlWriter& W) const;
 
+  TIWContainer() = default;
+  // A container that is a control too: each knows the other without a cast.
+  explicit TIWContainer(TIWControl& Self);
+
  private:
   friend class TIWControl;
   std::vector<TIWControl*> FControls;
   std::uint64_t FLayoutStamp = 0;
+  std::uint64_t FNamingStamp = 0;
+  TIWControl* FSelf = nullptr;
 };
 
 class TIWControl : public TComponent {
@@ -92,6 +103,8 @@ class TIWControl : public TComponent {
   virtual bool TracksChanges() const { return false; }
 
   TIWContainer* Parent() const { return FParent; }
+  // The container that this control is, null for a control that holds none.
+  const TIWContainer* AsContainer() const { return FAsContainer; }
   void SetParent(TIWContainer* Value);
   void SetParentComponent(TComponent* Parent) override;
   TComponent* GetParentComponent() const override;
@@ -161,6 +174,10 @@ class TIWControl : public TComponent {
     Field = Value;
     LayoutChanged();
   }
+  // A text by which the control may name a control beside it in its container (see
+  // web/controls/caption.h): those read only whether it is empty, so only a text that comes or
+  // goes changes how they render, and it moves the naming stamp of the container.
+  void SetNamingText(std::string& Field, const std::string& Value);
 
  private:
   // The element with its parts marked in Parts when given.
@@ -177,5 +194,6 @@ class TIWControl : public TComponent {
   bool FEnabled = true;
   TFont FFont;
   TIWContainer* FParent = nullptr;
+  TIWContainer* FAsContainer = nullptr;
   std::uint64_t FChangeStamp;
 };

@@ -123,14 +123,30 @@ bool LookParts(const TIWControl& C, const TContentChanges& Changes, bool Unchang
   return true;
 }
 
+// C's entry in Map: at the place At of the walk over the page when it stands there (see
+// TPageView::Places), else by its name; At moves on. Without At (a look at one control), by its name.
+template <class TEntry>
+TEntry& EntryOf(const TIWControl& C, std::unordered_map<std::string, TEntry>& Map, TEntry* TPageView::TPlace::*Entry,
+                TPageView& View, std::size_t* At) {
+  if (At == nullptr) return Map[C.Name()];
+  if (*At == View.Places.size()) View.Places.emplace_back();
+  TPageView::TPlace& place = View.Places[(*At)++];
+  if (place.Control == &C && place.*Entry != nullptr && *place.Name == C.Name()) return *(place.*Entry);
+  auto& [name, entry] = *Map.try_emplace(C.Name()).first;
+  place = {.Control = &C, .Name = &name};
+  place.*Entry = &entry;
+  return entry;
+}
+
 // Brings the entries of C (and, with Inner, of the controls inside it) up to date; false when the
 // change cannot be patched in place (only asked with a patch). SameLayout: nothing around the
 // controls changed since the last look (see TIWControl::TracksChanges). ParentShowing: C's
-// container is showing, so C is when it is visible itself.
-bool Look(const TIWControl& C, TPageView& View, TPatch* Patch, bool Inner, bool SameLayout, bool ParentShowing) {
+// container is showing, so C is when it is visible itself. At: C's place in a walk over the page.
+bool Look(const TIWControl& C, TPageView& View, TPatch* Patch, bool Inner, bool SameLayout, bool ParentShowing,
+          std::size_t* At) {
   const bool showing = ParentShowing && C.Visible();
-  if (auto* container = dynamic_cast<const TIWContainer*>(&C)) {
-    TFrameView& frame = View.Frames[C.Name()];
+  if (const TIWContainer* container = C.AsContainer()) {
+    TFrameView& frame = EntryOf(C, View.Frames, &TPageView::TPlace::Frame, View, At);
     const bool unchanged = SameLayout && C.TracksChanges() && frame.Control == &C && frame.Stamp == C.ChangeStamp() &&
                            showing == !frame.Html.empty();
     if (!unchanged) {
@@ -146,22 +162,25 @@ bool Look(const TIWControl& C, TPageView& View, TPatch* Patch, bool Inner, bool 
     frame.Stamp = C.ChangeStamp();
     if (Inner)
       for (const TIWControl* child : container->ControlList())
-        if (!Look(*child, View, Patch, true, SameLayout, showing)) return false;
+        if (!Look(*child, View, Patch, true, SameLayout, showing, At)) return false;
     return true;
   }
-  TLeafView& leaf = View.Leaves[C.Name()];
+  TLeafView& leaf = EntryOf(C, View.Leaves, &TPageView::TPlace::Leaf, View, At);
   if (Patch != nullptr && showing != leaf.Showing) return false;
   if (!showing) {
     leaf = {};
     return true;
   }
-  const bool unchanged = SameLayout && C.TracksChanges() && leaf.Control == &C && leaf.Stamp == C.ChangeStamp();
+  const std::uint64_t naming = C.Parent() != nullptr ? C.Parent()->NamingStamp() : 0;
+  const bool unchanged = SameLayout && C.TracksChanges() && leaf.Control == &C && leaf.Stamp == C.ChangeStamp() &&
+                         leaf.Naming == naming;
   if (leaf.Control != &C) {
     leaf = {};
     leaf.Control = &C;
   }
   leaf.Showing = true;
   leaf.Stamp = C.ChangeStamp();
+  leaf.Naming = naming;
   if (std::optional<TContentChanges> changes = C.TakeContentChanges(leaf.Seen))
     return LookParts(C, *changes, unchanged, leaf, View, Patch);
   return unchanged || LookRendered(C, leaf, View, Patch);
@@ -179,20 +198,24 @@ bool TakeLayout(TPageView& View, const TIWAppForm& Page) {
 TPageView LookAt(const TIWAppForm& Page) {
   TPageView view;
   TakeLayout(view, Page);
-  for (const TIWControl* c : Page.ControlList()) Look(*c, view, nullptr, true, false, true);
+  std::size_t at = 0;
+  for (const TIWControl* c : Page.ControlList()) Look(*c, view, nullptr, true, false, true, &at);
+  view.Places.resize(at);
   return view;
 }
 
 void LookAgain(const TIWControl& Control, TPageView& View) {
-  auto* parent = dynamic_cast<const TIWControl*>(Control.Parent());
-  Look(Control, View, nullptr, false, false, parent == nullptr || parent->IsShowing());
+  const TIWControl* parent = Control.Parent() != nullptr ? Control.Parent()->AsControl() : nullptr;
+  Look(Control, View, nullptr, false, false, parent == nullptr || parent->IsShowing(), nullptr);
 }
 
 std::optional<nlohmann::json> UpdateView(TPageView& View, const TIWAppForm& Page) {
   TPatch patch;
   const bool sameLayout = TakeLayout(View, Page);
+  std::size_t at = 0;
   for (const TIWControl* c : Page.ControlList())
-    if (!Look(*c, View, &patch, true, sameLayout, true)) return std::nullopt;
+    if (!Look(*c, View, &patch, true, sameLayout, true, &at)) return std::nullopt;
+  View.Places.resize(at);
   // In the order of their names, whatever the order of the controls on the page.
   std::sort(patch.Controls.begin(), patch.Controls.end(),
             [](const json& a, const json& b) { return a["id"].get_ref<const std::string&>() < b["id"].get_ref<const std::string&>(); });

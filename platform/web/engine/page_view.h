@@ -24,6 +24,7 @@ struct TLeafView {
   bool Showing = false;
   const TIWControl* Control = nullptr;
   std::uint64_t Stamp = 0;
+  std::uint64_t Naming = 0;  // its container's naming stamp at the look
   TPartedHtml Html;
   std::string StartTag;
   std::uint64_t Seen = 0;
@@ -40,8 +41,22 @@ struct TFrameView {
 };
 
 struct TPageView {
+  TPageView() = default;
+  TPageView(TPageView&&) = default;  // not copied: Places points into the maps
+  TPageView& operator=(TPageView&&) = default;
+
   std::unordered_map<std::string, TLeafView> Leaves;
   std::unordered_map<std::string, TFrameView> Frames;
+  // Each control's entry where the last look over the page found it, in the order of the walk:
+  // the next look finds the entry of a control at the same place under the same name there,
+  // without hashing its name. (Entries are never erased, so the pointers stay valid.)
+  struct TPlace {
+    const TIWControl* Control = nullptr;
+    const std::string* Name = nullptr;
+    TLeafView* Leaf = nullptr;
+    TFrameView* Frame = nullptr;
+  };
+  std::vector<TPlace> Places;
   std::set<std::string> Styles;  // the style classes the browser has
   // The page's layout stamp and colour (behind the controls that have none of their own).
   std::uint64_t LayoutStamp = 0;
