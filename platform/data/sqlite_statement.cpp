@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "data/database_error.h"
 #include "data/field_value.h"
@@ -77,16 +78,18 @@ TSQLiteStatement::TLocked::TLocked(const TSQLiteStatement& Statement)
 TSQLiteStatement::TLocked::~TLocked() { sqlite3_mutex_leave(FLock); }
 
 namespace {
-// A column's value by its storage class; read under the connection's lock, as the value that
+// Gives Put a column's value by its storage class: nothing for null, else the integer, the float
+// or the bytes (text or blob). Called under the connection's lock, as the value that
 // sqlite3_column_value answers is safe to read only while the lock is held.
-Variant ValueOf(sqlite3_value* Stored) {
+template <class F>
+void PutValue(sqlite3_value* Stored, F Put) {
   switch (sqlite3_value_type(Stored)) {
-    case SQLITE_NULL: return {};
-    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_value_int64(Stored));
-    case SQLITE_FLOAT: return sqlite3_value_double(Stored);
+    case SQLITE_NULL: Put(); break;
+    case SQLITE_INTEGER: Put(static_cast<std::int64_t>(sqlite3_value_int64(Stored))); break;
+    case SQLITE_FLOAT: Put(sqlite3_value_double(Stored)); break;
     default: {
       const auto* data = static_cast<const char*>(sqlite3_value_blob(Stored));
-      return std::string(data == nullptr ? "" : data, static_cast<std::size_t>(sqlite3_value_bytes(Stored)));
+      Put(std::string(data == nullptr ? "" : data, static_cast<std::size_t>(sqlite3_value_bytes(Stored))));
     }
   }
 }
@@ -96,12 +99,17 @@ Variant ValueOf(sqlite3_value* Stored) {
 // bytes, each of which would take the connection's lock again.
 Variant TSQLiteStatement::ColumnValue(int Column) const {
   const TLocked locked(*this);
-  return ValueOf(sqlite3_column_value(FStmt, Column));
+  Variant value;
+  PutValue(sqlite3_column_value(FStmt, Column),
+           [&](auto&&... Stored) { value = Variant(std::forward<decltype(Stored)>(Stored)...); });
+  return value;
 }
 
 void TSQLiteStatement::ColumnValues(int First, std::vector<Variant>& Values) const {
   const TLocked locked(*this);
   const int count = sqlite3_column_count(FStmt);
   Values.reserve(Values.size() + static_cast<std::size_t>(std::max(0, count - First)));
-  for (int c = First; c < count; ++c) Values.push_back(ValueOf(sqlite3_column_value(FStmt, c)));
+  for (int c = First; c < count; ++c)
+    PutValue(sqlite3_column_value(FStmt, c),
+             [&](auto&&... Stored) { Values.emplace_back(std::forward<decltype(Stored)>(Stored)...); });
 }
