@@ -9,8 +9,12 @@ std::string FoldText(std::string Text) {
 }
 
 TRecordSet::TRecordSet(std::vector<TDataRecord> Records) {
-  FRecords.reserve(Records.size());
-  for (TDataRecord& record : Records) FRecords.push_back(std::make_shared<const TDataRecord>(std::move(record)));
+  // Held as read, in one block that each record's pointer shares, rather than allocated one by
+  // one. The block lives while any set holds one of its records; a set read again allocates
+  // only the records that changed, so a table keeps at most its first read's block beside them.
+  auto block = std::make_shared<const std::vector<TDataRecord>>(std::move(Records));
+  FRecords.reserve(block->size());
+  for (const TDataRecord& record : *block) FRecords.emplace_back(block, &record);
 }
 
 TRecordSet::TRecordSet(std::vector<TDataRecord> Records, const TRecordSet& Previous) {

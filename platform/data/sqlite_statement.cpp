@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "data/database_error.h"
 #include "data/field_value.h"
 
@@ -67,14 +70,46 @@ int TSQLiteStatement::ColumnCount() const { return sqlite3_column_count(FStmt); 
 
 std::int64_t TSQLiteStatement::ColumnInteger(int Column) const { return sqlite3_column_int64(FStmt, Column); }
 
-Variant TSQLiteStatement::ColumnValue(int Column) const {
-  switch (sqlite3_column_type(FStmt, Column)) {
-    case SQLITE_NULL: return {};
-    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(FStmt, Column));
-    case SQLITE_FLOAT: return sqlite3_column_double(FStmt, Column);
+TSQLiteStatement::TLocked::TLocked(const TSQLiteStatement& Statement)
+    : FLock(sqlite3_db_mutex(sqlite3_db_handle(Statement.FStmt))) {
+  sqlite3_mutex_enter(FLock);  // no lock (null) when the connection has none
+}
+
+TSQLiteStatement::TLocked::~TLocked() { sqlite3_mutex_leave(FLock); }
+
+namespace {
+// Gives Put a column's value by its storage class: nothing for null, else the integer, the float
+// or the bytes (text or blob). Called under the connection's lock, as the value that
+// sqlite3_column_value answers is safe to read only while the lock is held.
+template <class F>
+void PutValue(sqlite3_value* Stored, F Put) {
+  switch (sqlite3_value_type(Stored)) {
+    case SQLITE_NULL: Put(); break;
+    case SQLITE_INTEGER: Put(static_cast<std::int64_t>(sqlite3_value_int64(Stored))); break;
+    case SQLITE_FLOAT: Put(sqlite3_value_double(Stored)); break;
     default: {
-      const auto* data = static_cast<const char*>(sqlite3_column_blob(FStmt, Column));
-      return std::string(data == nullptr ? "" : data, static_cast<std::size_t>(sqlite3_column_bytes(FStmt, Column)));
+      const auto* data = static_cast<const char*>(sqlite3_value_blob(Stored));
+      Put(std::string(data == nullptr ? "" : data, static_cast<std::size_t>(sqlite3_value_bytes(Stored))));
     }
   }
+}
+}  // namespace
+
+// One call into the statement for each column rather than one for the type and two for the
+// bytes, each of which would take the connection's lock again.
+Variant TSQLiteStatement::ColumnValue(int Column) const {
+  const TLocked locked(*this);
+  Variant value;
+  PutValue(sqlite3_column_value(FStmt, Column),
+           [&](auto&&... Stored) { value = Variant(std::forward<decltype(Stored)>(Stored)...); });
+  return value;
+}
+
+void TSQLiteStatement::ColumnValues(int First, std::vector<Variant>& Values) const {
+  const TLocked locked(*this);
+  const int count = sqlite3_column_count(FStmt);
+  Values.reserve(Values.size() + static_cast<std::size_t>(std::max(0, count - First)));
+  for (int c = First; c < count; ++c)
+    PutValue(sqlite3_column_value(FStmt, c),
+             [&](auto&&... Stored) { Values.emplace_back(std::forward<decltype(Stored)>(Stored)...); });
 }

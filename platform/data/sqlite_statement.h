@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/dataset.h"
 
 struct sqlite3;
+struct sqlite3_mutex;
 struct sqlite3_stmt;
 
 // Raises ESQLiteError (an EDatabaseError) carrying the database's message and result code for its
@@ -33,6 +35,21 @@ class TSQLiteStatement {
   std::int64_t ColumnInteger(int Column) const;
   // The column's value by its storage class: null, integer, float or text (blobs as text).
   Variant ColumnValue(int Column) const;
+  // The values of the columns from First to the last, appended to Values (a whole row at once).
+  void ColumnValues(int First, std::vector<Variant>& Values) const;
+
+  // Holds the connection's lock for a scope, so that the steps and column reads inside it, which
+  // each take the lock again, find it held by their own thread and take it without waiting.
+  class TLocked {
+   public:
+    explicit TLocked(const TSQLiteStatement& Statement);
+    ~TLocked();
+    TLocked(const TLocked&) = delete;
+    TLocked& operator=(const TLocked&) = delete;
+
+   private:
+    sqlite3_mutex* FLock;
+  };
 
   // Resets the statement when the scope of one use ends, however it ends.
   class TUse {

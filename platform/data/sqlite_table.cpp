@@ -151,6 +151,7 @@ struct TSQLiteTable::TStorage {
   std::vector<TRecord> ReadAll(TSQLiteHandle& Handle) const {
     TSQLiteStatement& s = Handle.Statement(Sql->SelectAll());
     TSQLiteStatement::TUse use(s);
+    const TSQLiteStatement::TLocked locked(s);
     std::vector<TRecord> records;
     while (s.Step()) records.push_back(Read(s));
     return records;
@@ -172,19 +173,16 @@ struct TSQLiteTable::TStorage {
   TRecord Read(const TSQLiteStatement& s) const {
     TRecord record;
     record.RowId = s.ColumnInteger(0);
-    record.Values.reserve(Columns.size());
+    s.ColumnValues(1, record.Values);
     for (std::size_t i = 0; i < Columns.size(); ++i) {
-      Variant stored = s.ColumnValue(static_cast<int>(i + 1));
+      Variant& stored = record.Values[i];
       // A boolean in a column of REAL affinity is stored as 0.0 or 1.0.
       if (Columns[i].Type == ftBoolean && stored.IsFloat() && std::isfinite(stored.AsFloat()) &&
           std::trunc(stored.AsFloat()) == stored.AsFloat())
         stored = stored.AsFloat() != 0.0;
-      if (stored.IsNull() || (Columns[i].Type == ftString && stored.IsString())) {
-        record.Values.push_back(std::move(stored));
-        continue;
-      }
+      if (stored.IsNull() || (Columns[i].Type == ftString && stored.IsString())) continue;
       try {
-        record.Values.push_back(FieldValueOf(Columns[i].Type, stored));
+        stored = FieldValueOf(Columns[i].Type, stored);
       } catch (const EConvertError& e) {
         throw EDatabaseError("Column '" + Columns[i].Name + "' of table '" + TableName +
                              "' holds an invalid value (rowid " + std::to_string(record.RowId) + "): " + e.Message());
