@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "core_interface/security_manager.h"
 #include "data/field_value.h"
@@ -76,6 +77,16 @@ TkelAccessSnapshot::TkelAccessSnapshot(TkelSecurityManager& Manager, const std::
   FMembers.Rows = Records(*memberRows.Fields(FMemberUser.Index), only);
   if (only) names = GroupsOf(*UserName);
   FGroupGrants.Rows = Records(*groupGrantRows.Fields(FGroupGrantGroup.Index), only);
+}
+
+bool TkelAccessSnapshot::SameRecords(const TkelAccessSnapshot& Other) const {
+  auto columns = [](const TkelAccessSnapshot& S) {
+    return std::tie(S.FUserName, S.FFullName, S.FEnabled, S.FUserGrantUser, S.FUserGrantPermission, S.FMemberUser,
+                    S.FMemberGroup, S.FGroupGrantGroup, S.FGroupGrantPermission);
+  };
+  return FUsers.Rows == Other.FUsers.Rows && FUserGrants.Rows == Other.FUserGrants.Rows &&
+         FMembers.Rows == Other.FMembers.Rows && FGroupGrants.Rows == Other.FGroupGrants.Rows &&
+         columns(*this) == columns(Other);
 }
 
 TkelAccessUser TkelAccessSnapshot::UserAt(int RecNo) const {

@@ -51,6 +51,7 @@ struct TkelAccessChange {
   enum TKind { GrantPermission, RevokePermission, AddMember, RemoveMember };
   TKind Kind;
   std::string Name;  // the permission, or the group
+  bool operator==(const TkelAccessChange&) const = default;
 };
 
 // What a change would do to a user's effective permissions: the names it would add and those
@@ -98,10 +99,16 @@ class TkelAccessSnapshot {
   std::vector<std::string> GroupsWithMembers() const;
   std::vector<std::string> MembersOf(const std::string& GroupName) const;
 
+  // Whether both were taken from the same shared records of the four tables through the same
+  // columns, so that every answer of one is the answer of the other. A commit since the other was
+  // taken (by any connection the data sets see) gives new records.
+  bool SameRecords(const TkelAccessSnapshot& Other) const;
+
  private:
   struct TColumn {
     int Index = -1;  // -1: a column left unnamed
     TFieldType Type = ftString;
+    bool operator==(const TColumn&) const = default;
   };
   TkelAccessSnapshot(TkelSecurityManager& Manager, const std::string* UserName);
   struct TTable {
