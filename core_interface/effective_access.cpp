@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <tuple>
 
 #include "core_interface/security_manager.h"
 #include "data/field_value.h"
@@ -79,14 +78,21 @@ TkelAccessSnapshot::TkelAccessSnapshot(TkelSecurityManager& Manager, const std::
   FGroupGrants.Rows = Records(*groupGrantRows.Fields(FGroupGrantGroup.Index), only);
 }
 
-bool TkelAccessSnapshot::SameRecords(const TkelAccessSnapshot& Other) const {
-  auto columns = [](const TkelAccessSnapshot& S) {
-    return std::tie(S.FUserName, S.FFullName, S.FEnabled, S.FUserGrantUser, S.FUserGrantPermission, S.FMemberUser,
-                    S.FMemberGroup, S.FGroupGrantGroup, S.FGroupGrantPermission);
-  };
-  return FUsers.Rows == Other.FUsers.Rows && FUserGrants.Rows == Other.FUserGrants.Rows &&
-         FMembers.Rows == Other.FMembers.Rows && FGroupGrants.Rows == Other.FGroupGrants.Rows &&
-         columns(*this) == columns(Other);
+TkelAccessSnapshot::TStamp TkelAccessSnapshot::Stamp() const {
+  TStamp stamp;
+  stamp.FTables = {FUsers.Rows, FUserGrants.Rows, FMembers.Rows, FGroupGrants.Rows};
+  stamp.FColumns = {FUserName,   FFullName,          FEnabled,         FUserGrantUser,       FUserGrantPermission,
+                    FMemberUser, FMemberGroup,       FGroupGrantGroup, FGroupGrantPermission};
+  return stamp;
+}
+
+bool TkelAccessSnapshot::ReadFrom(const TStamp& Stamp) const {
+  // The same owner, compared without locking: a weak pointer keeps its owner's control block, so
+  // records made since cannot share it even after the stamped ones are gone.
+  const std::shared_ptr<const TRecordSet>* tables[] = {&FUsers.Rows, &FUserGrants.Rows, &FMembers.Rows, &FGroupGrants.Rows};
+  for (std::size_t i = 0; i < Stamp.FTables.size(); ++i)
+    if (Stamp.FTables[i].owner_before(*tables[i]) || tables[i]->owner_before(Stamp.FTables[i])) return false;
+  return Stamp.FColumns == this->Stamp().FColumns;
 }
 
 TkelAccessUser TkelAccessSnapshot::UserAt(int RecNo) const {

@@ -259,24 +259,24 @@ void TIWSecDlgForm::ShowWhatIf() {
     membership = std::pair{ItemPlainText(*member), TkelAccessChange{RemoveMember, ItemPlainText(*member->Parent())}};
   else if (member != nullptr && SelectedItem(*tvUserMembers) != nullptr)
     membership = std::pair{ItemPlainText(*SelectedItem(*tvUserMembers)), TkelAccessChange{AddMember, ItemPlainText(*member)}};
-  std::shared_ptr<const TkelAccessSnapshot> snapshot;
+  std::optional<TkelAccessSnapshot> snapshot;
   auto tell = [&](TIWLabel& Label, TWhatIfShown& Shown, const std::optional<std::pair<std::string, TkelAccessChange>>& Change) {
     if (!Change) {
       Shown = {};
       return Label.SetCaption("");
     }
     if (!snapshot) {
-      snapshot = std::make_shared<const TkelAccessSnapshot>(SecurityManager());
-      if (FWhatIfRecords == nullptr || !snapshot->SameRecords(*FWhatIfRecords)) FWhatIfShown = {};
-      FWhatIfRecords = snapshot;
+      snapshot.emplace(SecurityManager());
+      if (!snapshot->ReadFrom(FWhatIfStamp)) {
+        FWhatIfShown = {};
+        FWhatIfStamp = snapshot->Stamp();
+      }
     }
     if (Shown.Change != Change) Shown = {Change, WhatIfText(Change->first, snapshot->WhatIf(Change->first, Change->second))};
     Label.SetCaption(Shown.Text);
   };
   tell(*lbUserWhatIf, FWhatIfShown[0], grant);
   tell(*lbMemberWhatIf, FWhatIfShown[1], membership);
-  // Records no text was worked out on are not kept.
-  if (!snapshot) FWhatIfRecords.reset();
 }
 
 void TIWSecDlgForm::UpdateButtons() {

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -197,13 +196,13 @@ class TIWSecDlgForm : public TIWAppForm {
   std::array<int, 6> FSelection{-1, -1, -1, -1, -1, -1};
   TUserState FUserState = userEdit;
   TGroupState FGroupState = groupEdit;
-  // The what-if texts last shown, each with the change it tells of (on whose user), and the
-  // records they were worked out on: a look with the same changes over the same records shows
+  // The what-if texts last shown, each with the change it tells of (on whose user), and what
+  // names the records they were worked out on (without keeping them): a look with the same changes over the same records shows
   // them again without working them out; a commit anywhere gives new records and new texts.
   struct TWhatIfShown {
     std::optional<std::pair<std::string, TkelAccessChange>> Change;
     std::string Text;
   };
-  std::shared_ptr<const TkelAccessSnapshot> FWhatIfRecords;
+  TkelAccessSnapshot::TStamp FWhatIfStamp;
   std::array<TWhatIfShown, 2> FWhatIfShown;  // lbUserWhatIf, lbMemberWhatIf
 };
