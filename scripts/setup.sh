@@ -3,7 +3,7 @@
 # --tests adds what the tests, the fuzz targets and the benchmarks need, --browser Chromium and Node
 # for the browser tests.
 set -euo pipefail
-packages=(cmake g++ make pkg-config libsqlite3-dev libsodium-dev libboost1.81-dev nlohmann-json3-dev libcli11-dev
+packages=(cmake g++ make ninja-build pkg-config libsqlite3-dev libsodium-dev libboost1.81-dev nlohmann-json3-dev libcli11-dev
           zlib1g-dev libpq-dev qt6-base-dev libzxcvbn-dev)
 browser=false
 for arg in "$@"; do

@@ -57,9 +57,8 @@ ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 UBSAN_OPTIONS=halt_
 # the hand-offs between Qt's own threads as races.
 threaded_tests=(kel_web_http_tests kel_web_tests kel_data_tests)
 stage "build ${threaded_tests[*]} under ThreadSanitizer"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELSEC_WERROR=ON -DKELSEC_TSAN=ON -DKELSEC_TESTS=ON \
-  -DKELSEC_BENCHMARKS=OFF -DKELSEC_DEMO=OFF -DKELSEC_DESIGNER=OFF "${tsan_tree_flags[@]}" >/dev/null
-cmake --build build-tsan -j "$KELSEC_JOBS" --target "${threaded_tests[@]}"
+scripts/build.sh build-tsan -DKELSEC_WERROR=ON -DKELSEC_TSAN=ON -DKELSEC_TESTS=ON -DKELSEC_BENCHMARKS=OFF \
+  -DKELSEC_DEMO=OFF -DKELSEC_DESIGNER=OFF "${tsan_tree_flags[@]}" -- "${threaded_tests[@]}"
 stage "unit and HTTP tests of ${threaded_tests[*]} under ThreadSanitizer"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest_fixed_layout build-tsan \
   -L "^($(IFS='|'; echo "${threaded_tests[*]}"))\$"

@@ -21,9 +21,10 @@ trap end_stage EXIT
 
 # The sanitizer trees build with line tables only (a report still names file and line), the
 # ThreadSanitizer tree at -O1 and the clang tree at -O0: the sanitizers make the Beast and Asio code
-# several times slower to compile, clang's at -O1 almost three times slower than at -O0.
+# several times slower to compile, clang's at -O1 almost three times slower than at -O0. At -O0
+# most of clang's time goes to reading headers, so that tree precompiles them (KELSEC_PCH).
 tsan_tree_flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
-clang_tree_flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG")
+clang_tree_flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DKELSEC_PCH=ON)
 run_ctest() { (cd "$1" && shift && ctest --output-on-failure -j "$KELSEC_JOBS" "$@"); }
 # The same without address randomisation (ThreadSanitizer's shadow memory needs a fixed layout).
 run_ctest_fixed_layout() { (cd "$1" && shift && setarch "$(uname -m)" -R ctest --output-on-failure -j "$KELSEC_JOBS" "$@"); }

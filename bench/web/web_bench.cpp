@@ -48,8 +48,12 @@ double CpuMicrosPerRequest(const TLoadReport& Run) {
   return Run.RoundTrips == 0 ? 0.0 : Run.ServerCpuSeconds / static_cast<double>(Run.RoundTrips) * 1e6;
 }
 
-TLoadReport Clicks(std::uint16_t port, std::size_t clients, std::chrono::microseconds gap = {}) {
+// Full clicks (the POST answered 303, then the GET of the page) or partial ones (after the first
+// GET, each click one POST /partial answered with what to patch; the last answer in Answer).
+TLoadReport Clicks(std::uint16_t port, std::size_t clients, std::chrono::microseconds gap = {}, bool partial = false,
+                   std::string* answer = nullptr) {
   std::vector<ClickState> state(clients);
+  std::mutex answerLock;
   TLoadOptions options;
   options.Port = port;
   options.Clients = clients;
@@ -59,7 +63,12 @@ TLoadReport Clicks(std::uint16_t port, std::size_t clients, std::chrono::microse
   return RunLoad(options, [&](std::size_t c, const TLoadResponse& prev) -> std::optional<TLoadRequest> {
     ClickState& s = state[c];
     if (std::string cookie = CookieOf(prev); !cookie.empty()) s.Cookie = cookie;
-    if (prev.Status == 200) {
+    if (prev.Status == 200 && partial && !s.Csrf.empty()) {
+      if (answer != nullptr) {
+        const std::lock_guard hold(answerLock);
+        *answer = prev.Body;
+      }
+    } else if (prev.Status == 200) {
       s.Csrf = Between(prev.Body, "name=\"_csrf\" value=\"", '"');
       s.Page = Between(prev.Body, "name=\"_page\" value=\"", '"');
     }
@@ -70,21 +79,25 @@ TLoadReport Clicks(std::uint16_t port, std::size_t clients, std::chrono::microse
       req.Headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
       req.Body = "_csrf=" + s.Csrf + "&_page=" + s.Page + "&_control=tvItems&_event=click&_arg=" + std::to_string(s.Item);
       s.Item = (s.Item + 1) % 3;
+      if (partial) {
+        req.Target = "/partial";
+        return req;
+      }
     }
     s.PostNext = !s.PostNext;
     return req;
   });
 }
 
-TLoadReport Static(std::uint16_t port, std::size_t clients) {
+TLoadReport Static(std::uint16_t port, std::size_t clients, const std::string& target = "/files/bench-page.html") {
   TLoadOptions options;
   options.Port = port;
   options.Clients = clients;
   options.Duration = std::chrono::milliseconds(1500);
   options.MaxRoundTrips = 200000;
-  return RunLoad(options, [](std::size_t, const TLoadResponse&) -> std::optional<TLoadRequest> {
+  return RunLoad(options, [&](std::size_t, const TLoadResponse&) -> std::optional<TLoadRequest> {
     TLoadRequest req;
-    req.Target = "/files/bench-page.html";
+    req.Target = target;
     return req;
   });
 }
@@ -170,15 +183,29 @@ int main() {
   static TResourceRegistrar registrar({{"bench_page", reinterpret_cast<const unsigned char*>(pageBytes.data()), pageBytes.size()}});
   TIWServer::AddInternalFile("bench_page", "/files/bench-page.html");
 
-  std::printf("page: %zu bytes\n", page.size());
-  std::printf("%-8s %14s %10s %10s %14s %10s %8s\n", "sessions", "clicks/s", "p50 ms", "p99 ms", "static/s", "p50 ms", "ratio");
+  // A partial click's answer as the partial clicks' baseline file.
+  static std::string answerBytes;
+  Clicks(server.Port(), 1, {}, true, &answerBytes);
+  static TResourceRegistrar answerRegistrar(
+      {{"bench_answer", reinterpret_cast<const unsigned char*>(answerBytes.data()), answerBytes.size()}});
+  TIWServer::AddInternalFile("bench_answer", "/files/bench-answer.json");
+
+  std::printf("page: %zu bytes, partial answer: %zu bytes\n", page.size(), answerBytes.size());
+  std::printf("%-8s %-8s %14s %10s %10s %14s %10s %8s\n", "sessions", "click", "clicks/s", "p50 ms", "p99 ms", "static/s",
+              "p50 ms", "ratio");
   for (std::size_t n : {1u, 8u, 64u}) {
     TLoadReport click = Clicks(server.Port(), n);
     TLoadReport file = Static(server.Port(), n);
     double clicksPerSecond = click.RoundTripsPerSecond / 2;  // a click is a POST and a GET
-    std::printf("%-8zu %14.0f %10.3f %10.3f %14.0f %10.3f %8.2f%s\n", n, clicksPerSecond, click.P50Milliseconds,
-                click.P99Milliseconds, file.RoundTripsPerSecond, file.P50Milliseconds,
+    std::printf("%-8zu %-8s %14.0f %10.3f %10.3f %14.0f %10.3f %8.2f%s\n", n, "full", clicksPerSecond,
+                click.P50Milliseconds, click.P99Milliseconds, file.RoundTripsPerSecond, file.P50Milliseconds,
                 clicksPerSecond / file.RoundTripsPerSecond, click.Failures + file.Failures ? "  (failures!)" : "");
+    TLoadReport partial = Clicks(server.Port(), n, {}, true);
+    TLoadReport same = Static(server.Port(), n, "/files/bench-answer.json");
+    std::printf("%-8zu %-8s %14.0f %10.3f %10.3f %14.0f %10.3f %8.2f%s\n", n, "partial", partial.RoundTripsPerSecond,
+                partial.P50Milliseconds, partial.P99Milliseconds, same.RoundTripsPerSecond, same.P50Milliseconds,
+                partial.RoundTripsPerSecond / same.RoundTripsPerSecond,
+                partial.Failures + same.Failures ? "  (failures!)" : "");
   }
 
   // What the server's threads pay per request (a click's POST or GET), with the clients' own CPU

@@ -1,6 +1,14 @@
 // THttpServer over time: timeouts, handlers running side by side, stopping, and where it listens.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <condition_variable>
 #include <fstream>
+#include <mutex>
+#include <vector>
 #include <sstream>
 #include <thread>
 
@@ -77,6 +85,78 @@ TEST_F(TServerTest, HandlersOfDifferentConnectionsRunAtTheSameTime) {
   }
   EXPECT_EQ(Bodies[0], "met");
   EXPECT_EQ(Bodies[1], "met");
+}
+
+// The read and idle deadlines are the socket's, not the handler's: a request with the handler
+// longer than both is answered.
+TEST(THttpServerTimeouts, AHandlerSlowerThanTheReadAndIdleTimeoutsIsAnswered) {
+  std::mutex Mutex;
+  std::vector<std::jthread> Answering;  // outlives the server, whose Stop waits for the answers
+  THttpServerOptions Options = Timeouts(100ms, 100ms);
+  Options.AccessLog = [](const std::string&) {};
+  THttpServer Server(Options, [&](THttpRequest, THttpResponder Responder) {
+    const std::lock_guard Lock(Mutex);
+    Answering.emplace_back([Responder] {
+      std::this_thread::sleep_for(400ms);
+      Responder.Send({200, "text/plain", "late", {}});
+    });
+  });
+  Server.Start();
+  TTestClient Client(Server.Port());
+  const auto Answer = Client.Exchange(GetRequest("/"));
+  ASSERT_FALSE(Answer.Error) << Answer.Error.message();
+  EXPECT_EQ(Answer.Response.body(), "late");
+}
+
+constexpr std::size_t LargeBodyBytes = 8 * 1024 * 1024;
+THttpResponse Large(const THttpRequest&) { return {200, "text/plain", std::string(LargeBodyBytes, 'x'), {}}; }
+
+// A client that asks for an answer and does not read it: its receive window is kept small (set
+// before connect), so the server's write of a large answer waits. Returns the socket.
+int StalledReader(std::uint16_t Port) {
+  const int Fd = socket(AF_INET, SOCK_STREAM, 0);
+  const int Small = 4096;
+  setsockopt(Fd, SOL_SOCKET, SO_RCVBUF, &Small, sizeof Small);
+  const timeval Patience{5, 0};
+  setsockopt(Fd, SOL_SOCKET, SO_RCVTIMEO, &Patience, sizeof Patience);
+  sockaddr_in Address{};
+  Address.sin_family = AF_INET;
+  Address.sin_port = htons(Port);
+  Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(connect(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address), 0);
+  const std::string Request = GetRequest("/");
+  EXPECT_EQ(send(Fd, Request.data(), Request.size(), 0), static_cast<ssize_t>(Request.size()));
+  return Fd;
+}
+
+// A client that stops reading an answer is cut off once the write timeout has passed; without the
+// timeout its connection would wait for it for as long as it liked, and then get the whole answer.
+TEST_F(TServerTest, WriteTimeoutClosesAConnectionWhoseClientStopsReading) {
+  THttpServerOptions Options;
+  Options.WriteTimeout = 200ms;
+  StartServer(Large, Options);
+  const int Fd = StalledReader(Port());
+  std::this_thread::sleep_for(1s);
+  std::size_t Received = 0;
+  char Chunk[65536];
+  for (ssize_t Got; (Got = recv(Fd, Chunk, sizeof Chunk, 0)) > 0;) Received += static_cast<std::size_t>(Got);
+  const int Error = errno;
+  close(Fd);
+  EXPECT_NE(Error, EAGAIN) << "the connection was still open";
+  EXPECT_LT(Received, LargeBodyBytes);
+}
+
+// Stop gives an answer still being written the linger time (a second), not the write timeout.
+TEST_F(TServerTest, StopCutsOffAnAnswerThatIsNotReadAfterTheLingerTime) {
+  THttpServerOptions Options;
+  Options.WriteTimeout = 60s;
+  StartServer(Large, Options);
+  const int Fd = StalledReader(Port());
+  std::this_thread::sleep_for(200ms);  // the answer is being written
+  const auto Start = TClock::now();
+  Server().Stop();
+  EXPECT_LT(TClock::now() - Start, 20s);
+  close(Fd);
 }
 
 TEST_F(TServerTest, StopClosesKeepAliveConnectionsAtOnce) {

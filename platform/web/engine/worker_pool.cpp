@@ -1,5 +1,6 @@
 #include "web/engine/worker_pool.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -20,7 +21,10 @@ TWorkerPool::TWorkerPool(unsigned Workers, unsigned GuestWorkers) {
   FSleepers.reserve(Workers);
   for (unsigned i = 0; i < Workers; ++i) FSleepers.push_back(std::make_unique<TSleeper>());
   FThreads.reserve(Workers);
-  for (unsigned i = 0; i < Workers; ++i) FThreads.emplace_back([this, Self = FSleepers[i].get()] { Work(*Self); });
+  for (unsigned i = 0; i < Workers; ++i) FThreads.emplace_back([this, Self = FSleepers[i].get()] {
+      pthread_setname_np(pthread_self(), "kel-worker");
+      Work(*Self);
+    });
 }
 
 TWorkerPool::~TWorkerPool() {
@@ -42,11 +46,16 @@ void TWorkerPool::Submit(TLane Lane, TTask Task) {
 }
 
 void TWorkerPool::WakeOne(std::unique_lock<std::mutex>& Lock) {
-  if (FSleeping.empty() || NextRunnable() == nullptr) return;
+  if (FSleeping.empty() || RunnableCount() <= FReturning.load()) return;
   TSleeper* Sleeper = FSleeping.back();
   FSleeping.pop_back();
   Lock.unlock();
   Sleeper->Wake();
+}
+
+std::size_t TWorkerPool::RunnableCount() const {
+  const std::size_t Guests = FGuestsRunning < FGuestWorkers ? FGuestWorkers - FGuestsRunning : 0;
+  return FSignedIn.size() + std::min(FGuest.size(), Guests);
 }
 
 std::deque<TWorkerPool::TEntry>* TWorkerPool::NextRunnable() {
@@ -83,7 +92,9 @@ void TWorkerPool::Work(TSleeper& Self) {
     if (Lock.owns_lock()) Lock.unlock();
     Task();
     Task = nullptr;  // what the task held goes before the next one starts
+    ++FReturning;
     Lock.lock();
+    --FReturning;
     if (Guest) --FGuestsRunning;
   }
 }

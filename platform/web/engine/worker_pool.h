@@ -5,8 +5,10 @@
 // free for signed-in sessions, however many sign-ins (each a costly password hash) are under way.
 #pragma once
 
-#include <memory>
+#include <atomic>
 #include <condition_variable>
+#include <cstddef>
+#include <memory>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -63,8 +65,12 @@ class TWorkerPool {
   };
   // The queue whose head may start now and came first; null when none may. Under FMutex.
   std::deque<TEntry>* NextRunnable();
+  // How many queued tasks may start now. Under FMutex.
+  std::size_t RunnableCount() const;
   // Wakes the thread that went to sleep last, if any sleeps: it is the likeliest to still run on
-  // a warm processor, and the pool's work then stays on as few threads as its load needs. Called
+  // a warm processor, and the pool's work then stays on as few threads as its load needs. No
+  // thread is woken for a task that a thread coming back from its task will take: that one looks
+  // at the queues before it can sleep, and a wake-up costs more than the moment it needs. Called
   // with FMutex held; the wake-up itself is sent after it is released (Lock).
   void WakeOne(std::unique_lock<std::mutex>& Lock);
   void Work(TSleeper& Self);
@@ -74,6 +80,9 @@ class TWorkerPool {
   std::vector<TSleeper*> FSleeping;  // threads waiting for work, the last to sleep at the back
   std::deque<TEntry> FSignedIn, FGuest;
   std::uint64_t FNextOrder = 0;
+  // Threads whose task has returned and that have not yet taken FMutex again: each takes the next
+  // task that may start, if there is one, before it sleeps.
+  std::atomic<std::size_t> FReturning{0};
   unsigned FGuestsRunning = 0;  // never above FGuestWorkers: checked under FMutex before a guest task starts
   bool FStopping = false;
   std::vector<std::unique_ptr<TSleeper>> FSleepers;  // one per thread

@@ -1,5 +1,7 @@
 #include "web/http/http_server.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -21,7 +23,6 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -224,8 +225,14 @@ struct TServerContext {
 
   std::mutex Mutex;
   std::condition_variable Answered;
-  bool Stopping = false;  // set once by Stop(); no connection is registered nor request handed on after it
-  std::size_t Unanswered = 0;
+  // Requests handed on and not yet answered, and in its top bit whether Stop() has begun, after
+  // which no connection is registered nor request handed on. One word, so that a request counts
+  // itself and learns whether the server stops in one step, and an answer leaves the count
+  // without the lock, which every request of every thread would otherwise take twice. Only the
+  // last answer of a stopping server takes it: Stop() waits on Answered under it.
+  static constexpr std::size_t StopBit = std::size_t{1} << (sizeof(std::size_t) * 8 - 1);
+  std::atomic<std::size_t> Requests{0};
+  bool Stopping() const { return (Requests.load() & StopBit) != 0; }
   struct TEntry {
     std::weak_ptr<TConnectionBase> Connection;
     std::string Address;
@@ -236,18 +243,21 @@ struct TServerContext {
 
   // False once the server is stopping: the request is not handed on.
   bool BeginRequest() {
-    const std::lock_guard Lock(Mutex);
-    if (Stopping) return false;
-    ++Unanswered;
-    return true;
+    if ((Requests.fetch_add(1) & StopBit) == 0) return true;
+    EndRequest();
+    return false;
   }
   void EndRequest() {
+    std::size_t Was = Requests.load();
+    while (Was != (StopBit | 1))
+      if (Requests.compare_exchange_weak(Was, Was - 1)) return;
     const std::lock_guard Lock(Mutex);
-    if (--Unanswered == 0) Answered.notify_all();
+    --Requests;
+    Answered.notify_all();
   }
   void AwaitAnswers() {
     std::unique_lock Lock(Mutex);
-    Answered.wait(Lock, [this] { return Unanswered == 0; });
+    Answered.wait(Lock, [this] { return Requests.load() == StopBit; });
   }
 
   // False when the connection may not stay: the server is stopping, or a limit is reached. Near
@@ -258,7 +268,7 @@ struct TServerContext {
   void Unregister(TConnectionBase* Connection);
   std::vector<std::weak_ptr<TConnectionBase>> BeginStop() {
     const std::lock_guard Lock(Mutex);
-    Stopping = true;
+    Requests |= StopBit;
     std::vector<std::weak_ptr<TConnectionBase>> Open;
     for (const auto& Entry : Connections) Open.push_back(Entry.second.Connection);
     return Open;
@@ -283,7 +293,7 @@ struct TServerContext {
 bool TServerContext::Register(const std::shared_ptr<TConnectionBase>& Connection, const std::string& Address,
                               std::shared_ptr<TConnectionBase>& MakesWay) {
   const std::lock_guard Lock(Mutex);
-  if (Stopping) return false;
+  if (Stopping()) return false;
   const auto Same = PerAddress.find(Address);
   if (Same != PerAddress.end() && Same->second >= Options.MaxConnectionsPerAddress) return false;
   const std::size_t Max = std::max<std::size_t>(1, Options.MaxConnections);
@@ -375,7 +385,8 @@ class TConnection final : public TConnectionBase {
 
  public:
   TConnection(TStream&& Stream, std::string RemoteAddress, TServerContext& Context)
-      : FContext(Context), FStream(std::move(Stream)), FRemoteAddress(std::move(RemoteAddress)) {
+      : FContext(Context), FStream(std::move(Stream)), FRemoteAddress(std::move(RemoteAddress)),
+        FTimer(FStream.get_executor()) {
     // A write tried at once then stops where the socket's buffer is full instead of waiting.
     beast::error_code Ignored;
     Tcp().socket().non_blocking(true, Ignored);
@@ -397,7 +408,7 @@ class TConnection final : public TConnectionBase {
       if (!Self->FWriting) return Self->CloseSocket();
       // The answer being written goes out first, within the linger time.
       Self->FCloseAfterWrite = true;
-      Self->Tcp().expires_after(LingerTime);
+      Self->SetDeadline(LingerTime);
     });
   }
 
@@ -405,9 +416,37 @@ class TConnection final : public TConnectionBase {
   std::shared_ptr<TConnection> Self() { return std::static_pointer_cast<TConnection>(shared_from_this()); }
   beast::tcp_stream& Tcp() { return beast::get_lowest_layer(FStream); }
 
+  // The connection's one deadline, for what it waits on now (a request, the rest of one, a write,
+  // the peer's close): past it, the socket is closed, which ends the pending operation. Moving it
+  // later costs no more than storing it: the timer, armed for an earlier moment, finds the
+  // deadline moved when it fires and waits again for the rest. Only a deadline earlier than the
+  // timer's re-arms it, so a keep-alive request that comes whole changes no timer at all.
+  void SetDeadline(std::chrono::milliseconds Within) {
+    FDeadline = TClock::now() + Within;
+    if (FDeadline < FTimerAt) ArmTimer();
+  }
+  // Nothing to wait for on the socket: the request is with the handler.
+  void ClearDeadline() { FDeadline = TClock::time_point::max(); }
+  void ArmTimer() {
+    FTimerAt = FDeadline;
+    FTimer.expires_at(FTimerAt);
+    // The timer does not keep the connection: one that is gone has nothing left to close.
+    FTimer.async_wait([Weak = weak_from_this()](beast::error_code Ec) {
+      const auto Alive = Weak.lock();
+      if (!Alive || Ec) return;  // gone, or re-armed or cancelled meanwhile
+      static_cast<TConnection&>(*Alive).OnTimer();
+    });
+  }
+  void OnTimer() {
+    FTimerAt = TClock::time_point::max();
+    if (FDeadline == TClock::time_point::max()) return;
+    if (TClock::now() >= FDeadline) return CloseSocket();
+    ArmTimer();
+  }
+
   void Begin() {
     if constexpr (Tls) {
-      Tcp().expires_after(FContext.Options.ReadTimeout);
+      SetDeadline(FContext.Options.ReadTimeout);
       FStream.async_handshake(ssl::stream_base::server, [Self = Self()](beast::error_code Ec) {
         if (Ec) return Self->CloseSocket();
         Self->AwaitRequest();
@@ -426,7 +465,7 @@ class TConnection final : public TConnectionBase {
     if (FBuffer.size() > 0) return net::post(FStream.get_executor(), [Self = Self()] { Self->StartRequest(); });
     if (FBuffer.capacity() > IdleBufferBytes) FBuffer.shrink_to_fit();
     IdleSince = std::max<TClock::rep>(1, TClock::now().time_since_epoch().count());
-    Tcp().expires_after(FServed == 0 ? FContext.Options.ReadTimeout : FContext.Options.IdleTimeout);
+    SetDeadline(FServed == 0 ? FContext.Options.ReadTimeout : FContext.Options.IdleTimeout);
     FTimed = FServed == 0;
     FStream.async_read_some(FBuffer.prepare(ReadChunkBytes), [Self = Self()](beast::error_code Ec, std::size_t Bytes) {
       Self->IdleSince = 0;
@@ -447,7 +486,7 @@ class TConnection final : public TConnectionBase {
     FBuffer.consume(FReader->Put({static_cast<const char*>(Data.data()), Data.size()}));
     if (const unsigned Status = FReader->Refused()) return Refuse(Status);
     if (FReader->Done()) return OnRequest();
-    if (!std::exchange(FTimed, true)) Tcp().expires_after(FContext.Options.ReadTimeout);
+    if (!std::exchange(FTimed, true)) SetDeadline(FContext.Options.ReadTimeout);
     FStream.async_read_some(FBuffer.prepare(ReadChunkBytes), [Self = Self()](beast::error_code Ec, std::size_t Bytes) {
       // A peer gone or silent past the deadline mid-request: nobody to answer.
       if (Ec) return Self->CloseSocket();
@@ -457,6 +496,7 @@ class TConnection final : public TConnectionBase {
   }
 
   void OnRequest() {
+    ClearDeadline();
     TBeastRequest Request = FReader->Release();
     FReader.reset();
     ++FServed;
@@ -528,7 +568,7 @@ class TConnection final : public TConnectionBase {
       if (Ec != net::error::would_block) return OnWrite(Ec);
     }
     FWriting = true;
-    if (!FCloseAfterWrite) Tcp().expires_after(FContext.Options.WriteTimeout);
+    if (!FCloseAfterWrite) SetDeadline(FContext.Options.WriteTimeout);
     http::async_write(FStream, *FSerializer, [Self = Self()](beast::error_code Ec, std::size_t) { Self->OnWrite(Ec); });
   }
   void OnWrite(beast::error_code Ec) {
@@ -560,7 +600,7 @@ class TConnection final : public TConnectionBase {
     FStreamedBytes = 0;
     FStreamSerializer.emplace(Response);
     FWriting = true;
-    if (!FCloseAfterWrite) Tcp().expires_after(FContext.Options.WriteTimeout);
+    if (!FCloseAfterWrite) SetDeadline(FContext.Options.WriteTimeout);
     http::async_write_header(FStream, *FStreamSerializer,
                              [Self = Self()](beast::error_code Ec, std::size_t Bytes) { Self->OnStreamedWrite(Ec, Bytes); });
   }
@@ -580,7 +620,7 @@ class TConnection final : public TConnectionBase {
     }
     Body.data = FPiece.data();
     Body.size = FPiece.size();
-    if (!FCloseAfterWrite) Tcp().expires_after(FContext.Options.WriteTimeout);
+    if (!FCloseAfterWrite) SetDeadline(FContext.Options.WriteTimeout);
     http::async_write(FStream, *FStreamSerializer,
                       [Self = Self()](beast::error_code Ec2, std::size_t Bytes2) { Self->OnStreamedWrite(Ec2, Bytes2); });
   }
@@ -601,7 +641,7 @@ class TConnection final : public TConnectionBase {
   // After the last response. TLS: close_notify, and the peer's awaited a moment. Plain: no more
   // output, and input dropped until the peer closes or the linger time ends.
   void Finish() {
-    Tcp().expires_after(LingerTime);
+    SetDeadline(LingerTime);
     if constexpr (Tls) {
       FStream.async_shutdown([Self = Self()](beast::error_code) { Self->CloseSocket(); });
     } else {
@@ -619,6 +659,8 @@ class TConnection final : public TConnectionBase {
   }
 
   void CloseSocket() {
+    ClearDeadline();
+    FTimer.cancel();
     beast::error_code Ignored;
     Tcp().socket().shutdown(tcp::socket::shutdown_both, Ignored);
     Tcp().close();
@@ -630,7 +672,10 @@ class TConnection final : public TConnectionBase {
   beast::flat_buffer FBuffer;  // bytes read and not yet parsed; may hold a pipelined request
   std::optional<TRequestReader> FReader;  // fresh for every request
   std::size_t FServed = 0;  // requests read on this connection
-  bool FTimed = false;  // the read deadline of the request under way is armed
+  bool FTimed = false;  // the read deadline of the request under way is set
+  net::steady_timer FTimer;
+  TClock::time_point FDeadline = TClock::time_point::max();  // none while it is max
+  TClock::time_point FTimerAt = TClock::time_point::max();  // when FTimer fires; max when it waits on nothing
   TBeastResponse FResponse;  // the response being written; the write refers to it
   std::optional<http::response_serializer<http::string_body>> FSerializer;  // how far FResponse is written
   // A streamed answer being written: its headers, how far it is written, what makes its pieces,
@@ -697,9 +742,10 @@ std::string THttpRequest::Cookie(std::string_view Name) const {
 }
 
 // One event loop per I/O thread, each run by its thread alone, and the connections take turns
-// among them: a connection's strand is then its loop's one thread, and an answer posted to it
-// wakes that thread only, with no hand-over between threads. The listener has a loop and thread
-// of its own, so that no connection's work holds up the next accept.
+// among them: a connection's strand is then its loop's one thread (an implicit strand: the loop's
+// handlers never run at the same time, so no strand object needs to order them), and an answer
+// posted to it wakes that thread only, with no hand-over between threads. The listener has a loop
+// and thread of its own, so that no connection's work holds up the next accept.
 struct THttpServer::TImpl {
   TImpl(THttpServerOptions Options, THttpHandler Handler)
       : Context(std::move(Options), std::move(Handler)), Loops(MakeLoops(Context.Options.Threads)) {}
@@ -718,7 +764,7 @@ struct THttpServer::TImpl {
   net::io_context& NextLoop() { return *Loops[NextLoopIndex++ % Loops.size()]; }
 
   void DoAccept() {
-    Acceptor.async_accept(net::make_strand(NextLoop()), [this](beast::error_code Ec, tcp::socket Socket) {
+    Acceptor.async_accept(NextLoop(), [this](beast::error_code Ec, tcp::socket Socket) {
       if (!Acceptor.is_open()) return;
       if (Ec) return BackOff();
       Admit(std::move(Socket));
@@ -796,10 +842,17 @@ void THttpServer::Start() {
   FImpl->BoundPort = Acceptor.local_endpoint().port();
   net::post(FImpl->AcceptLoop, [Impl = FImpl.get()] { Impl->DoAccept(); });
   FImpl->Work.push_back(net::make_work_guard(FImpl->AcceptLoop));
-  FImpl->Threads.emplace_back([Impl = FImpl.get()] { Impl->AcceptLoop.run(); });
+  // Named for profilers and debuggers (at most 15 characters).
+  FImpl->Threads.emplace_back([Impl = FImpl.get()] {
+    pthread_setname_np(pthread_self(), "kel-http-accept");
+    Impl->AcceptLoop.run();
+  });
   for (const auto& Loop : FImpl->Loops) {
     FImpl->Work.push_back(net::make_work_guard(*Loop));
-    FImpl->Threads.emplace_back([Loop = Loop.get()] { Loop->run(); });
+    FImpl->Threads.emplace_back([Loop = Loop.get()] {
+      pthread_setname_np(pthread_self(), "kel-http-io");
+      Loop->run();
+    });
   }
 }
 

@@ -1,5 +1,7 @@
 #include "web/http/log_writer.h"
 
+#include <pthread.h>
+
 #include <utility>
 
 namespace {
@@ -9,7 +11,10 @@ constexpr auto GatherTime = std::chrono::milliseconds(20);
 }  // namespace
 
 TLogWriter::TLogWriter(TSink Sink, std::size_t MaxWaiting)
-    : FSink(std::move(Sink)), FMaxWaiting(MaxWaiting), FThread([this] { Run(); }) {}
+    : FSink(std::move(Sink)), FMaxWaiting(MaxWaiting), FThread([this] {
+        pthread_setname_np(pthread_self(), "kel-log");
+        Run();
+      }) {}
 
 TLogWriter::~TLogWriter() {
   {
