@@ -78,6 +78,23 @@ TkelAccessSnapshot::TkelAccessSnapshot(TkelSecurityManager& Manager, const std::
   FGroupGrants.Rows = Records(*groupGrantRows.Fields(FGroupGrantGroup.Index), only);
 }
 
+TkelAccessSnapshot::TStamp TkelAccessSnapshot::Stamp() const {
+  TStamp stamp;
+  stamp.FTables = {FUsers.Rows, FUserGrants.Rows, FMembers.Rows, FGroupGrants.Rows};
+  stamp.FColumns = {FUserName,   FFullName,          FEnabled,         FUserGrantUser,       FUserGrantPermission,
+                    FMemberUser, FMemberGroup,       FGroupGrantGroup, FGroupGrantPermission};
+  return stamp;
+}
+
+bool TkelAccessSnapshot::ReadFrom(const TStamp& Stamp) const {
+  // The same owner, compared without locking: a weak pointer keeps its owner's control block, so
+  // records made since cannot share it even after the stamped ones are gone.
+  const std::shared_ptr<const TRecordSet>* tables[] = {&FUsers.Rows, &FUserGrants.Rows, &FMembers.Rows, &FGroupGrants.Rows};
+  for (std::size_t i = 0; i < Stamp.FTables.size(); ++i)
+    if (Stamp.FTables[i].owner_before(*tables[i]) || tables[i]->owner_before(Stamp.FTables[i])) return false;
+  return Stamp.FColumns == this->Stamp().FColumns;
+}
+
 TkelAccessUser TkelAccessSnapshot::UserAt(int RecNo) const {
   TkelAccessUser user{FUsers.Text(RecNo, FUserName), FUsers.Text(RecNo, FFullName), true};
   // As HasPermission reads the flag: an unnamed column lets everyone in, a null flag does not.

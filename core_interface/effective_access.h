@@ -9,6 +9,7 @@
 // after the request that took it has ended).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -51,6 +52,7 @@ struct TkelAccessChange {
   enum TKind { GrantPermission, RevokePermission, AddMember, RemoveMember };
   TKind Kind;
   std::string Name;  // the permission, or the group
+  bool operator==(const TkelAccessChange&) const = default;
 };
 
 // What a change would do to a user's effective permissions: the names it would add and those
@@ -61,6 +63,12 @@ struct TkelAccessDiff {
 };
 
 class TkelAccessSnapshot {
+  struct TColumn {
+    int Index = -1;  // -1: a column left unnamed
+    TFieldType Type = ftString;
+    bool operator==(const TColumn&) const = default;
+  };
+
  public:
   // Takes the current records of the four tables (each data set is opened when closed and sees
   // every commit, as FindRecord does). Raises as the bindings do for a missing data source or a
@@ -98,11 +106,19 @@ class TkelAccessSnapshot {
   std::vector<std::string> GroupsWithMembers() const;
   std::vector<std::string> MembersOf(const std::string& GroupName) const;
 
- private:
-  struct TColumn {
-    int Index = -1;  // -1: a column left unnamed
-    TFieldType Type = ftString;
+  // What names the records and columns a snapshot was read from, without keeping the records.
+  class TStamp {
+    friend class TkelAccessSnapshot;
+    std::array<std::weak_ptr<const TRecordSet>, 4> FTables;
+    std::array<TColumn, 9> FColumns;
   };
+  TStamp Stamp() const;
+  // Whether this snapshot was read from the same shared records of the four tables through the
+  // same columns as the one Stamp came from, so that every answer of one is the answer of the
+  // other. A commit since (by any connection the data sets see) gives new records.
+  bool ReadFrom(const TStamp& Stamp) const;
+
+ private:
   TkelAccessSnapshot(TkelSecurityManager& Manager, const std::string* UserName);
   struct TTable {
     std::shared_ptr<const TRecordSet> Rows;

@@ -12,6 +12,22 @@
 #include "web/engine/server.h"
 
 namespace {
+// What a change would do to the user's effective permissions, as the what-if labels tell it: at
+// most eight names of each kind, then how many more.
+std::string WhatIfText(const std::string& UserName, const TkelAccessDiff& Diff) {
+  auto list = [](const std::vector<std::string>& Names) {
+    std::string text;
+    for (std::size_t i = 0; i < Names.size() && i < 8; ++i) text += (i == 0 ? "" : ", ") + Names[i];
+    if (Names.size() > 8) text += " and " + std::to_string(Names.size() - 8) + " more";
+    return text;
+  };
+  std::string text = "Effective permissions of " + UserName + ": ";
+  if (!Diff.Gained.empty()) text += "would gain " + list(Diff.Gained);
+  if (!Diff.Lost.empty()) text += "would lose " + list(Diff.Lost);
+  if (Diff.Gained.empty() && Diff.Lost.empty()) text += "no change";
+  return text;
+}
+
 constexpr char kUserImageURL[] = "/files/user.gif";
 constexpr char kGroupsImageURL[] = "/files/groups.gif";
 constexpr char kPermissionImageURL[] = "/files/permission.gif";
@@ -244,24 +260,23 @@ void TIWSecDlgForm::ShowWhatIf() {
   else if (member != nullptr && SelectedItem(*tvUserMembers) != nullptr)
     membership = std::pair{ItemPlainText(*SelectedItem(*tvUserMembers)), TkelAccessChange{AddMember, ItemPlainText(*member)}};
   std::optional<TkelAccessSnapshot> snapshot;
-  auto tell = [&](TIWLabel& Label, const std::optional<std::pair<std::string, TkelAccessChange>>& Change) {
-    if (!Change) return Label.SetCaption("");
-    if (!snapshot) snapshot.emplace(SecurityManager());
-    const TkelAccessDiff diff = snapshot->WhatIf(Change->first, Change->second);
-    auto list = [](const std::vector<std::string>& Names) {
-      std::string text;
-      for (std::size_t i = 0; i < Names.size() && i < 8; ++i) text += (i == 0 ? "" : ", ") + Names[i];
-      if (Names.size() > 8) text += " and " + std::to_string(Names.size() - 8) + " more";
-      return text;
-    };
-    std::string text = "Effective permissions of " + Change->first + ": ";
-    if (!diff.Gained.empty()) text += "would gain " + list(diff.Gained);
-    if (!diff.Lost.empty()) text += "would lose " + list(diff.Lost);
-    if (diff.Gained.empty() && diff.Lost.empty()) text += "no change";
-    Label.SetCaption(text);
+  auto tell = [&](TIWLabel& Label, TWhatIfShown& Shown, const std::optional<std::pair<std::string, TkelAccessChange>>& Change) {
+    if (!Change) {
+      Shown = {};
+      return Label.SetCaption("");
+    }
+    if (!snapshot) {
+      snapshot.emplace(SecurityManager());
+      if (!snapshot->ReadFrom(FWhatIfStamp)) {
+        FWhatIfShown = {};
+        FWhatIfStamp = snapshot->Stamp();
+      }
+    }
+    if (Shown.Change != Change) Shown = {Change, WhatIfText(Change->first, snapshot->WhatIf(Change->first, Change->second))};
+    Label.SetCaption(Shown.Text);
   };
-  tell(*lbUserWhatIf, grant);
-  tell(*lbMemberWhatIf, membership);
+  tell(*lbUserWhatIf, FWhatIfShown[0], grant);
+  tell(*lbMemberWhatIf, FWhatIfShown[1], membership);
 }
 
 void TIWSecDlgForm::UpdateButtons() {

@@ -9,9 +9,11 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "core_interface/effective_access.h"
 #include "core_interface/security_manager.h"
 
 #include "rtl/component.h"
@@ -194,4 +196,13 @@ class TIWSecDlgForm : public TIWAppForm {
   std::array<int, 6> FSelection{-1, -1, -1, -1, -1, -1};
   TUserState FUserState = userEdit;
   TGroupState FGroupState = groupEdit;
+  // The what-if texts last shown, each with the change it tells of (on whose user), and what
+  // names the records they were worked out on (without keeping them): a look with the same changes over the same records shows
+  // them again without working them out; a commit anywhere gives new records and new texts.
+  struct TWhatIfShown {
+    std::optional<std::pair<std::string, TkelAccessChange>> Change;
+    std::string Text;
+  };
+  TkelAccessSnapshot::TStamp FWhatIfStamp;
+  std::array<TWhatIfShown, 2> FWhatIfShown;  // lbUserWhatIf, lbMemberWhatIf
 };
