@@ -119,10 +119,6 @@ void TkelAuditTrail::Append(TSqlTransaction& Transaction, const std::string& Act
   // A sign-in's actor is the user signing in.
   const std::string actor = Action.starts_with("signin.") ? Target : ActingUser();
   TkelAuditEntry entry{0, UtcText(std::chrono::system_clock::now()), actor, FClientAddress, FServerName, Action, Target, Details, {}};
-  auto chainTo = [&](const std::optional<TLink>& Link) {
-    entry.Seq = Link ? Link->Seq + 1 : 1;
-    entry.Hash = AuditEntryHash(entry, Link ? Link->Hash : std::string(), FKey);
-  };
   const bool hinted = Transaction.IsPostgreSQL() && FTableName == kSchemaTable;
   if (hinted && !Previous) {
     // Chained to the newest entry this process knows of, and sent with the next statement or the
@@ -135,7 +131,7 @@ void TkelAuditTrail::Append(TSqlTransaction& Transaction, const std::string& Act
     if (Transaction.Identity() && NewestHint(Transaction.DatabaseName(), FTableName).Transaction == Transaction.Identity())
       Transaction.Settle();
     const THint hint = NewestHint(Transaction.DatabaseName(), FTableName);
-    chainTo(hint.Newest);
+    ChainTo(entry, hint.Newest);
     const bool held = Transaction.Identity() && hint.Transaction == Transaction.Identity();
     TSqlTransaction::TRecover recover;
     if (!held)
@@ -150,19 +146,23 @@ void TkelAuditTrail::Append(TSqlTransaction& Transaction, const std::string& Act
   }
   if (!Previous && Transaction.IsPostgreSQL()) Transaction.Query(kPgChainLock);
   if (!Previous) Previous = Newest(Transaction);
-  chainTo(Previous);
+  ChainTo(entry, Previous);
   Transaction.Query("INSERT INTO " + QuoteIdentifier(FTableName) + " (" + kColumns + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
                     {entry.Seq, entry.Time, entry.Actor, entry.ClientAddress, entry.ServerName, entry.Action, entry.Target,
                      entry.Details, entry.Hash});
   if (hinted) SetNewestHint(Transaction, {entry.Seq, entry.Hash});
 }
 
+void TkelAuditTrail::ChainTo(TkelAuditEntry& Entry, const std::optional<TLink>& Link) const {
+  Entry.Seq = Link ? Link->Seq + 1 : 1;
+  Entry.Hash = AuditEntryHash(Entry, Link ? Link->Hash : std::string(), FKey);
+}
+
 void TkelAuditTrail::AppendChained(TSqlTransaction& Transaction, TkelAuditEntry& Entry, std::optional<TLink> Newest) {
   // The database appends the entry if Newest is still the newest, else answers the newest; the
   // second call, under the chain's lock that the first took, holds.
   for (int attempt = 0;; ++attempt) {
-    Entry.Seq = Newest ? Newest->Seq + 1 : 1;
-    Entry.Hash = AuditEntryHash(Entry, Newest ? Newest->Hash : std::string(), FKey);
+    ChainTo(Entry, Newest);
     const auto found =
         Transaction.Query(std::string("SELECT \"Seq\", \"Hash\" FROM \"audit_log_append\"") + kAppendParameters, AppendParams(Entry, Newest));
     if (found.empty()) break;

@@ -121,6 +121,8 @@ class TkelAuditTrail : public TPersistent {
   // statement or the commit).
   void Append(TSqlTransaction& Transaction, const std::string& Action, const std::string& Target, const std::string& Details,
               std::optional<TLink> Previous = std::nullopt);
+  // Numbers Entry as the one after Link (the first without one) and hashes it chained to it.
+  void ChainTo(TkelAuditEntry& Entry, const std::optional<TLink>& Link) const;
   // Appends Entry through the schema's function, chained to Newest or, when that is no longer
   // the newest, to the one the function answers; a round trip each.
   void AppendChained(TSqlTransaction& Transaction, TkelAuditEntry& Entry, std::optional<TLink> Newest);

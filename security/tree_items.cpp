@@ -83,6 +83,12 @@ const std::string& ItemPlainText(const TIWTreeViewItem& Item) {
   return *text;
 }
 
+const std::string& ItemPlainText(const TIWTreeViewItems& Items, int Index) {
+  const std::string* text = Items.PlainTextOf(Index);
+  if (text == nullptr) throw EInvalidCast();
+  return *text;
+}
+
 void SetItemNote(TIWTreeViewItem& Item, const std::string& Note) {
   Item.SetData(std::make_unique<TItemNote>(Note));
   Item.SetCaption(ItemCaption(Item));
@@ -170,8 +176,7 @@ void FillOwnerTrees(const TOwnerTrees& Fill) {
     AddRecordItem(Fill.Flat, -1, flatKind, *name, images(Fill.FlatImages));
     const int owner = AddRecordItem(Fill.Tree, -1, treeKind, *name, images(Fill.TreeImages));
     if (rights.IsEmpty()) continue;
-    const std::string* ownerName = Fill.Tree.Items().PlainTextOf(owner);
-    for (int record : rights.RecordsWithValue(Fill.Rights.OwnerField(), *ownerName)) {
+    for (int record : rights.RecordsWithValue(Fill.Rights.OwnerField(), ItemPlainText(Fill.Tree.Items(), owner))) {
       rights.SetRecNo(record);  // rights is browsing since First, so moving changes no record
       if (permission == nullptr) {
         permission = rights.FieldByName(Fill.Rights.PermissionField());

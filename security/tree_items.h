@@ -51,6 +51,8 @@ int AddRecordKind(TIWTreeView& Tree, std::shared_ptr<const TRecordSet> Rows, con
 int AddRecordItem(TIWTreeView& Tree, int Parent, int Kind, const TField& Field, const TItemImages* Images);
 // The text the item was made with. Raises EInvalidCast for an item made otherwise.
 const std::string& ItemPlainText(const TIWTreeViewItem& Item);
+// The same for the item at Index, read without making it.
+const std::string& ItemPlainText(const TIWTreeViewItems& Items, int Index);
 // A note that screen readers read after the item's text (", form policy of frmOrders"), so that
 // two items of the same text are told apart; the browser shows the text alone. Kept with the item
 // through selection and restore.

@@ -107,10 +107,7 @@ bool DeleteOwnerRecord(TkelBindary& Owners, const std::string& Owner) {
 // is found. Answers whether a record was deleted.
 bool RemoveOwner(const TOwnerTab& Tab, const std::string& Owner) {
   const TIWTreeViewItems& items = Tab.Tree.Items();
-  for (int i = 0; i < items.Count(); ++i) {
-    const std::string* text = items.PlainTextOf(i);
-    Tab.Rights.RevokePermission(Owner, text != nullptr ? *text : ItemPlainText(*items[i]));
-  }
+  for (int i = 0; i < items.Count(); ++i) Tab.Rights.RevokePermission(Owner, ItemPlainText(items, i));
   return DeleteOwnerRecord(Tab.Owners, Owner);
 }
 
@@ -422,10 +419,7 @@ void TIWSecDlgForm::RefreshMembership() {
   };
   std::unordered_map<std::string_view, TUserItems> userItems;
   userItems.reserve(static_cast<std::size_t>(users.Count()));
-  for (int u = 0; u < users.Count(); ++u) {
-    const std::string* text = users.PlainTextOf(u);
-    userItems[text != nullptr ? std::string_view(*text) : std::string_view(ItemPlainText(*users[u]))].Items.push_back(u);
-  }
+  for (int u = 0; u < users.Count(); ++u) userItems[ItemPlainText(users, u)].Items.push_back(u);
   const TItemImages images = TItemImages::LeafOnly(kUserImageURL);
   // A member is an entry of a kind that shares the user items' texts; a user item already made
   // (or one with a text of its own) gives its member an item pointing at the same text.
@@ -440,8 +434,7 @@ void TIWSecDlgForm::RefreshMembership() {
   std::vector<int> memberItems;
   for (int g = 0; g < groups; ++g) {
     memberItems.clear();
-    const std::string* groupName = tvGroupMembers->Items().PlainTextOf(g);
-    for (int record : rows.RecordsWithValue(groupField, groupName != nullptr ? *groupName : ItemPlainText(*tvGroupMembers->Items()[g]))) {
+    for (int record : rows.RecordsWithValue(groupField, ItemPlainText(tvGroupMembers->Items(), g))) {
       rows.SetRecNo(record);
       auto found = userItems.find(userField.AsString());
       if (found == userItems.end() || found->second.TakenBy == g) continue;
