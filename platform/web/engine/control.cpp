@@ -104,15 +104,17 @@ void TIWControl::SetParentComponent(TComponent* Parent) {
 
 TComponent* TIWControl::GetParentComponent() const { return dynamic_cast<TComponent*>(FParent); }
 
+TIWControl* TIWControl::ParentControl() const { return FParent != nullptr ? FParent->FSelf : nullptr; }
+
 bool TIWControl::IsShowing() const {
   if (!FVisible) return false;
-  const TIWControl* parent = FParent != nullptr ? FParent->FSelf : nullptr;
+  const TIWControl* parent = ParentControl();
   return parent == nullptr || parent->IsShowing();
 }
 
 bool TIWControl::IsEnabled() const {
   if (!FEnabled) return false;
-  const TIWControl* parent = FParent != nullptr ? FParent->FSelf : nullptr;
+  const TIWControl* parent = ParentControl();
   return parent == nullptr || parent->IsEnabled();
 }
 
@@ -125,7 +127,7 @@ bool TIWControl::DispatchEvent(const std::string&, const std::string&) { return 
 
 TColor TIWControl::BackgroundColor() const {
   if (FColor != clNone) return FColor;
-  if (FParent != nullptr && FParent->FSelf != nullptr) return FParent->FSelf->BackgroundColor();
+  if (const TIWControl* parent = ParentControl()) return parent->BackgroundColor();
   if (auto* page = dynamic_cast<const TIWAppForm*>(Owner()); page != nullptr && page->Color != clNone) return page->Color;
   return clWhite;
 }

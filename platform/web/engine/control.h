@@ -103,6 +103,8 @@ class TIWControl : public TComponent {
   virtual bool TracksChanges() const { return false; }
 
   TIWContainer* Parent() const { return FParent; }
+  // The control that the parent container is; null at the top of a page.
+  TIWControl* ParentControl() const;
   // The container that this control is, null for a control that holds none.
   const TIWContainer* AsContainer() const { return FAsContainer; }
   void SetParent(TIWContainer* Value);

@@ -205,7 +205,7 @@ TPageView LookAt(const TIWAppForm& Page) {
 }
 
 void LookAgain(const TIWControl& Control, TPageView& View) {
-  const TIWControl* parent = Control.Parent() != nullptr ? Control.Parent()->AsControl() : nullptr;
+  const TIWControl* parent = Control.ParentControl();
   Look(Control, View, nullptr, false, false, parent == nullptr || parent->IsShowing(), nullptr);
 }
 
